@@ -1,0 +1,92 @@
+// Draw engine speed at 1,000, 10,000 and 100,000 participants ("12345张三丰12345").
+#include <benchmark/benchmark.h>
+
+#include "engine/DrawEngine.h"
+#include "mainwindow/MainWindowDesign.h"
+#include "mainwindow/Program.h"
+#include "platform/Gbk.h"
+#include "platform/Text.h"
+#include "support/VirtualServices.h"
+
+namespace {
+
+using namespace lottery;
+
+std::string Participants(int n) {
+    const std::string name = "张三丰"_gbk;
+    std::string text;
+    text.reserve(static_cast<std::size_t>(n) * 18);
+    for (int i = 1; i <= n; ++i) {
+        std::string k = NumberToText(i);
+        text += k + name + k;
+        if (i < n) {
+            text += "\r\n";
+        }
+    }
+    return text;
+}
+
+struct Fixture {
+    explicit Fixture(int n) : services(model, "/tmp"), program(model, services) {
+        text = Participants(n);
+        program.State().rosterText = text;
+        program.State().rollLowerBound = 1;
+        program.Engine().BuildPool(n);
+    }
+    Model model;
+    testing::VirtualServices services;
+    Program program;
+    std::string text;
+};
+
+void SplitAndBuildPool(benchmark::State& st) {
+    const int n = static_cast<int>(st.range(0));
+    Fixture f(n);
+    for (auto _ : st) {
+        auto lines = Split(f.text, "\r\n");
+        f.program.Engine().BuildPool(static_cast<int>(lines.size()));
+        benchmark::DoNotOptimize(lines.data());
+    }
+}
+
+void FindNameOfLastTicket(benchmark::State& st) {
+    const int n = static_cast<int>(st.range(0));
+    Fixture f(n);
+    const std::string last = NumberToText(n);
+    for (auto _ : st) {
+        benchmark::DoNotOptimize(f.program.Engine().FindName(last));
+    }
+}
+
+void RollTickNameMode(benchmark::State& st) {
+    const int n = static_cast<int>(st.range(0));
+    Fixture f(n);
+    f.program.State().mode = DisplayMode::Name;
+    int slot = 0;
+    for (auto _ : st) {
+        f.program.Engine().RollTick(slot % 5 + 1);
+        ++slot;
+    }
+}
+
+void DrawWinnerNameMode(benchmark::State& st) {
+    const int n = static_cast<int>(st.range(0));
+    Fixture f(n);
+    f.program.State().mode = DisplayMode::Name;
+    for (auto _ : st) {
+        if (f.program.State().pool.size() < 2) {
+            st.PauseTiming();
+            f.program.Engine().BuildPool(n);
+            st.ResumeTiming();
+        }
+        f.program.Engine().DrawWinner(Main("透明标签1"));
+    }
+}
+
+}  // namespace
+
+BENCHMARK(SplitAndBuildPool)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(FindNameOfLastTicket)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RollTickNameMode)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DrawWinnerNameMode)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();

@@ -1,0 +1,57 @@
+#pragma once
+// The draw: roster and pool, rolling display, the stages behind the start button, reset.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/DrawState.h"
+#include "platform/Model.h"
+#include "platform/Services.h"
+
+namespace lottery {
+
+// The text between the first start marker at or after `from` (1-based; below 1 means the
+// start) and the next end marker after it; empty when either is missing. "#引号" in a
+// marker stands for a double quote.
+std::string TextBetween(std::string_view text, std::string_view startMarker,
+                        std::string_view endMarker, int from, bool ignoreCase);
+
+class DrawEngine {
+  public:
+    DrawEngine(Model& model, Services& services, DrawState& state);
+
+    // Hooks the start button, the reset button and the roll timers.
+    void Connect();
+
+    void BuildPool(int count);
+    // The name of a ticket in the roster text; may be empty.
+    std::string FindName(std::string_view ticket) const;
+    // Draws one ticket without repetition into the drum label. Needs a non-empty pool.
+    void DrawWinner(const ControlRef& drumLabel);
+    // One rolling pick with repetition into slot k (1 to 5); the pool stays as it is.
+    void RollTick(int slot);
+    // The slowing ten-second schedule of the five roll timers.
+    void RollSequence();
+
+    // Takes the participant box as the roster at start-up; with 36 lines or more it shows
+    // the summary, fills the count box and builds the pool.
+    void TakeRosterAtStart();
+
+    // The click of the start button and of the reset button.
+    void Press();
+    void Reset();
+
+  private:
+    std::string ShownText(int ticket) const;
+    void StartSound(const char* box, bool loop);
+    void RunStage(int stage);
+
+    Model& model_;
+    Services& services_;
+    DrawState& state_;
+};
+
+// The five slots a stage fills, or none for stage 8 and beyond.
+std::vector<ControlRef> StageSlots(int stage);
+
+}  // namespace lottery

@@ -1,0 +1,37 @@
+#pragma once
+// The draw's shared state: one instance, owned by the program, touched only on the
+// user-interface thread.
+#include <string>
+#include <vector>
+
+#include "platform/Model.h"
+
+namespace lottery {
+
+enum class DisplayMode { Number, Name };
+
+struct PrizePlan {
+    int first = 0;
+    int second = 0;
+    int third = 0;
+    int Total() const { return first + second + third; }
+};
+
+struct DrawState {
+    // Ticket numbers not drawn yet, in order; shown as their decimal texts.
+    std::vector<int> pool;
+    // The participant text as it was when the pool was last built; names are found here.
+    std::string rosterText;
+    DisplayMode mode = DisplayMode::Name;
+    PrizePlan plan;
+    // 0 before the first press of a draw, 1 to 7 the stage filled last, 8 when it is over.
+    int stage = 0;
+    // Lowest pool position a rolling tick picks from; 0 until a pool was built.
+    int rollLowerBound = 0;
+    // Counts resets, so that a press can tell that one came while it paused.
+    int resets = 0;
+    std::vector<std::string> stageResults;
+    std::vector<ControlRef> slotList;
+};
+
+}  // namespace lottery

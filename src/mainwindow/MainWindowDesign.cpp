@@ -1,0 +1,165 @@
+#include "mainwindow/MainWindowDesign.h"
+
+#include <string>
+
+#include "platform/Gbk.h"
+
+namespace lottery {
+
+namespace {
+
+Control Make(const std::string& name, Kind kind, const std::string& parent, int left, int top,
+             int width, int height, const char* utf8Caption = "") {
+    Control c;
+    c.name = name;
+    c.kind = kind;
+    c.parent = parent;
+    c.left = left;
+    c.top = top;
+    c.width = width;
+    c.height = height;
+    c.caption = Utf8ToGbk(utf8Caption);
+    return c;
+}
+
+Control WithFont(Control c, const char* face, int pixels, bool bold) {
+    c.font = {face, pixels, bold};
+    return c;
+}
+
+Control SuperButton(const char* name, int left, int top, int width, int height, const char* caption,
+                    const char* hint = "") {
+    Control c = Make(name, Kind::SuperButton, "外形框31", left, top, width, height, caption);
+    c.hint = Utf8ToGbk(hint);
+    return c;
+}
+
+Control Timer(const std::string& name) {
+    return Make(name, Kind::Timer, "", 0, 0, 0, 0);
+}
+
+Control Dialog(const char* name, int kind, const char* fileName, const char* filter) {
+    Control c = Make(name, Kind::FileDialog, "", 0, 0, 0, 0);
+    c.dialogKind = kind;
+    c.fileName = Utf8ToGbk(fileName);
+    c.filter = Utf8ToGbk(filter);
+    return c;
+}
+
+// A board slot: a label of 54 x 30 inside a frame of 56 x 32 that draws its border.
+void Slot(std::vector<Control>& d, const std::string& name, const std::string& parent, int left,
+          int top, const char* caption = "待抽奖") {
+    d.push_back(Make("框_" + name, Kind::Frame, parent, left, top, 56, 32));
+    d.push_back(
+        WithFont(Make(name, Kind::Label, "框_" + name, 2, 2, 54, 30, caption), "宋体", 14, true));
+}
+
+void SlotRow(std::vector<Control>& d, const char* prefix, int first, int top) {
+    static const int kLefts[] = {6, 70, 134, 198, 262};
+    for (int k = 0; k < 5; ++k) {
+        std::string name = std::string(prefix) + std::to_string(first + k);
+        Slot(d, name, "选择夹1", kLefts[k], top, name == "三等奖7" ? " 待抽奖 " : "待抽奖");
+    }
+}
+
+}  // namespace
+
+std::vector<Control> MainWindowDesign() {
+    std::vector<Control> d;
+    Control window = Make(kMainWindow, Kind::Window, "", 0, 0, 1287, 768, "翠鸮抽奖系统");
+    window.frameless = true;
+    window.blackBackground = true;
+    window.windowState = WindowState::Centred;
+    d.push_back(window);
+
+    d.push_back(Make("图片框1", Kind::PictureBox, "", 24, 0, 1024, 768));
+
+    // Top bar.
+    d.push_back(Make("外形框31", Kind::Frame, "图片框1", 8, -8, 1008, 32));
+    d.push_back(SuperButton("超级按钮3", 4, 4, 84, 32, "设  置", "重置抽奖"));
+    d.push_back(SuperButton("超级按钮9", 96, 4, 84, 32, "重  置", "重置抽奖"));
+    d.push_back(SuperButton("超级按钮4", 188, 4, 84, 32, "保  存", "保存抽奖数据"));
+    d.push_back(SuperButton("超级按钮1", 284, 4, 84, 32, "关闭音效"));
+    d.push_back(SuperButton("超级按钮2", 388, 4, 84, 32, "最小化软件"));
+    d.push_back(SuperButton("超级按钮10", 484, 4, 84, 32, "关于软件"));
+    for (auto [name, left, caption, hint] : {std::tuple{"最前显示", 900, "h", "打开总在最前"},
+                                             std::tuple{"超级按钮6", 940, "0", "最小窗口"},
+                                             std::tuple{"超级按钮7", 980, "r", "退出程序"}}) {
+        Control c = SuperButton(name, left, 8, 24, 24, caption, hint);
+        c.symbolFont = "Marlett";
+        c.visible = false;
+        d.push_back(c);
+    }
+
+    // Prize board.
+    d.push_back(Make("外形框1", Kind::Frame, "图片框1", 176, 120, 336, 544));
+    d.push_back(WithFont(
+        Make("透明标签7", Kind::TransparentLabel, "外形框1", 3, 12, 336, 45, "2017年获奖名单"),
+        "宋体", 37, true));
+    d.push_back(
+        WithFont(Make("二等奖标签1", Kind::Label, "外形框1", 97, 51, 184, 32, "特等奖:(共一名)"),
+                 "黑体", 20, true));
+    d.push_back(Make("框_特等奖1", Kind::Frame, "外形框1", 108, 85, 143, 78));
+    d.push_back(WithFont(Make("特等奖1", Kind::Label, "框_特等奖1", 2, 2, 141, 76, "待抽奖"),
+                         "宋体", 24, true));
+    d.push_back(
+        WithFont(Make("一等奖标签", Kind::Label, "外形框1", 95, 169, 184, 24, "一等奖:(共五名)"),
+                 "黑体", 18, true));
+    Control tabs = Make("选择夹1", Kind::TabControl, "外形框1", 6, 204, 322, 360);
+    tabs.pages = {"1"};
+    d.push_back(tabs);
+    SlotRow(d, "一等奖", 1, 4);
+    d.push_back(
+        WithFont(Make("二等奖标签", Kind::Label, "选择夹1", 85, 40, 180, 26, "二等奖:(共十名)"),
+                 "黑体", 18, true));
+    SlotRow(d, "二等奖", 1, 70);
+    SlotRow(d, "二等奖", 6, 110);
+    d.push_back(
+        WithFont(Make("三等奖标签", Kind::Label, "选择夹1", 74, 145, 207, 26, "三等奖:(共二十名)"),
+                 "黑体", 18, true));
+    SlotRow(d, "三等奖", 1, 176);
+    SlotRow(d, "三等奖", 6, 216);
+    SlotRow(d, "三等奖", 11, 256);
+    SlotRow(d, "三等奖", 16, 295);
+
+    // Start button, drum labels, titles.
+    Control start = Make("超级按钮5", Kind::SuperButton, "图片框1", 568, 527, 200, 48, "开始抽奖");
+    start.hint = Utf8ToGbk("点击开始");
+    d.push_back(start);
+    const int kDrumTops[] = {256, 302, 440, 348, 394};
+    for (int k = 0; k < 5; ++k) {
+        d.push_back(WithFont(Make("透明标签" + std::to_string(k + 1), Kind::TransparentLabel,
+                                  "图片框1", 530, kDrumTops[k], 130, 30, "祝君中奖"),
+                             "宋体", 29, true));
+    }
+    d.push_back(WithFont(
+        Make("透明标签6", Kind::TransparentLabel, "图片框1", -24, 104, 1128, 96, "翠鸮软件工作室"),
+        "宋体", 69, true));
+    d.push_back(
+        WithFont(Make("透明标签8", Kind::TransparentLabel, "图片框1", 496, 24, 456, 88, "2017年"),
+                 "黑体", 64, true));
+
+    // Invisible components.
+    d.push_back(Dialog("通用对话框1", 1, "获奖名单", "文本文档（*.txt）|（*.txt）"));
+    d.push_back(Dialog("通用对话框2", 0, "", "图片*.jpg|*.jpg"));
+    d.push_back(Dialog("通用对话框3", 0, "", "音乐*.wav|*.wav"));
+    for (int k = 1; k <= 5; ++k) {
+        d.push_back(Timer("摇号" + std::to_string(k)));
+    }
+    for (const char* follow : {"透明标签1", "透明标签2", "透明标签3", "透明标签4", "透明标签5",
+                               "透明标签6", "透明标签8", "外形框1", "超级按钮5"}) {
+        d.push_back(Timer(std::string("时钟1_") + follow));
+    }
+    d.push_back(Timer("时钟1_外形框31"));
+
+    Control menu = Make("设置", Kind::Menu, "", 0, 0, 0, 0, "设置");
+    menu.visible = false;
+    d.push_back(menu);
+    for (const char* item :
+         {"基本设置", "保存中奖", "背景音乐", "背景图片", "最小化", "退出软件"}) {
+        d.push_back(Make(item, Kind::MenuItem, "设置", 0, 0, 0, 0, item));
+    }
+    return d;
+}
+
+}  // namespace lottery

@@ -1,0 +1,42 @@
+#pragma once
+// Whole-file reads and atomic writes. Paths are GBK texts; names on disk are UTF-8.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace lottery {
+
+enum class ReadStatus { Ok, Missing, NotRegular, TooLarge, Unreadable };
+
+struct FileContent {
+    ReadStatus status = ReadStatus::Missing;
+    std::string bytes;
+    bool ok() const { return status == ReadStatus::Ok; }
+};
+
+// Files larger than this are refused rather than read into memory.
+inline constexpr std::size_t kMaxFileBytes = 64u * 1024u * 1024u;
+
+// Regular files only: a folder, FIFO or device reads as no bytes and never blocks.
+FileContent ReadWholeFile(std::string_view gbkPath, std::size_t maxBytes = kMaxFileBytes);
+
+// The bytes of the file, or none when it cannot be read.
+inline std::string ReadFileBytes(std::string_view gbkPath) {
+    return ReadWholeFile(gbkPath).bytes;
+}
+
+// Replaces the file atomically (temporary file in the same folder, flushed, renamed over
+// it). Creates the file but no folder. False on an empty path, a folder, a read-only file
+// or any failed step; the old file is then left as it was.
+bool WriteWholeFile(std::string_view gbkPath, std::string_view bytes);
+
+// The path as the file system names it (UTF-8).
+std::string NativePath(std::string_view gbkPath);
+
+// The platform's separator between run directory and the rest.
+inline constexpr char kPathSeparator = '/';
+
+// Joins with the platform's separator: JoinPath(dir, "date") gives dir + "/date".
+std::string JoinPath(std::string_view dir, std::string_view name);
+
+}  // namespace lottery

@@ -1,0 +1,230 @@
+#include "platform/Ini.h"
+
+#include <vector>
+
+#include "platform/Files.h"
+#include "platform/Gbk.h"
+#include "platform/Text.h"
+
+namespace lottery {
+
+namespace {
+
+struct Line {
+    std::size_t begin;  // first byte
+    std::size_t end;    // one past the last byte before CR LF
+    std::size_t next;   // first byte of the next line
+};
+
+std::vector<Line> Lines(std::string_view s) {
+    std::vector<Line> lines;
+    std::size_t begin = 0;
+    // A UTF-8 byte-order mark written by some editors is not part of the first line.
+    if (s.substr(0, 3) == "\xEF\xBB\xBF") {
+        begin = 3;
+    }
+    while (begin < s.size()) {
+        std::size_t nl = s.find('\n', begin);
+        std::size_t next = nl == std::string_view::npos ? s.size() : nl + 1;
+        std::size_t end = nl == std::string_view::npos ? s.size() : nl;
+        if (end > begin && s[end - 1] == '\r') {
+            --end;
+        }
+        lines.push_back({begin, end, next});
+        begin = next;
+    }
+    return lines;
+}
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) {
+        s.remove_prefix(1);
+    }
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) {
+        s.remove_suffix(1);
+    }
+    return s;
+}
+
+// Names compare without case for ASCII letters, exactly for double-byte characters.
+bool SameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    std::size_t i = 0;
+    while (i < a.size()) {
+        std::size_t n = GbkCharLength(a, i);
+        if (n != GbkCharLength(b, i)) {
+            return false;
+        }
+        if (n == 1) {
+            auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
+            if (lower(a[i]) != lower(b[i])) {
+                return false;
+            }
+        } else if (a.substr(i, 2) != b.substr(i, 2)) {
+            return false;
+        }
+        i += n;
+    }
+    return true;
+}
+
+// The section name of a "[name]" line, or nullopt for any other line.
+std::optional<std::string_view> SectionName(std::string_view line) {
+    line = Trim(line);
+    if (line.empty() || line.front() != '[') {
+        return std::nullopt;
+    }
+    int close = Find(line, "]", 2);
+    std::string_view name = close < 0 ? line.substr(1) : line.substr(1, close - 2);
+    return Trim(name);
+}
+
+struct KeyLine {
+    std::string_view key;
+    std::size_t valueBegin;  // offset in the line just after '='
+};
+
+std::optional<KeyLine> ParseKey(std::string_view line) {
+    std::string_view t = Trim(line);
+    if (t.empty() || t.front() == ';') {
+        return std::nullopt;
+    }
+    int eq = Find(line, "=");
+    if (eq < 0) {
+        return std::nullopt;
+    }
+    return KeyLine{Trim(line.substr(0, eq - 1)), static_cast<std::size_t>(eq)};
+}
+
+struct Located {
+    bool section = false;
+    std::size_t lastEntry = 0;  // index of the section's last non-blank line
+    std::optional<std::size_t> keyLine;
+};
+
+Located Locate(std::string_view content, const std::vector<Line>& lines, std::string_view section,
+               std::string_view key) {
+    Located at;
+    section = Trim(section);
+    key = Trim(key);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::string_view line = content.substr(lines[i].begin, lines[i].end - lines[i].begin);
+        if (auto name = SectionName(line)) {
+            if (at.section) {
+                break;  // the wanted section has ended
+            }
+            if (SameName(*name, section)) {
+                at.section = true;
+                at.lastEntry = i;
+            }
+            continue;
+        }
+        if (!at.section) {
+            continue;
+        }
+        if (!Trim(line).empty()) {
+            at.lastEntry = i;
+        }
+        if (auto entry = ParseKey(line); entry && SameName(entry->key, key)) {
+            at.keyLine = i;
+            break;
+        }
+    }
+    return at;
+}
+
+std::string LineBreakOf(std::string_view content) {
+    std::size_t nl = content.find('\n');
+    if (nl != std::string_view::npos && (nl == 0 || content[nl - 1] != '\r')) {
+        return "\n";
+    }
+    return "\r\n";
+}
+
+// A value may not carry line breaks into the file: they would forge entries.
+std::string OneLine(std::string_view value) {
+    std::string v(value);
+    for (char& c : v) {
+        if (c == '\r' || c == '\n') {
+            c = ' ';
+        }
+    }
+    return v;
+}
+
+std::string CutToBuffer(std::string_view value) {
+    return std::string(value.substr(0, GbkCutLength(value, kIniReadBuffer - 1)));
+}
+
+}  // namespace
+
+std::optional<std::string> IniLookup(std::string_view content, std::string_view section,
+                                     std::string_view key) {
+    const auto lines = Lines(content);
+    Located at = Locate(content, lines, section, key);
+    if (!at.keyLine) {
+        return std::nullopt;
+    }
+    const Line& l = lines[*at.keyLine];
+    std::string_view line = content.substr(l.begin, l.end - l.begin);
+    return std::string(Trim(line.substr(ParseKey(line)->valueBegin)));
+}
+
+std::string IniUpdate(std::string_view content, std::string_view section, std::string_view key,
+                      std::string_view value) {
+    const auto lines = Lines(content);
+    const std::string br = LineBreakOf(content);
+    const std::string entry = std::string(Trim(key)) + "=" + OneLine(value);
+    Located at = Locate(content, lines, section, key);
+    std::string out;
+    if (at.keyLine) {
+        const Line& l = lines[*at.keyLine];
+        std::string_view line = content.substr(l.begin, l.end - l.begin);
+        std::size_t valueAt = l.begin + ParseKey(line)->valueBegin;
+        out.append(content.substr(0, valueAt));
+        out.append(OneLine(value));
+        out.append(content.substr(l.end));
+        return out;
+    }
+    if (at.section) {
+        const Line& l = lines[at.lastEntry];
+        out.append(content.substr(0, l.next));
+        if (l.next == l.end) {  // the section's last line ends the file without a break
+            out.append(br);
+        }
+        out.append(entry).append(br);
+        out.append(content.substr(l.next));
+        return out;
+    }
+    out.append(content);
+    if (!out.empty() && out.back() != '\n') {
+        out.append(br);
+    }
+    out.append("[").append(Trim(section)).append("]").append(br);
+    out.append(entry).append(br);
+    return out;
+}
+
+std::string IniRead(std::string_view gbkFile, std::string_view section, std::string_view key,
+                    std::string_view fallback) {
+    FileContent file = ReadWholeFile(gbkFile);
+    if (file.ok()) {
+        if (auto value = IniLookup(file.bytes, section, key)) {
+            return CutToBuffer(*value);
+        }
+    }
+    return CutToBuffer(fallback);
+}
+
+bool IniWrite(std::string_view gbkFile, std::string_view section, std::string_view key,
+              std::string_view value) {
+    FileContent file = ReadWholeFile(gbkFile);
+    if (!file.ok() && file.status != ReadStatus::Missing) {
+        return false;  // never replace a file we could not read
+    }
+    return WriteWholeFile(gbkFile, IniUpdate(file.bytes, section, key, value));
+}
+
+}  // namespace lottery

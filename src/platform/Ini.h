@@ -1,0 +1,29 @@
+#pragma once
+// INI settings files: "[section]" lines followed by "key=value" lines, GBK, CRLF. No widgets.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace lottery {
+
+// Reads go through a buffer of this many bytes, the terminating zero included.
+inline constexpr std::size_t kIniReadBuffer = 10240;
+
+// The value, or `fallback` when the file, section or key is missing; cut to what the read
+// buffer holds, never inside a double-byte character.
+std::string IniRead(std::string_view gbkFile, std::string_view section, std::string_view key,
+                    std::string_view fallback = {});
+
+// Sets the value, adding the section or key as needed, and keeps every other byte of the
+// file. Creates the file but no folder. False when the file could not be replaced.
+bool IniWrite(std::string_view gbkFile, std::string_view section, std::string_view key,
+              std::string_view value);
+
+// The same on file contents, for callers that already hold the text.
+std::optional<std::string> IniLookup(std::string_view content, std::string_view section,
+                                     std::string_view key);
+std::string IniUpdate(std::string_view content, std::string_view section, std::string_view key,
+                      std::string_view value);
+
+}  // namespace lottery

@@ -1,0 +1,66 @@
+#pragma once
+// The run-time services the logic calls: time, modal boxes, dialogs, sound, screen, exit.
+// Two implementations: the real one on Qt and SDL, and the virtual-time one in tests.
+// No widgets needed.
+#include <string>
+
+#include "platform/Model.h"
+#include "platform/Random.h"
+
+namespace lottery {
+
+struct Point {
+    int x = 0;
+    int y = 0;
+};
+
+struct Size {
+    int width = 0;
+    int height = 0;
+};
+
+enum Icon { kIconNone = 0, kIconError = 16, kIconInformation = 64 };
+
+class Services {
+  public:
+    virtual ~Services() = default;
+
+    // The executable's folder as GBK text, without a trailing separator.
+    virtual std::string RunDirectory() = 0;
+
+    // Returns once ms have passed, dispatching events meanwhile (they run nested).
+    virtual void Delay(int ms) = 0;
+    // Blocks for ms; nothing runs.
+    virtual void Sleep(int ms) = 0;
+
+    // Modal, one OK button; events go on meanwhile. An empty title shows "信息：".
+    virtual void MessageBox(const std::string& text, int icon = kIconNone,
+                            const std::string& title = {}) = 0;
+
+    // Shows the file dialog control `dialog` as its properties describe it. True when
+    // confirmed: its file name then holds the chosen full path. False on cancel.
+    virtual bool OpenFileDialog(const ControlRef& dialog) = 0;
+
+    // Pops up the menu at a screen position; a chosen item raises Selected on the item.
+    virtual void PopupMenu(const ControlRef& menu, Point at) = 0;
+
+    // Plays the WAV file in the background, again and again while loop is set; sounds
+    // overlap. A missing or broken file plays nothing.
+    virtual void PlaySound(const std::string& path, bool loop) = 0;
+    virtual void StopAllSounds() = 0;
+
+    virtual Size ScreenSize() = 0;
+    virtual Point MousePosition() = 0;
+
+    // The bytes of a BMP file (24 bits per pixel) of the whole window.
+    virtual std::string Screenshot(const std::string& window) = 0;
+
+    virtual void OpenUrl(const std::string& url) = 0;
+
+    // Ends the program at once with the code.
+    virtual void Exit(int code) = 0;
+
+    virtual Random& Rng() = 0;
+};
+
+}  // namespace lottery

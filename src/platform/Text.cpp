@@ -1,0 +1,223 @@
+#include "platform/Text.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#include "platform/Gbk.h"
+
+namespace lottery {
+
+namespace {
+
+unsigned char Lower(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c;
+}
+
+bool EqualsAt(std::string_view text, std::size_t pos, std::string_view sub, bool ignoreCase) {
+    if (!ignoreCase) {
+        return text.compare(pos, sub.size(), sub) == 0;
+    }
+    for (std::size_t k = 0; k < sub.size(); ++k) {
+        if (Lower(static_cast<unsigned char>(text[pos + k])) !=
+            Lower(static_cast<unsigned char>(sub[k]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// 0-based position of the first match at or after `start` that begins on a character
+// boundary, or npos.
+std::size_t FindFrom(std::string_view text, std::string_view sub, std::size_t start,
+                     bool ignoreCase) {
+    if (sub.empty() || sub.size() > text.size()) {
+        return std::string_view::npos;
+    }
+    const std::size_t last = text.size() - sub.size();
+    if (!ignoreCase) {
+        // A byte below 0x40 never sits inside a double-byte character, so a match that
+        // starts with one is always on a boundary.
+        const bool alwaysBoundary = static_cast<unsigned char>(sub[0]) < 0x40;
+        std::size_t known = 0;
+        while (start <= last) {
+            std::size_t p = text.find(sub, start);
+            if (p == std::string_view::npos) {
+                return p;
+            }
+            if (alwaysBoundary || IsGbkBoundary(text, p, known)) {
+                return p;
+            }
+            known = p + 1;  // p sits inside a double-byte character that ends here
+            start = p + 1;
+        }
+        return std::string_view::npos;
+    }
+    // Case-blind search: walk character by character.
+    std::size_t i = 0;
+    while (i <= last) {
+        if (i >= start && EqualsAt(text, i, sub, true)) {
+            return i;
+        }
+        i += GbkCharLength(text, i);
+    }
+    return std::string_view::npos;
+}
+
+}  // namespace
+
+std::vector<std::string> Split(std::string_view text, std::string_view separator) {
+    std::vector<std::string> pieces;
+    if (text.empty()) {
+        return pieces;
+    }
+    if (separator.empty()) {
+        pieces.emplace_back(text);
+        return pieces;
+    }
+    std::size_t begin = 0;
+    for (;;) {
+        std::size_t p = FindFrom(text, separator, begin, false);
+        if (p == std::string_view::npos) {
+            break;
+        }
+        pieces.emplace_back(text.substr(begin, p - begin));
+        begin = p + separator.size();
+    }
+    if (begin < text.size()) {
+        pieces.emplace_back(text.substr(begin));
+    }
+    return pieces;
+}
+
+int CountPieces(std::string_view text, std::string_view separator) {
+    if (text.empty()) {
+        return 0;
+    }
+    if (separator.empty()) {
+        return 1;
+    }
+    int count = 0;
+    std::size_t begin = 0;
+    for (;;) {
+        std::size_t p = FindFrom(text, separator, begin, false);
+        if (p == std::string_view::npos) {
+            break;
+        }
+        ++count;
+        begin = p + separator.size();
+    }
+    return begin < text.size() ? count + 1 : count;
+}
+
+int Find(std::string_view text, std::string_view sub, int from, bool ignoreCase) {
+    std::size_t start = from < 1 ? 0 : static_cast<std::size_t>(from - 1);
+    if (start > text.size()) {
+        return -1;
+    }
+    std::size_t p = FindFrom(text, sub, start, ignoreCase);
+    return p == std::string_view::npos ? -1 : static_cast<int>(p) + 1;
+}
+
+std::string Mid(std::string_view text, int from, int length) {
+    if (length <= 0) {
+        return {};
+    }
+    std::size_t start = from < 1 ? 0 : static_cast<std::size_t>(from - 1);
+    if (start >= text.size()) {
+        return {};
+    }
+    return std::string(text.substr(start, static_cast<std::size_t>(length)));
+}
+
+std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
+    if (from.empty()) {
+        return std::string(text);
+    }
+    std::string out;
+    out.reserve(text.size());
+    std::size_t begin = 0;
+    for (;;) {
+        std::size_t p = FindFrom(text, from, begin, false);
+        if (p == std::string_view::npos) {
+            break;
+        }
+        out.append(text.substr(begin, p - begin));
+        out.append(to);
+        begin = p + from.size();
+    }
+    out.append(text.substr(begin));
+    return out;
+}
+
+std::string NumberToText(long long value) {
+    return std::to_string(value);
+}
+
+std::string RealToText(double value) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.13g", value);
+    return buffer;
+}
+
+double TextToNumber(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) {
+        ++i;
+    }
+    // Take the longest prefix that looks like a decimal number; strtod on a copy of just
+    // that prefix keeps "inf", "nan" and hexadecimal out.
+    std::size_t j = i;
+    if (j < text.size() && (text[j] == '+' || text[j] == '-')) {
+        ++j;
+    }
+    std::size_t digitsStart = j;
+    while (j < text.size() && text[j] >= '0' && text[j] <= '9') {
+        ++j;
+    }
+    if (j < text.size() && text[j] == '.') {
+        ++j;
+        while (j < text.size() && text[j] >= '0' && text[j] <= '9') {
+            ++j;
+        }
+    }
+    if (j == digitsStart || (j == digitsStart + 1 && text[digitsStart] == '.')) {
+        return 0.0;
+    }
+    if (j < text.size() && (text[j] == 'e' || text[j] == 'E')) {
+        std::size_t k = j + 1;
+        if (k < text.size() && (text[k] == '+' || text[k] == '-')) {
+            ++k;
+        }
+        if (k < text.size() && text[k] >= '0' && text[k] <= '9') {
+            while (k < text.size() && text[k] >= '0' && text[k] <= '9') {
+                ++k;
+            }
+            j = k;
+        }
+    }
+    std::string prefix(text.substr(i, j - i));
+    return std::strtod(prefix.c_str(), nullptr);
+}
+
+long long TextToInteger(std::string_view text) {
+    return RealToInteger(TextToNumber(text));
+}
+
+long long RealToInteger(double value) {
+    if (std::isnan(value)) {
+        return 0;
+    }
+    constexpr double kMax = 9.2e18;
+    if (value >= kMax) {
+        return std::numeric_limits<long long>::max();
+    }
+    if (value <= -kMax) {
+        return std::numeric_limits<long long>::min();
+    }
+    return static_cast<long long>(value);  // truncates toward zero
+}
+
+}  // namespace lottery

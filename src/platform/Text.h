@@ -1,0 +1,41 @@
+#pragma once
+// Text services on GBK byte strings. Positions and lengths count bytes from 1; find, split
+// and replace never match inside a double-byte character. No widgets needed.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lottery {
+
+// Each piece before a separator, also an empty one; the rest after the last separator only
+// when it is not empty. An empty text gives no pieces.
+std::vector<std::string> Split(std::string_view text, std::string_view separator);
+
+// Number of pieces Split would give, without building them.
+int CountPieces(std::string_view text, std::string_view separator);
+
+// 1-based position of the first occurrence of sub at or after `from`, or -1. A `from` below
+// 1 means 1. With ignoreCase, ASCII letters compare without case.
+int Find(std::string_view text, std::string_view sub, int from = 1, bool ignoreCase = false);
+
+// `length` bytes from 1-based position `from` (clamped to the text).
+std::string Mid(std::string_view text, int from, int length);
+
+inline int Length(std::string_view text) {
+    return static_cast<int>(text.size());
+}
+
+std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
+
+std::string NumberToText(long long value);
+// Reals as "%.13g" writes them: 530.0 gives "530".
+std::string RealToText(double value);
+
+// Leading blanks skipped, the numeric prefix read; no number gives 0.
+double TextToNumber(std::string_view text);
+long long TextToInteger(std::string_view text);
+
+// Toward zero, saturating at the ends of the range; NaN gives 0.
+long long RealToInteger(double value);
+
+}  // namespace lottery

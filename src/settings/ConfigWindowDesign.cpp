@@ -1,0 +1,123 @@
+#include "settings/ConfigWindowDesign.h"
+
+#include <string>
+
+#include "platform/Gbk.h"
+
+namespace lottery {
+
+namespace {
+
+Control Make(const char* name, Kind kind, int left, int top, int width, int height,
+             const char* utf8Caption = "") {
+    Control c;
+    c.name = name;
+    c.kind = kind;
+    c.parent = kind == Kind::FileDialog ? "" : kConfigWindow;
+    c.left = left;
+    c.top = top;
+    c.width = width;
+    c.height = height;
+    c.caption = Utf8ToGbk(utf8Caption);
+    return c;
+}
+
+Control Edit(const char* name, int left, int top, int width, int height, const char* text,
+             int maxBytes) {
+    Control c = Make(name, Kind::EditBox, left, top, width, height, text);
+    c.maxBytes = maxBytes;
+    return c;
+}
+
+Control SoundBox(const char* name, int top) {
+    Control c = Make(name, Kind::EditBox, 89, top, 346, 20);
+    c.readOnly = true;
+    return c;
+}
+
+Control Combo(const char* name, int left, std::initializer_list<const char*> items) {
+    Control c = Make(name, Kind::ComboBox, left, 408, 48, 20);
+    for (const char* item : items) {
+        c.items.push_back(Utf8ToGbk(item));
+    }
+    return c;
+}
+
+Control Radio(const char* name, int top, int width, const char* caption) {
+    Control c = Make(name, Kind::RadioBox, 323, top, width, 32, caption);
+    c.group = "显示";
+    return c;
+}
+
+}  // namespace
+
+std::vector<Control> ConfigWindowDesign() {
+    std::vector<Control> d;
+    Control window;
+    window.name = kConfigWindow;
+    window.kind = Kind::Window;
+    window.caption = Utf8ToGbk("配置");
+    window.width = 710;
+    window.height = 587;
+    window.visible = false;
+    window.windowState = WindowState::Centred;
+    d.push_back(window);
+
+    d.push_back(Make("标签2", Kind::Label, 9, 8, 48, 24, "公司名称"));
+    d.push_back(Edit("公司名称", 64, 8, 216, 20, "翠鸮软件工作室", 32));
+    d.push_back(Make("标签5", Kind::Label, 288, 8, 104, 24, "最多16个中文字符\r\n"));
+    d.push_back(Make("标签3", Kind::Label, 9, 40, 48, 24, "获奖标题"));
+    d.push_back(Edit("获奖标题", 64, 40, 192, 20, "2017年获奖名单", 16));
+    d.push_back(Make("标签6", Kind::Label, 264, 40, 104, 16, "最多8个中文字符"));
+    d.push_back(Make("标签4", Kind::Label, 9, 72, 47, 24, "底部年份"));
+    d.push_back(Edit("底部年份", 64, 72, 160, 20, "2017年", 12));
+    d.push_back(Make("标签7", Kind::Label, 232, 72, 104, 16, "最多6个中文字符"));
+    d.push_back(Make("标签1", Kind::Label, 9, 104, 52, 16, "参加抽奖"));
+    d.push_back(Edit("编辑人数", 64, 102, 69, 20, "52", 6));
+    d.push_back(Make("标签8", Kind::Label, 141, 104, 19, 16, "人"));
+    d.push_back(Radio("单选框2", 95, 71, "显示序号"));
+    d.push_back(Radio("单选框3", 122, 70, "显示姓名"));
+    d.push_back(Make("按钮1", Kind::Button, 8, 136, 96, 48, "确认"));
+    d.push_back(Make("按钮2", Kind::Button, 105, 136, 96, 48, "重新配置"));
+    d.push_back(Make("按钮10", Kind::Button, 203, 136, 96, 48, "背景图音下载"));
+    d.push_back(Make("按钮3", Kind::Button, 400, 2, 74, 182, "导入txt抽奖人"));
+    d.push_back(Make("标签13", Kind::Label, 8, 195, 83, 16, "开始抽奖声音"));
+    d.push_back(SoundBox("开始抽奖", 194));
+    d.push_back(Make("按钮4", Kind::Button, 437, 191, 32, 24, "..."));
+    d.push_back(Make("标签14", Kind::Label, 8, 222, 75, 16, "抽奖过程声音"));
+    d.push_back(SoundBox("抽奖过程", 221));
+    d.push_back(Make("按钮5", Kind::Button, 437, 218, 32, 24, "..."));
+    d.push_back(Make("标签15", Kind::Label, 8, 251, 75, 16, "结束抽奖声音"));
+    d.push_back(SoundBox("结束抽奖", 248));
+    d.push_back(Make("按钮6", Kind::Button, 437, 246, 32, 24, "..."));
+    d.push_back(Make("标签9", Kind::Label, 9, 276, 56, 16, "颁奖声音"));
+    d.push_back(SoundBox("颁奖声音", 274));
+    d.push_back(Make("按钮9", Kind::Button, 437, 272, 32, 24, "..."));
+    d.push_back(Make("选择框1", Kind::CheckBox, 368, 359, 101, 40, "持续抽奖"));
+    d.push_back(Make("透明标签7", Kind::TransparentLabel, 7, 402, 64, 32, "一等奖人数:"));
+    d.push_back(Combo("组合框3", 83, {"三", "五"}));
+    d.push_back(Make("透明标签5", Kind::TransparentLabel, 139, 402, 64, 32, "二等奖人数:"));
+    d.push_back(Combo("组合框1", 213, {"五", "十"}));
+    d.push_back(Make("透明标签6", Kind::TransparentLabel, 275, 402, 64, 32, "三等奖人数:"));
+    d.push_back(Combo("组合框2", 349, {"十五", "二十"}));
+    d.push_back(Make("按钮8", Kind::Button, 401, 400, 74, 155, "保存txt抽奖人"));
+    d.push_back(Make("透明标签1", Kind::TransparentLabel, 6, 451, 152, 32, "抽奖人txt路径："));
+    d.push_back(Make("透明标签8", Kind::TransparentLabel, 177, 456, 176, 24, "中奖人数:"));
+    d.push_back(Make("透明标签2", Kind::TransparentLabel, 6, 487, 393, 60, "抽奖路径"));
+    d.push_back(Make("透明标签4", Kind::TransparentLabel, 480, 0, 216, 24,
+                     "数字必须按照顺序排列,格式要对！"));
+    Control list = Make("编辑框1", Kind::EditBox, 477, 27, 219, 527, "1陈一木1\r\n2吴三禾2");
+    list.multiLine = true;
+    d.push_back(list);
+
+    Control sounds = Make("通用对话框1", Kind::FileDialog, 160, 104, 32, 24);
+    sounds.filter = ".wav";
+    d.push_back(sounds);
+    Control lists = Make("通用对话框2", Kind::FileDialog, 208, 104, 32, 24);
+    lists.filter = ".txt";
+    lists.initialDir = "";  // set to the run directory when the window is created
+    d.push_back(lists);
+    return d;
+}
+
+}  // namespace lottery

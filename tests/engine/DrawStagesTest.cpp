@@ -1,0 +1,519 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "engine/DrawEngine.h"
+#include "platform/Gbk.h"
+#include "platform/Text.h"
+#include "support/Harness.h"
+
+namespace lottery {
+namespace {
+
+using testing::Harness;
+using testing::SoundRecord;
+
+std::string Slot(const char* prefix, int k) {
+    return std::string(prefix) + std::to_string(k);
+}
+
+// Every slot of the board, as the reset writes them.
+std::vector<std::string> AllSlots() {
+    std::vector<std::string> slots;
+    for (int k = 1; k <= 20; ++k)
+        slots.push_back(Slot("三等奖", k));
+    for (int k = 1; k <= 10; ++k)
+        slots.push_back(Slot("二等奖", k));
+    for (int k = 1; k <= 5; ++k)
+        slots.push_back(Slot("一等奖", k));
+    slots.push_back("特等奖1");
+    return slots;
+}
+
+class Draw : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        h.Start();
+        h.SetText(Config("开始抽奖"), "start.wav");
+        h.SetText(Config("抽奖过程"), "roll.wav");
+        h.SetText(Config("结束抽奖"), "end.wav");
+        h.SetText(Config("颁奖声音"), "award.wav");
+        state().mode = DisplayMode::Number;
+    }
+    DrawState& state() { return h.program->State(); }
+    void Participants(int n) { h.model.SetCaption(Config("编辑框1"), testing::Roster(n)); }
+    std::string Caption(const std::string& name) { return h.Text({kMainWindow, name}); }
+    bool ButtonEnabled() { return !h.model.Disabled(Main("超级按钮5")); }
+    // Messages shown from index `from` on, as UTF-8.
+    std::vector<std::string> MessagesSince(std::size_t from) {
+        std::vector<std::string> texts;
+        for (std::size_t i = from; i < h.services.messages.size(); ++i) {
+            texts.push_back(GbkToUtf8(h.services.messages[i].text));
+        }
+        return texts;
+    }
+    Harness h;
+};
+
+struct PlanCase {
+    PrizePlan plan;
+    std::vector<int> stages;  // DrawStage after each press
+    int picks;
+};
+
+std::string CountMessage(int n) {
+    const auto lines = Split(testing::Roster(n), "\r\n");
+    return GbkToUtf8("摇号人数一共为:"_gbk + NumberToText(n) + "---开始摇号人为:"_gbk +
+                     lines.front() + "---结束摇号人为:"_gbk + lines.back());
+}
+
+TEST_F(Draw, EveryPlanPlaysItsStagesAndEmptiesAMinimalPool) {
+    const PlanCase cases[] = {
+        {{5, 10, 20}, {1, 2, 3, 4, 5, 6, 7, 8}, 40}, {{5, 10, 15}, {1, 2, 4, 5, 6, 7, 8}, 35},
+        {{5, 5, 20}, {1, 2, 3, 4, 6, 7, 8}, 35},     {{5, 5, 15}, {1, 2, 4, 6, 7, 8}, 30},
+        {{3, 10, 20}, {1, 2, 3, 4, 5, 6, 7, 8}, 38}, {{3, 10, 15}, {1, 2, 4, 5, 6, 7, 8}, 33},
+        {{3, 5, 20}, {1, 2, 3, 4, 6, 7, 8}, 33},     {{3, 5, 15}, {1, 2, 4, 6, 7, 8}, 28},
+    };
+    for (const PlanCase& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << c.plan.first << "/" << c.plan.second << "/" << c.plan.third);
+        Harness& hh = h;
+        hh.services.AnswerAllMessages(true);
+        hh.Click(Main("超级按钮9"));  // a fresh draw for each plan
+        state().plan = c.plan;
+        const int n = c.plan.Total() + 5;
+        ASSERT_EQ(c.picks, n);
+        Participants(n);
+
+        std::vector<int> stages;
+        std::map<int, std::vector<std::string>> messages;
+        int picked = 0;
+        for (std::size_t press = 0; press < c.stages.size(); ++press) {
+            const std::size_t before = hh.services.messages.size();
+            const std::size_t poolBefore = press == 0 ? n : state().pool.size();
+            ASSERT_TRUE(hh.Click(Main("超级按钮5")));
+            stages.push_back(state().stage);
+            const int took = static_cast<int>(poolBefore - state().pool.size());
+            EXPECT_EQ(took, (c.plan.first == 3 && state().stage == 7) ? 3 : 5);
+            picked += took;
+            messages[state().stage] = MessagesSince(before);
+        }
+        EXPECT_EQ(stages, c.stages);
+        EXPECT_EQ(picked, n);
+        EXPECT_TRUE(state().pool.empty());
+        EXPECT_FALSE(hh.Click(Main("超级按钮5")));  // disabled once the draw is over
+
+        // Messages: the count at the first press, one after the third, second and first
+        // prizes, the end message.
+        const std::string end = "抽奖活动已经结束，谢谢您的参加，如果想重新抽奖，请重置内容";
+        for (int s : c.stages) {
+            std::vector<std::string> expected;
+            if (s == 1)
+                expected.push_back(CountMessage(n));
+            if (s == 4)
+                expected.push_back("三等奖抽取完毕！");
+            if (s == 6)
+                expected.push_back("二等奖抽取完毕！");
+            if (s == 7)
+                expected.push_back("一等奖抽取完毕！");
+            if (s == 8)
+                expected.push_back(end);
+            EXPECT_EQ(messages[s], expected) << "stage " << s;
+        }
+
+        // The board: unplayed stages keep "待抽奖", the first-prize press with three prizes
+        // leaves its outer slots empty, every ticket on it is different.
+        std::set<std::string> tickets;
+        auto expectTicket = [&](const std::string& slot) {
+            const std::string t = Caption(slot);
+            EXPECT_GT(TextToInteger(t), 0) << slot << " holds " << t;
+            EXPECT_TRUE(tickets.insert(t).second) << t << " twice, in " << slot;
+        };
+        for (int k = 1; k <= 20; ++k) {
+            if (c.plan.third == 15 && k >= 11 && k <= 15) {
+                EXPECT_EQ(Caption(Slot("三等奖", k)), "待抽奖");
+            } else {
+                expectTicket(Slot("三等奖", k));
+            }
+        }
+        for (int k = 1; k <= 10; ++k) {
+            if (c.plan.second == 5 && k <= 5) {
+                EXPECT_EQ(Caption(Slot("二等奖", k)), "待抽奖");
+            } else {
+                expectTicket(Slot("二等奖", k));
+            }
+        }
+        for (int k = 1; k <= 5; ++k) {
+            if (c.plan.first == 3 && (k == 1 || k == 5)) {
+                EXPECT_EQ(Caption(Slot("一等奖", k)), "");
+            } else {
+                expectTicket(Slot("一等奖", k));
+            }
+        }
+        expectTicket("特等奖1");
+        EXPECT_EQ(Caption("特等奖1"), Caption("透明标签1"));
+        for (int k = 1; k <= 5; ++k) {
+            EXPECT_FALSE(h.model.Visible(Main(("透明标签" + std::to_string(k)).c_str())));
+        }
+        EXPECT_EQ(Caption("超级按钮5"), "抽奖结束");
+        EXPECT_FALSE(ButtonEnabled());
+    }
+}
+
+TEST_F(Draw, TooFewParticipantsAreRefusedAndNothingChanges) {
+    state().plan = {5, 10, 20};
+    Participants(39);
+    state().pool = {42};
+    h.services.AnswerMessage();
+    h.Click(Main("超级按钮5"));
+    ASSERT_EQ(h.services.messages.size(), 1u);
+    EXPECT_EQ(GbkToUtf8(h.services.messages[0].text),
+              "对不起！您的中奖数大于摇号人数，无法进行摇号！");
+    EXPECT_EQ(h.services.messages[0].title, "");
+    EXPECT_EQ(state().stage, 0);
+    EXPECT_EQ(state().pool, std::vector<int>{42});
+    EXPECT_EQ(Caption("超级按钮5"), "开始抽奖");
+    EXPECT_TRUE(ButtonEnabled());
+    EXPECT_TRUE(h.services.sounds.empty());
+    EXPECT_EQ(h.Text(Config("编辑人数")), "52");
+    EXPECT_EQ(h.services.Now(), 0);
+
+    // An empty list is refused the same way.
+    h.model.SetCaption(Config("编辑框1"), "");
+    h.services.AnswerMessage();
+    h.Click(Main("超级按钮5"));
+    EXPECT_EQ(h.services.messages.size(), 2u);
+    EXPECT_EQ(state().stage, 0);
+}
+
+TEST_F(Draw, FirstPressShowsTheCountAndTakesTheListAsItIsNow) {
+    state().plan = {5, 10, 20};
+    Participants(40);
+    h.services.AnswerAllMessages(true);
+    h.Click(Main("超级按钮5"));
+    ASSERT_GE(h.services.messages.size(), 1u);
+    const auto& m = h.services.messages[0];
+    EXPECT_EQ(GbkToUtf8(m.text),
+              "摇号人数一共为:40---开始摇号人为:1陈一木1---结束摇号人为:40郑十40");
+    EXPECT_EQ(GbkToUtf8(m.title), "请核对信息");
+    EXPECT_EQ(m.icon, kIconNone);
+    EXPECT_EQ(h.Text(Config("编辑人数")), "40");
+    EXPECT_EQ(state().pool.size(), 35u);
+    EXPECT_EQ(state().stage, 1);
+}
+
+// Names come from the list as it was when the pool was built, not from an older copy.
+TEST_F(Draw, NamesFollowTheListTheDrawWasBuiltFrom) {
+    state().plan = {5, 10, 20};
+    state().mode = DisplayMode::Name;
+    std::string list;
+    for (int i = 1; i <= 40; ++i) {
+        list += NumberToText(i) + "新"_gbk + NumberToText(i) + "\r\n";
+    }
+    h.model.SetCaption(Config("编辑框1"), list);
+    h.services.AnswerAllMessages(true);
+    h.Click(Main("超级按钮5"));
+    for (int k = 1; k <= 5; ++k) {
+        EXPECT_EQ(Caption(Slot("三等奖", k)), "新");
+    }
+}
+
+// Periods and pauses of a first press, on the virtual clock.
+struct PeriodLog : ModelObserver {
+    explicit PeriodLog(Harness& harness) : h(harness) { h.model.AddObserver(this); }
+    ~PeriodLog() override { h.model.RemoveObserver(this); }
+    void Changed(const ControlRef& ref, Prop prop) override {
+        if (prop == Prop::Period && ref.control == "摇号1") {
+            periods.emplace_back(h.services.Now(), h.model.Period(ref));
+        }
+        if (prop == Prop::Caption && ref.control == "三等奖1") {
+            copiedAt = h.services.Now();
+        }
+    }
+    Harness& h;
+    std::vector<std::pair<std::int64_t, int>> periods;
+    std::int64_t copiedAt = -1;
+};
+
+TEST_F(Draw, VirtualTimingOfAPress) {
+    state().plan = {5, 10, 20};
+    Participants(40);
+    std::map<std::string, int> ticks;
+    for (int k = 1; k <= 5; ++k) {
+        const std::string timer = "摇号" + std::to_string(k);
+        h.model.On({kMainWindow, timer}, Event::Tick, [this, k, timer, &ticks] {
+            ++ticks[timer];
+            h.program->Engine().RollTick(k);
+        });
+    }
+    PeriodLog log(h);
+    h.services.AnswerAllMessages(true);
+    h.Click(Main("超级按钮5"));
+
+    EXPECT_EQ(h.services.sleeps, std::vector<std::int64_t>{3000});
+    const std::vector<std::pair<std::int64_t, int>> expected = {
+        {3000, 100}, {5500, 150},  {7000, 200},  {8400, 250},
+        {9700, 300}, {10900, 350}, {12000, 400}, {13000, 0}};
+    EXPECT_EQ(log.periods, expected);
+    EXPECT_EQ(log.copiedAt, 15000);  // the stage pause of 2000 ms before copying
+    EXPECT_EQ(h.services.Now(), 15000);
+    // 25 + 10 + 7 + 5 + 4 + 3 + 2 ticks per timer; none during the blocking sleep.
+    for (int k = 1; k <= 5; ++k) {
+        EXPECT_EQ(ticks["摇号" + std::to_string(k)], 56) << k;
+        EXPECT_EQ(h.model.Period(Main(("摇号" + std::to_string(k)).c_str())), 0);
+    }
+
+    // A later press: no count message, no start sound, no sleep.
+    const std::size_t messages = h.services.messages.size();
+    log.periods.clear();
+    h.Click(Main("超级按钮5"));
+    EXPECT_EQ(h.services.messages.size(), messages);
+    EXPECT_EQ(h.services.sleeps.size(), 1u);
+    ASSERT_FALSE(log.periods.empty());
+    EXPECT_EQ(log.periods.front(), (std::pair<std::int64_t, int>{15000, 100}));
+    EXPECT_EQ(h.services.Now(), 15000 + 10000 + 2000);
+}
+
+TEST_F(Draw, SoundsOfAPressInOrder) {
+    state().plan = {5, 5, 15};
+    Participants(30);
+    h.services.AnswerAllMessages(true);
+    using S = SoundRecord;
+    auto ops = [&](std::size_t from) {
+        std::vector<std::string> out;
+        for (std::size_t i = from; i < h.services.sounds.size(); ++i) {
+            const S& s = h.services.sounds[i];
+            out.push_back(s.op == S::StopAll ? "stop" : s.path + (s.loop ? " loop" : ""));
+        }
+        return out;
+    };
+    h.Click(Main("超级按钮5"));
+    EXPECT_EQ(ops(0),
+              (std::vector<std::string>{"start.wav", "stop", "roll.wav", "stop", "end.wav"}));
+    std::size_t mark = h.services.sounds.size();
+    h.Click(Main("超级按钮5"));
+    EXPECT_EQ(ops(mark), (std::vector<std::string>{"stop", "roll.wav", "stop", "end.wav"}));
+    for (int press = 3; press <= 5; ++press) {
+        h.Click(Main("超级按钮5"));
+    }
+    mark = h.services.sounds.size();
+    h.Click(Main("超级按钮5"));  // the special prize
+    EXPECT_EQ(ops(mark),
+              (std::vector<std::string>{"stop", "roll.wav", "stop", "end.wav", "award.wav loop"}));
+}
+
+TEST_F(Draw, ResetDuringTheRollingLetsThePressFillTheFirstStage) {
+    state().plan = {5, 10, 20};
+    Participants(40);
+    h.services.AnswerAllMessages(true);
+    h.Click(Main("超级按钮5"));
+    h.Click(Main("超级按钮5"));
+    ASSERT_EQ(state().stage, 2);
+    const std::int64_t t0 = h.services.Now();
+    h.At(5000, [&] { h.Click(Main("超级按钮9")); });
+    h.Click(Main("超级按钮5"));
+    EXPECT_EQ(h.services.Now(), t0 + 10000 + 2000);
+    EXPECT_EQ(state().stage, 1);
+    for (int k = 1; k <= 5; ++k) {
+        EXPECT_NE(Caption(Slot("三等奖", k)), "待抽奖");
+        EXPECT_EQ(Caption(Slot("三等奖", 5 + k)), "待抽奖");
+        EXPECT_EQ(Caption(Slot("三等奖", 10 + k)), "待抽奖");
+    }
+    EXPECT_EQ(Caption("超级按钮5"), "继续抽奖");
+    // The next press is a stage-2 press: no count message, the pool goes on.
+    const std::size_t messages = h.services.messages.size();
+    const std::size_t pool = state().pool.size();
+    h.Click(Main("超级按钮5"));
+    EXPECT_EQ(state().stage, 2);
+    EXPECT_EQ(h.services.messages.size(), messages);
+    EXPECT_EQ(state().pool.size(), pool - 5);
+}
+
+// A click in the pause after the third-, second- and first-prize messages runs the next
+// press nested; the outer press then only sets the button.
+TEST_F(Draw, ClickInTheLastPauseRunsTheNextPressNested) {
+    struct Case {
+        int from;  // stage before the press
+        int nestedStage;
+        const char* caption;
+        bool enabled;
+    };
+    for (const Case& c : {Case{3, 5, "继续抽奖", true}, Case{5, 7, "继续抽奖", true},
+                          Case{6, 8, "抽奖结束", false}}) {
+        SCOPED_TRACE(c.from);
+        h.services.AnswerAllMessages(true);
+        h.Click(Main("超级按钮9"));
+        state().plan = {5, 10, 20};
+        Participants(40);
+        while (state().stage < c.from) {
+            h.Click(Main("超级按钮5"));
+        }
+        // Rolling 10 s, copy, message, then the pause: click 500 ms into it.
+        h.At(10500, [&] { EXPECT_TRUE(h.Click(Main("超级按钮5"))); });
+        h.Click(Main("超级按钮5"));
+        EXPECT_EQ(state().stage, c.nestedStage);
+        EXPECT_EQ(Caption("超级按钮5"), c.caption);
+        EXPECT_EQ(ButtonEnabled(), c.enabled);
+    }
+}
+
+TEST_F(Draw, ResetRestoresTheBoardButNotThePool) {
+    state().plan = {5, 10, 20};
+    Participants(40);
+    h.services.AnswerAllMessages(true);
+    for (int press = 0; press < 8; ++press) {
+        h.Click(Main("超级按钮5"));
+    }
+    ASSERT_EQ(state().stage, 8);
+    const std::size_t messages = h.services.messages.size();
+    h.Click(Main("超级按钮9"));
+    EXPECT_EQ(GbkToUtf8(h.services.messages.at(messages).text), "重置完毕,请点击生成");
+    for (const auto& slot : AllSlots()) {
+        EXPECT_EQ(Caption(slot), "待抽奖") << slot;
+    }
+    for (int k = 1; k <= 5; ++k) {
+        const ControlRef drum = Main(("透明标签" + std::to_string(k)).c_str());
+        EXPECT_EQ(h.Text(drum), "祝君中奖");
+        EXPECT_TRUE(h.model.Visible(drum));
+    }
+    EXPECT_EQ(Caption("超级按钮5"), "开始抽奖");
+    EXPECT_TRUE(ButtonEnabled());
+    EXPECT_EQ(state().stage, 0);
+    // The award sound is not stopped by the reset.
+    EXPECT_NE(h.services.sounds.back().op, SoundRecord::StopAll);
+    // The next press is a first press again.
+    h.Click(Main("超级按钮5"));
+    EXPECT_EQ(GbkToUtf8(h.services.messages.back().text).substr(0, 22), "摇号人数一共为:");
+    EXPECT_EQ(state().pool.size(), 35u);
+}
+
+// The plan enlarged in the middle of a draw can run the pool dry: the labels without a
+// pick show the empty text, and a press with nothing left to draw tells the operator.
+TEST_F(Draw, PoolRunningDry) {
+    state().plan = {3, 5, 15};
+    Participants(28);
+    h.services.AnswerAllMessages(true);
+    for (int press = 0; press < 4; ++press) {
+        h.Click(Main("超级按钮5"));  // stages 1, 2, 4, 6: 20 tickets drawn
+    }
+    ASSERT_EQ(state().stage, 6);
+    state().plan = {5, 10, 20};
+    h.Click(Main("超级按钮5"));  // stage 7: 5 drawn, 3 left
+    ASSERT_EQ(state().pool.size(), 3u);
+    h.Click(Main("超级按钮5"));  // stage 8 with 3 tickets: labels 4 and 5 get nothing
+    EXPECT_EQ(state().stage, 8);
+    EXPECT_EQ(Caption("透明标签4"), "");
+    EXPECT_EQ(Caption("透明标签5"), "");
+    EXPECT_TRUE(state().pool.empty());
+
+    // Enlarge again after a stage and press with an empty pool.
+    h.Click(Main("超级按钮9"));
+    state().plan = {3, 5, 15};
+    Participants(28);
+    for (int press = 0; press < 6; ++press) {
+        h.Click(Main("超级按钮5"));
+    }
+    ASSERT_EQ(state().stage, 8);
+    ASSERT_TRUE(state().pool.empty());
+    state().stage = 7;  // as if the plan had one more stage to play
+    h.model.SetDisabled(Main("超级按钮5"), false);
+    const auto board = Caption("一等奖2");
+    const std::size_t messages = h.services.messages.size();
+    const std::size_t sounds = h.services.sounds.size();
+    h.Click(Main("超级按钮5"));
+    ASSERT_EQ(h.services.messages.size(), messages + 1);
+    EXPECT_EQ(GbkToUtf8(h.services.messages.back().text),
+              "抽奖人已全部抽完，奖项数超过了抽奖人数，请重置后重新抽奖！");
+    EXPECT_EQ(state().stage, 7);
+    EXPECT_EQ(h.services.sounds.size(), sounds);
+    EXPECT_EQ(Caption("一等奖2"), board);
+}
+
+// Map a board text back to its ticket: a number, or a unique name of letters.
+class NoTicketTwice : public ::testing::TestWithParam<int> {};
+
+std::string LetterName(int i) {
+    std::string name;
+    for (int v = i; v > 0; v /= 26) {
+        name.push_back(static_cast<char>('a' + v % 26));
+    }
+    return "N" + name;
+}
+
+TEST_P(NoTicketTwice, UnderRandomOperatorActions) {
+    const int seed = GetParam();
+    Harness h;
+    h.Start();
+    h.services.random().Reseed(static_cast<std::uint64_t>(seed));
+    h.services.AnswerAllMessages(true);
+    std::mt19937 rng(static_cast<unsigned>(seed));
+    auto chance = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    DrawState& state = h.program->State();
+
+    const int n = chance(41, 70);
+    std::string list;
+    std::map<std::string, int> byName;
+    for (int i = 1; i <= n; ++i) {
+        list += NumberToText(i) + LetterName(i) + NumberToText(i) + "\r\n";
+        byName[LetterName(i)] = i;
+    }
+    h.model.SetCaption(Config("编辑框1"), list);
+    const PrizePlan plans[] = {{5, 10, 20}, {5, 10, 15}, {5, 5, 20}, {5, 5, 15},
+                               {3, 10, 20}, {3, 10, 15}, {3, 5, 20}, {3, 5, 15}};
+
+    auto checkBoard = [&](int step) {
+        std::map<int, std::string> seen;
+        for (const auto& slot : AllSlots()) {
+            const std::string text = h.model.Caption({kMainWindow, slot});
+            if (text.empty() || text == "待抽奖"_gbk || text == " 待抽奖 "_gbk) {
+                continue;
+            }
+            const int ticket =
+                byName.count(text) ? byName[text] : static_cast<int>(TextToInteger(text));
+            ASSERT_GT(ticket, 0) << slot << " holds " << text;
+            ASSERT_TRUE(seen.emplace(ticket, slot).second)
+                << "ticket " << ticket << " in " << seen[ticket] << " and " << slot
+                << " after step " << step;
+        }
+    };
+
+    for (int step = 0; step < 40; ++step) {
+        switch (chance(0, 9)) {
+            case 0:
+            case 9:
+                h.Click(Main("超级按钮9"));
+                break;
+            case 1:
+                state.plan = plans[chance(0, 7)];
+                break;
+            case 2:
+                state.mode = chance(0, 1) ? DisplayMode::Name : DisplayMode::Number;
+                break;
+            default: {
+                // A press, with now and then clicks of reset or start inside its pauses.
+                for (int extra = chance(0, 2); extra > 0; --extra) {
+                    const char* button = chance(0, 1) ? "超级按钮9" : "超级按钮5";
+                    h.At(chance(0, 16000), [&h, button] { h.Click(Main(button)); });
+                }
+                if (chance(0, 3) == 0) {
+                    h.At(chance(0, 16000),
+                         [&state, &chance, &plans] { state.plan = plans[chance(0, 7)]; });
+                }
+                h.Click(Main("超级按钮5"));
+                h.Advance(20000);  // let posted clicks that missed the press run too
+                break;
+            }
+        }
+        checkBoard(step);
+        if (::testing::Test::HasFatalFailure()) {
+            return;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, NoTicketTwice, ::testing::Range(0, 60));
+
+}  // namespace
+}  // namespace lottery

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include "engine/DrawEngine.h"
+#include "platform/Gbk.h"
+#include "support/Harness.h"
+
+namespace lottery {
+namespace {
+
+using testing::Harness;
+
+class Roster : public ::testing::Test {
+  protected:
+    void SetUp() override { h.Start(); }
+    DrawEngine& engine() { return h.program->Engine(); }
+    DrawState& state() { return h.program->State(); }
+    std::vector<int> Pool() { return state().pool; }
+    Harness h;
+};
+
+TEST_F(Roster, TextBetweenAndFindName) {
+    state().rosterText = "1陈一木1\r\n2吴三禾2"_gbk;
+    EXPECT_EQ(GbkToUtf8(engine().FindName("1")), "陈一木");
+    EXPECT_EQ(GbkToUtf8(engine().FindName("2")), "吴三禾");
+    EXPECT_EQ(engine().FindName("3"), "");
+
+    struct Case {
+        const char *text, *start, *end;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a\"b\"c", "#引号", "#引号", "b"},  // the marker spells a double quote
+        {"44\r\n", "4", "4", ""},            // the two digits of 4 with nothing between
+        {"1a1\r\n2b", "2", "2", ""},         // no closing number
+        {"1a1\r\n2b\r\n3c3\r\n2", "2", "2", "b\r\n3c3\r\n"},  // takes what lies to the next 2
+        {"3甲3乙3", "3", "3", "甲"},                          // cut at its own digits
+        {"1x1\r\n11y11\r\n12z12", "12", "12", "z"},
+        {"1a1 name12 \r\n12b12", "12", "12", " \r\n"},  // an earlier 12 catches the lookup
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(GbkToUtf8(TextBetween(Utf8ToGbk(c.text), Utf8ToGbk(c.start), Utf8ToGbk(c.end), 0,
+                                        false)),
+                  c.expected)
+            << c.text;
+    }
+}
+
+TEST_F(Roster, BuildPoolReplacesEverything) {
+    state().pool = {7, 9};
+    engine().BuildPool(3);
+    EXPECT_EQ(Pool(), (std::vector<int>{1, 2, 3}));
+    engine().BuildPool(0);
+    EXPECT_TRUE(Pool().empty());
+}
+
+TEST_F(Roster, DrawWinnerTakesThePickedEntryOut) {
+    state().mode = DisplayMode::Number;
+    engine().BuildPool(5);
+    h.services.random().Push(2);
+    engine().DrawWinner(Main("透明标签1"));
+    EXPECT_EQ(h.Text(Main("透明标签1")), "2");
+    EXPECT_EQ(Pool(), (std::vector<int>{1, 3, 4, 5}));
+    h.services.random().Push(2);
+    engine().DrawWinner(Main("透明标签2"));
+    EXPECT_EQ(h.Text(Main("透明标签2")), "3");
+}
+
+// Name mode: a ticket without a findable name shows its number, in the rolling display and
+// in the final pick alike, so that no winner is announced as a blank.
+TEST_F(Roster, NameModeFallsBackToTheTicketNumber) {
+    state().mode = DisplayMode::Name;
+    state().rosterText = "1陈一木1\r\n2吴三禾2\r\n33\r\n44"_gbk;
+    state().rollLowerBound = 1;
+    engine().BuildPool(4);
+    struct Case {
+        int pick;
+        const char* shown;
+    };
+    for (const Case& c : {Case{1, "陈一木"}, Case{3, "3"}, Case{4, "4"}}) {
+        h.services.random().Push(c.pick);
+        engine().RollTick(2);
+        EXPECT_EQ(h.Text(Main("透明标签2")), c.shown);
+    }
+    EXPECT_EQ(Pool().size(), 4u);  // rolling never takes a ticket out
+    h.services.random().Push(3);
+    engine().DrawWinner(Main("透明标签3"));
+    EXPECT_EQ(h.Text(Main("透明标签3")), "3");
+}
+
+TEST_F(Roster, RollTickShowsOnlyPoolEntriesAndLeavesAnEmptyPoolAlone) {
+    state().mode = DisplayMode::Number;
+    state().rollLowerBound = 1;
+    state().pool = {7};
+    for (int k = 1; k <= 5; ++k) {
+        engine().RollTick(k);
+        EXPECT_EQ(h.Text(Main(("透明标签" + std::to_string(k)).c_str())), "7");
+    }
+    state().pool = {4, 8, 15};
+    for (int i = 0; i < 50; ++i) {
+        engine().RollTick(1);
+        const std::string shown = h.Text(Main("透明标签1"));
+        EXPECT_TRUE(shown == "4" || shown == "8" || shown == "15") << shown;
+    }
+    state().pool.clear();
+    h.SetText(Main("透明标签1"), "祝君中奖");
+    engine().RollTick(1);
+    EXPECT_EQ(h.Text(Main("透明标签1")), "祝君中奖");
+}
+
+}  // namespace
+}  // namespace lottery

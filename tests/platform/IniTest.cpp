@@ -1,0 +1,132 @@
+#include "platform/Ini.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "platform/Files.h"
+#include "platform/Gbk.h"
+#include "support/Harness.h"
+
+namespace lottery {
+namespace {
+
+using testing::TempDir;
+
+// A file as a Windows program leaves it: GBK, CRLF, a comment, sections in any order.
+const std::string kWindowsFile =
+    "; written elsewhere\r\n"
+    "[其它]\r\n"
+    "x=1\r\n"
+    "\r\n"
+    "[ System configuration ]\r\n"
+    " People = 52 \r\n"
+    "Company name=翠鸮软件工作室\r\n"
+    "\r\n"
+    "[lujing]\r\n"
+    "lujing=C:\\名单\\人员.txt\r\n";
+
+TEST(Ini, ReadsWhatAWindowsProgramWrote) {
+    const std::string file = Utf8ToGbk(kWindowsFile);
+    EXPECT_EQ(IniLookup(file, "System configuration", "Company name"), "翠鸮软件工作室"_gbk);
+    EXPECT_EQ(IniLookup(file, "system CONFIGURATION", "people"), "52");
+    EXPECT_EQ(IniLookup(file, "lujing", "lujing"), "C:\\名单\\人员.txt"_gbk);
+    EXPECT_EQ(IniLookup(file, "其它"_gbk, "x"), "1");
+    EXPECT_EQ(IniLookup(file, "lujing", "missing"), std::nullopt);
+    EXPECT_EQ(IniLookup(file, "missing", "x"), std::nullopt);
+    // The comment is not a key.
+    EXPECT_EQ(IniLookup(file, "", "; written elsewhere"), std::nullopt);
+}
+
+TEST(Ini, ParserStepsOverTrailBytesThatLookLikeBracketsAndEquals) {
+    // Section "x]" spelled with a character whose trail byte is ']' and a key whose
+    // character ends in '='... '=' is 0x3D, never a trail byte; ']' (0x5D) can be.
+    const std::string section = "\x81\x5D";
+    const std::string content = "[" + section + "]\r\nk=v\r\n";
+    EXPECT_EQ(IniLookup(content, section, "k"), "v");
+}
+
+TEST(Ini, UpdateKeepsEveryOtherByte) {
+    const std::string file = Utf8ToGbk(kWindowsFile);
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* value;
+        std::string expected;
+    };
+    const Case cases[] = {
+        // Existing key: only its value changes, blanks before the value stay.
+        {"System configuration", "Company name", "新公司",
+         Utf8ToGbk(std::string(kWindowsFile)
+                       .replace(kWindowsFile.find("翠鸮软件工作室"),
+                                std::string("翠鸮软件工作室").size(), "新公司"))},
+        // New key in an existing section: after its last entry, before the blank line.
+        {"System configuration", "Particular year", "2018年",
+         Utf8ToGbk(
+             std::string(kWindowsFile)
+                 .insert(kWindowsFile.find("\r\n\r\n[lujing]") + 2, "Particular year=2018年\r\n"))},
+        // New section: appended at the end.
+        {"显示", "显示", "真", Utf8ToGbk(kWindowsFile + "[显示]\r\n显示=真\r\n")},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(
+            GbkToUtf8(IniUpdate(file, Utf8ToGbk(c.section), Utf8ToGbk(c.key), Utf8ToGbk(c.value))),
+            GbkToUtf8(c.expected))
+            << c.key;
+    }
+}
+
+TEST(Ini, UpdateHandlesByteOrderMarkLineFeedsAndMissingFinalBreak) {
+    EXPECT_EQ(IniUpdate("\xEF\xBB\xBF[a]\r\nk=1\r\n", "a", "k", "2"), "\xEF\xBB\xBF[a]\r\nk=2\r\n");
+    EXPECT_EQ(IniLookup("\xEF\xBB\xBF[a]\r\nk=1\r\n", "a", "k"), "1");
+    EXPECT_EQ(IniUpdate("[a]\nk=1\n", "a", "j", "2"), "[a]\nk=1\nj=2\n");
+    EXPECT_EQ(IniLookup("[a]\nk=1\n", "a", "k"), "1");
+    EXPECT_EQ(IniUpdate("[a]\r\nk=1", "a", "j", "2"), "[a]\r\nk=1\r\nj=2\r\n");
+    EXPECT_EQ(IniUpdate("[a]\r\nk=1", "b", "j", "2"), "[a]\r\nk=1\r\n[b]\r\nj=2\r\n");
+    EXPECT_EQ(IniUpdate("", "b", "j", ""), "[b]\r\nj=\r\n");
+    // A value cannot smuggle a line break into the file.
+    EXPECT_EQ(IniUpdate("", "a", "k", "x\r\n[b]"), "[a]\r\nk=x  [b]\r\n");
+}
+
+TEST(Ini, FileRoundTripsAndFailures) {
+    TempDir dir;
+    const std::string file = dir.path() + "/date/pos.ini";
+    // No folder: nothing is created, the read falls back.
+    EXPECT_FALSE(IniWrite(file, "a", "k", "v"));
+    EXPECT_EQ(IniRead(file, "a", "k", "def"), "def");
+
+    dir.Write("date/pos.ini", Utf8ToGbk(kWindowsFile));
+    EXPECT_TRUE(IniWrite(file, "透明标签5x"_gbk, "透明标签5x"_gbk, "590"));
+    EXPECT_EQ(IniRead(file, "透明标签5x"_gbk, "透明标签5x"_gbk), "590");
+    EXPECT_EQ(dir.Read("date/pos.ini"),
+              Utf8ToGbk(kWindowsFile + "[透明标签5x]\r\n透明标签5x=590\r\n"));
+
+    // A read-only file stays as it was.
+    ::chmod(file.c_str(), 0444);
+    EXPECT_FALSE(IniWrite(file, "a", "k", "v"));
+    EXPECT_EQ(IniRead(file, "a", "k"), "");
+    ::chmod(file.c_str(), 0644);
+
+    // A folder in place of the file.
+    EXPECT_FALSE(IniWrite(dir.path() + "/date", "a", "k", "v"));
+    EXPECT_EQ(IniRead(dir.path() + "/date", "a", "k", "d"), "d");
+}
+
+TEST(Ini, ReadsAreCutToTheBuffer) {
+    TempDir dir;
+    const std::string file = dir.path() + "/x.ini";
+    std::string longValue(20000, 'a');
+    ASSERT_TRUE(IniWrite(file, "s", "k", longValue));
+    EXPECT_EQ(IniRead(file, "s", "k"), std::string(kIniReadBuffer - 1, 'a'));
+    // Never in the middle of a double-byte character.
+    std::string chinese = "a";
+    while (chinese.size() < 12000) {
+        chinese += "陈"_gbk;
+    }
+    ASSERT_TRUE(IniWrite(file, "s", "k", chinese));
+    EXPECT_EQ(IniRead(file, "s", "k"), chinese.substr(0, kIniReadBuffer - 1));
+    ASSERT_TRUE(IniWrite(file, "s", "k", "b" + chinese));
+    EXPECT_EQ(IniRead(file, "s", "k"), ("b" + chinese).substr(0, kIniReadBuffer - 2));
+}
+
+}  // namespace
+}  // namespace lottery

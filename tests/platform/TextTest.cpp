@@ -1,0 +1,116 @@
+#include "platform/Text.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/Gbk.h"
+
+namespace lottery {
+namespace {
+
+// "表" is B1 ED, but "十" is CA AE; a few characters whose second byte is ASCII:
+// "曦" = 9C 5C ('\'), "乇" = 81 40 ('@'), "俓" = 82 5B ('['), "丂" = 81 40 ... use raw bytes.
+const std::string kTrailBackslash = "\x9C\x5C";  // one character ending in '\'
+const std::string kTrailA = "\xB0\x41";          // one character ending in 'A'
+const std::string kTrailBracket = "\x81\x5D";    // one character ending in ']'
+
+TEST(GbkText, FindNeverMatchesATrailByte) {
+    struct Case {
+        std::string text, sub;
+        int from;
+        bool ignoreCase;
+        int expected;
+    };
+    const Case cases[] = {
+        {kTrailBackslash + "\\", "\\", 1, false, 3},
+        {kTrailA + "A", "A", 1, false, 3},
+        {kTrailA + "a", "A", 1, true, 3},
+        {kTrailA, "A", 1, false, -1},
+        {kTrailA, "a", 1, true, -1},
+        {kTrailBracket + "x]", "]", 1, false, 4},
+        {"x" + kTrailBracket, "]", 1, false, -1},
+        {"abcabc", "bc", 1, false, 2},
+        {"abcabc", "bc", 3, false, 5},
+        {"abcabc", "bc", 0, false, 2},
+        {"abcabc", "bc", -5, false, 2},
+        {"abcabc", "bc", 7, false, -1},
+        {"abcabc", "", 1, false, -1},
+        {"ABC", "b", 1, true, 2},
+        {"ABC", "b", 1, false, -1},
+        // A match of a multi-byte needle may not start on a trail byte either.
+        {"\xB0\xB0\xB0\xB0", "\xB0\xB0", 1, false, 1},
+        {"\xB0\xB0\xB0\xB0", "\xB0\xB0", 2, false, 3},
+        {"a\xB0\xB0\xB0", "\xB0\xB0", 1, false, 2},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Find(c.text, c.sub, c.from, c.ignoreCase), c.expected)
+            << "find '" << c.sub << "' from " << c.from;
+    }
+}
+
+TEST(GbkText, SplitFollowsTheRosterRules) {
+    using V = std::vector<std::string>;
+    EXPECT_EQ(Split("", "\r\n"), V{});
+    EXPECT_EQ(Split("a\r\nb", "\r\n"), (V{"a", "b"}));
+    EXPECT_EQ(Split("a\r\nb\r\n", "\r\n"), (V{"a", "b"}));
+    EXPECT_EQ(Split("a\r\n\r\nb", "\r\n"), (V{"a", "", "b"}));
+    EXPECT_EQ(Split("\r\n", "\r\n"), (V{""}));
+    EXPECT_EQ(Split("a\nb\n", "\r\n"), (V{"a\nb\n"}));
+    EXPECT_EQ(Split("a\r\n\r\n", "\r\n"), (V{"a", ""}));
+    // A separator that is a trail byte inside a character does not split it.
+    EXPECT_EQ(Split("x" + kTrailBackslash + "\\y", "\\"), (V{"x" + kTrailBackslash, "y"}));
+    EXPECT_EQ(CountPieces("a\r\n\r\nb\r\n", "\r\n"), 3);
+    EXPECT_EQ(CountPieces("", "\r\n"), 0);
+}
+
+TEST(GbkText, ReplaceMidAndLength) {
+    EXPECT_EQ(ReplaceAll("a-b-c", "-", "+"), "a+b+c");
+    EXPECT_EQ(ReplaceAll(kTrailA + "A", "A", "z"), kTrailA + "z");
+    EXPECT_EQ(ReplaceAll("#引号x#引号"_gbk, "#引号"_gbk, "\""), "\"x\"");
+    EXPECT_EQ(Mid("abcdef", 2, 3), "bcd");
+    EXPECT_EQ(Mid("abcdef", 5, 10), "ef");
+    EXPECT_EQ(Mid("abcdef", 7, 1), "");
+    EXPECT_EQ(Mid("abcdef", 0, 2), "ab");
+    EXPECT_EQ(Length("陈一木"_gbk), 6);
+}
+
+TEST(GbkText, NumbersToTextAndBack) {
+    struct Real {
+        double value;
+        const char* text;
+    };
+    for (const Real& r :
+         {Real{530.0, "530"}, Real{0.1, "0.1"}, Real{-7, "-7"}, Real{1.0 / 3, "0.3333333333333"},
+          Real{1e20, "1e+20"}, Real{123456789.125, "123456789.125"}}) {
+        EXPECT_EQ(RealToText(r.value), r.text);
+    }
+    EXPECT_EQ(NumberToText(-42), "-42");
+
+    struct Parse {
+        const char* text;
+        double number;
+        long long integer;
+    };
+    for (const Parse& p :
+         {Parse{"590", 590, 590}, Parse{"-7", -7, -7}, Parse{"12.9", 12.9, 12},
+          Parse{"-3.5", -3.5, -3}, Parse{"abc", 0, 0}, Parse{"", 0, 0}, Parse{"  42abc", 42, 42},
+          Parse{"\t8", 8, 8}, Parse{"1e3", 1000, 1000}, Parse{"inf", 0, 0}, Parse{"0x10", 0, 0},
+          Parse{".5", 0.5, 0}, Parse{"-", 0, 0}, Parse{"+3", 3, 3}}) {
+        EXPECT_DOUBLE_EQ(TextToNumber(p.text), p.number) << p.text;
+        EXPECT_EQ(TextToInteger(p.text), p.integer) << p.text;
+    }
+    EXPECT_EQ(RealToInteger(2.99), 2);
+    EXPECT_EQ(RealToInteger(-2.99), -2);
+    EXPECT_EQ(RealToInteger(1e300), std::numeric_limits<long long>::max());
+}
+
+TEST(GbkText, ConversionRoundTripsAndRefusesWhatGbkCannotHold) {
+    EXPECT_EQ("陈一木"_gbk, "\xB3\xC2\xD2\xBB\xC4\xBE");
+    EXPECT_EQ(GbkToUtf8("\xB3\xC2\xD2\xBB\xC4\xBE"), "陈一木");
+    EXPECT_FALSE(Utf8ToGbkStrict("表情😀").has_value());
+    EXPECT_EQ(Utf8ToGbk("a😀b"), "a?b");
+    EXPECT_EQ(GbkCutLength("a陈"_gbk, 2), 1u);
+    EXPECT_EQ(GbkCutLength("a陈"_gbk, 3), 3u);
+}
+
+}  // namespace
+}  // namespace lottery

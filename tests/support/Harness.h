@@ -1,0 +1,61 @@
+#pragma once
+// The whole program on the model with virtual time, in a temporary run directory.
+// Tests read like the operator's actions:
+//   h.Start(); h.Click(Main("超级按钮5")); h.Advance(15000); EXPECT_EQ(h.Text(...), "继续抽奖");
+#include <memory>
+#include <string>
+
+#include "mainwindow/MainWindowDesign.h"
+#include "mainwindow/Program.h"
+#include "platform/Model.h"
+#include "settings/ConfigWindowDesign.h"
+#include "support/VirtualServices.h"
+
+namespace lottery::testing {
+
+// A folder under the system's temporary folder, removed with everything in it.
+class TempDir {
+  public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }  // ASCII, so GBK and UTF-8 alike
+    // Writes a file below the folder (UTF-8 relative path), creating folders.
+    std::string Write(const std::string& relative, const std::string& bytes) const;
+    std::string Read(const std::string& relative) const;
+
+  private:
+    std::string path_;
+};
+
+class Harness {
+  public:
+    // withDateFolder: the installation's empty "date" folder exists.
+    explicit Harness(bool withDateFolder = true);
+
+    void Start() { program->Start(); }
+
+    // Operator input; ignored while the control or a container is disabled or hidden.
+    // An exit the program takes is recorded in services.exitCode.
+    bool Click(const ControlRef& ref) { return Input(ref, Event::Click); }
+    bool Input(const ControlRef& ref, Event event);
+    void Advance(int ms) { services.Advance(ms); }
+    void At(int afterMs, std::function<void()> action) {
+        services.Post(afterMs, std::move(action));
+    }
+
+    // Captions as UTF-8, for readable comparisons.
+    std::string Text(const ControlRef& ref) const;
+    void SetText(const ControlRef& ref, const std::string& utf8);
+
+    TempDir dir;
+    Model model;
+    VirtualServices services;
+    std::unique_ptr<Program> program;
+};
+
+// The participant text "1name1\r\n2name2\r\n..." with n lines, GBK.
+std::string Roster(int n);
+
+}  // namespace lottery::testing

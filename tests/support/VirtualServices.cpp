@@ -1,0 +1,157 @@
+#include "support/VirtualServices.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/Gbk.h"
+
+namespace lottery::testing {
+
+int ScriptedRandom::Between(int a, int b) {
+    if (script_.empty()) {
+        return fallback_.Between(a, b);
+    }
+    const Bounds r = NormaliseBounds(a, b);
+    int v = script_.front();
+    script_.pop_front();
+    return std::clamp(v, r.low, r.high);
+}
+
+VirtualServices::VirtualServices(Model& model, std::string runDirectory)
+    : model_(model), runDirectory_(std::move(runDirectory)) {
+    model_.AddObserver(this);
+}
+
+VirtualServices::~VirtualServices() {
+    model_.RemoveObserver(this);
+}
+
+void VirtualServices::Schedule(std::int64_t due, std::function<void()> action) {
+    queue_.emplace(Item{due, seq_++}, std::move(action));
+}
+
+void VirtualServices::Post(int afterMs, std::function<void()> action) {
+    Schedule(now_ + afterMs, std::move(action));
+}
+
+void VirtualServices::Delay(int ms) {
+    if (ms <= 0) {
+        return;
+    }
+    const std::int64_t target = now_ + ms;
+    while (!queue_.empty() && queue_.begin()->first.due <= target) {
+        auto node = queue_.extract(queue_.begin());
+        now_ = std::max(now_, node.key().due);
+        node.mapped()();
+    }
+    // A nested pause that ran longer has already taken us past the target.
+    now_ = std::max(now_, target);
+}
+
+void VirtualServices::Sleep(int ms) {
+    sleeps.push_back(ms);
+    // Nothing runs while blocked; what falls due meanwhile runs at the next pause.
+    now_ += std::max(ms, 0);
+}
+
+void VirtualServices::AnswerMessage(int afterMs) {
+    messageAnswers_.push_back(afterMs);
+}
+
+void VirtualServices::AnswerAllMessages(bool on, int afterMs) {
+    answerAll_ = on ? std::optional<int>(afterMs) : std::nullopt;
+}
+
+void VirtualServices::AnswerDialog(std::optional<std::string> gbkPath, int afterMs) {
+    dialogAnswers_.push_back({std::move(gbkPath), afterMs});
+}
+
+void VirtualServices::AnswerMenu(std::optional<std::string> item) {
+    menuAnswers_.push_back(std::move(item));
+}
+
+void VirtualServices::MessageBox(const std::string& text, int icon, const std::string& title) {
+    messages.push_back({text, icon, title, now_});
+    int afterMs;
+    if (!messageAnswers_.empty()) {
+        afterMs = messageAnswers_.front();
+        messageAnswers_.pop_front();
+    } else if (answerAll_) {
+        afterMs = *answerAll_;
+    } else {
+        ADD_FAILURE() << "message box nobody answers: " << GbkToUtf8(text);
+        throw UnansweredModal("message box: " + GbkToUtf8(text));
+    }
+    // The box is modal but events go on while it is open.
+    Delay(afterMs);
+}
+
+bool VirtualServices::OpenFileDialog(const ControlRef& dialog) {
+    const Control& c = model_.At(dialog);
+    dialogs.push_back({dialog, c.dialogKind, c.fileName, c.filter, c.initialDir});
+    if (dialogAnswers_.empty()) {
+        ADD_FAILURE() << "file dialog nobody answers: " << dialog.control;
+        throw UnansweredModal("file dialog: " + dialog.control);
+    }
+    DialogAnswer answer = dialogAnswers_.front();
+    dialogAnswers_.pop_front();
+    Delay(answer.afterMs);
+    if (!answer.path) {
+        return false;
+    }
+    model_.SetFileName(dialog, *answer.path);
+    return true;
+}
+
+void VirtualServices::PopupMenu(const ControlRef& menu, Point at) {
+    menus.push_back(at);
+    if (menuAnswers_.empty()) {
+        ADD_FAILURE() << "popup menu nobody answers: " << menu.control;
+        throw UnansweredModal("popup menu: " + menu.control);
+    }
+    std::optional<std::string> item = menuAnswers_.front();
+    menuAnswers_.pop_front();
+    if (item) {
+        model_.Raise({menu.window, *item}, Event::Selected);
+    }
+}
+
+void VirtualServices::PlaySound(const std::string& path, bool loop) {
+    sounds.push_back({SoundRecord::Play, path, loop, now_});
+}
+
+void VirtualServices::StopAllSounds() {
+    sounds.push_back({SoundRecord::StopAll, "", false, now_});
+}
+
+std::string VirtualServices::Screenshot(const std::string&) {
+    return screenshotBytes;
+}
+
+void VirtualServices::Exit(int code) {
+    exitCode = code;
+    throw ProgramExited{code};
+}
+
+void VirtualServices::ArmTimer(const ControlRef& ref, std::uint64_t generation, std::int64_t due) {
+    Schedule(due, [this, ref, generation, due] {
+        if (timerGeneration_[{ref.window, ref.control}] != generation) {
+            return;  // stopped or restarted since
+        }
+        // Late ticks are not made up for, as with a real timer.
+        ArmTimer(ref, generation, std::max(due, now_) + model_.Period(ref));
+        model_.Raise(ref, Event::Tick);
+    });
+}
+
+void VirtualServices::Changed(const ControlRef& ref, Prop prop) {
+    if (prop != Prop::Period) {
+        return;
+    }
+    const std::uint64_t generation = ++timerGeneration_[{ref.window, ref.control}];
+    const int period = model_.Period(ref);
+    if (period > 0) {
+        ArmTimer(ref, generation, now_ + period);
+    }
+}
+
+}  // namespace lottery::testing

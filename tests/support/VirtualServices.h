@@ -1,0 +1,151 @@
+#pragma once
+// Virtual time and recording services for tests: a whole draw runs in milliseconds.
+//
+// Time only moves inside Delay, Sleep and Advance. Delay(ms) runs every queued item due up
+// to now + ms in (due time, posting order), setting "now" to each item's due time; items
+// may delay again, nested. Modal boxes, dialogs and popup menus take their answers from
+// scripts queued beforehand; one that finds no answer fails the test at once.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <random>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/Model.h"
+#include "platform/Services.h"
+
+namespace lottery::testing {
+
+// Thrown by Exit so that the program stops at once, as a real exit would.
+struct ProgramExited {
+    int code;
+};
+
+// Thrown when a modal box or dialog has no scripted answer.
+struct UnansweredModal : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Returns scripted values first (each clamped to the asked range), then a seeded stream.
+class ScriptedRandom : public Random {
+  public:
+    explicit ScriptedRandom(std::uint64_t seed = 1) : fallback_(seed) {}
+    void Push(int value) { script_.push_back(value); }
+    void Reseed(std::uint64_t seed) { fallback_ = UniformRandom(seed); }
+    int Between(int a, int b) override;
+    void Seed() override { ++seeds; }
+    int seeds = 0;
+
+  private:
+    std::deque<int> script_;
+    UniformRandom fallback_;
+};
+
+struct MessageRecord {
+    std::string text;  // GBK
+    int icon;
+    std::string title;  // GBK, empty for the default title
+    std::int64_t at;
+};
+
+struct SoundRecord {
+    enum Op { Play, StopAll } op;
+    std::string path;  // GBK
+    bool loop;
+    std::int64_t at;
+};
+
+struct DialogRecord {
+    ControlRef dialog;
+    int kind;
+    std::string fileName;  // as offered when opened
+    std::string filter;
+    std::string initialDir;
+};
+
+class VirtualServices : public Services, public ModelObserver {
+  public:
+    VirtualServices(Model& model, std::string runDirectory);
+    ~VirtualServices() override;
+
+    std::int64_t Now() const { return now_; }
+    // Runs everything due in the next ms, as a top-level pause would.
+    void Advance(int ms) { Delay(ms); }
+    // Queues an action (a click, a mouse move) at now + afterMs.
+    void Post(int afterMs, std::function<void()> action);
+
+    // Scripts. A message box is closed after `afterMs` of virtual time, during which events
+    // run; a dialog answers with a GBK path or cancels (nullopt); a popup menu chooses an
+    // item by name or nothing.
+    void AnswerMessage(int afterMs = 0);
+    void AnswerAllMessages(bool on, int afterMs = 0);
+    void AnswerDialog(std::optional<std::string> gbkPath, int afterMs = 0);
+    void AnswerMenu(std::optional<std::string> item);
+
+    void SetMouse(Point p) { mouse_ = p; }
+    void SetScreen(Size s) { screen_ = s; }
+    ScriptedRandom& random() { return random_; }
+
+    // What the program did.
+    std::vector<MessageRecord> messages;
+    std::vector<SoundRecord> sounds;
+    std::vector<DialogRecord> dialogs;
+    std::vector<Point> menus;
+    std::vector<std::string> urls;
+    std::vector<std::int64_t> sleeps;
+    std::optional<int> exitCode;
+    std::string screenshotBytes = "BM-virtual-screenshot";
+
+    // Services.
+    std::string RunDirectory() override { return runDirectory_; }
+    void Delay(int ms) override;
+    void Sleep(int ms) override;
+    void MessageBox(const std::string& text, int icon, const std::string& title) override;
+    bool OpenFileDialog(const ControlRef& dialog) override;
+    void PopupMenu(const ControlRef& menu, Point at) override;
+    void PlaySound(const std::string& path, bool loop) override;
+    void StopAllSounds() override;
+    Size ScreenSize() override { return screen_; }
+    Point MousePosition() override { return mouse_; }
+    std::string Screenshot(const std::string& window) override;
+    void OpenUrl(const std::string& url) override { urls.push_back(url); }
+    void Exit(int code) override;
+    Random& Rng() override { return random_; }
+
+    // Timers follow the model's period property.
+    void Changed(const ControlRef& ref, Prop prop) override;
+
+  private:
+    struct Item {
+        std::int64_t due;
+        std::uint64_t seq;
+        bool operator<(const Item& o) const { return due != o.due ? due < o.due : seq < o.seq; }
+    };
+    void Schedule(std::int64_t due, std::function<void()> action);
+    void ArmTimer(const ControlRef& ref, std::uint64_t generation, std::int64_t due);
+
+    Model& model_;
+    std::string runDirectory_;
+    std::int64_t now_ = 0;
+    std::uint64_t seq_ = 0;
+    std::map<Item, std::function<void()>> queue_;
+    std::map<std::pair<std::string, std::string>, std::uint64_t> timerGeneration_;
+    std::deque<int> messageAnswers_;
+    std::optional<int> answerAll_;
+    struct DialogAnswer {
+        std::optional<std::string> path;
+        int afterMs;
+    };
+    std::deque<DialogAnswer> dialogAnswers_;
+    std::deque<std::optional<std::string>> menuAnswers_;
+    Point mouse_{500, 500};
+    Size screen_{1280, 800};
+    ScriptedRandom random_;
+};
+
+}  // namespace lottery::testing
