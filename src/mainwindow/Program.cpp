@@ -5,18 +5,25 @@
 
 namespace lottery {
 
-Program::Program(Model& model, Services& services)
-    : model_(model), services_(services), engine_(model, services, state_) {
-    model_.AddWindow(MainWindowDesign());
-    model_.AddWindow(ConfigWindowDesign());
-    engine_.Connect();
+namespace {
+// The windows must exist before any part connects its handlers.
+Model& Declared(Model& model) {
+    model.AddWindow(MainWindowDesign());
+    model.AddWindow(ConfigWindowDesign());
+    return model;
 }
+}  // namespace
 
-void Program::Start() {
-    // Until the configuration window loads the stored plan, the draw runs the full one.
-    state_.plan = {5, 10, 20};
-    services_.Rng().Seed();
-    engine_.TakeRosterAtStart();
+Program::Program(Model& model, Services& services)
+    : engine_(Declared(model), services, state_),
+      config_(model, services, state_),
+      export_(model, services),
+      commands_(model, services, main_),
+      startUp_(model, services, main_, config_, engine_) {
+    engine_.Connect();
+    config_.Connect();
+    commands_.Connect();
+    startUp_.Connect();
 }
 
 }  // namespace lottery

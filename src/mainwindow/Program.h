@@ -2,8 +2,13 @@
 // The whole program on the model: both windows, the draw, the settings, the commands.
 #include "engine/DrawEngine.h"
 #include "engine/DrawState.h"
+#include "export/WinnersExport.h"
+#include "mainwindow/Commands.h"
+#include "mainwindow/MainState.h"
+#include "mainwindow/StartUp.h"
 #include "platform/Model.h"
 #include "platform/Services.h"
+#include "settings/ConfigWindow.h"
 
 namespace lottery {
 
@@ -12,18 +17,22 @@ class Program {
     // Declares both windows and connects every handler; nothing runs yet.
     Program(Model& model, Services& services);
 
-    // The start: the main window's creation handler, which creates the configuration
-    // window hidden first.
-    void Start();
+    // The main window's creation handler, which creates the configuration window hidden
+    // first. The event loop runs afterwards.
+    void Start() { startUp_.Create(); }
 
     DrawState& State() { return state_; }
     DrawEngine& Engine() { return engine_; }
+    MainState& Main() { return main_; }
 
   private:
-    Model& model_;
-    Services& services_;
     DrawState state_;
+    MainState main_;
     DrawEngine engine_;
+    ConfigWindow config_;
+    WinnersExport export_;
+    Commands commands_;
+    StartUp startUp_;
 };
 
 }  // namespace lottery

@@ -41,6 +41,7 @@ class Draw : public ::testing::Test {
         h.SetText(Config("结束抽奖"), "end.wav");
         h.SetText(Config("颁奖声音"), "award.wav");
         state().mode = DisplayMode::Number;
+        h.services.sounds.clear();  // the background music of the start
     }
     DrawState& state() { return h.program->State(); }
     void Participants(int n) { h.model.SetCaption(Config("编辑框1"), testing::Roster(n)); }

@@ -1,0 +1,7 @@
+#include "export/WinnersExport.h"
+
+namespace lottery {
+
+void WinnersExport::Save() {}
+
+}  // namespace lottery

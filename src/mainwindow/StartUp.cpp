@@ -1,0 +1,75 @@
+#include "mainwindow/StartUp.h"
+
+#include <string>
+
+#include "mainwindow/MainWindowDesign.h"
+#include "platform/Files.h"
+#include "platform/Gbk.h"
+#include "platform/Text.h"
+
+namespace lottery {
+
+StartUp::StartUp(Model& model, Services& services, MainState& main, ConfigWindow& config,
+                 DrawEngine& engine)
+    : model_(model),
+      services_(services),
+      main_(main),
+      config_(config),
+      engine_(engine),
+      settings_(services) {}
+
+void StartUp::Connect() {
+    model_.On(Main("时钟1_外形框31"), Event::Tick, [this] { TopBarTick(); });
+}
+
+void StartUp::Create() {
+    const ControlRef picture = Main("图片框1");
+    const ControlRef topBar = Main("外形框31");
+    model_.SetPeriod(Main("时钟1_外形框31"), 10);
+
+    config_.Create();
+    main_.dragFollowEnabled = true;
+    model_.Focus(MainWindowRef());
+
+    const std::string picturePath = settings_.Read("背景图");
+    if (!picturePath.empty()) {
+        model_.SetPicture(picture, ReadFileBytes(picturePath));
+    }
+    const std::string music = settings_.Read("背景音");
+    main_.backgroundMusicPath =
+        !music.empty() ? music
+                       : JoinPath(JoinPath(services_.RunDirectory(), "Sound"), "背景音乐2.wav"_gbk);
+    services_.PlaySound(main_.backgroundMusicPath, true);
+
+    const Size screen = services_.ScreenSize();
+    model_.Move(MainWindowRef(), 0, 0, screen.width, screen.height);
+    model_.SetWindowState(MainWindowRef(), WindowState::Normal);
+    model_.Move(picture, 0, 0, screen.width, screen.height);
+    model_.Move(topBar, 0, 0, screen.width);
+
+    for (const char* name : kDraggable) {
+        const auto x = RealToInteger(TextToNumber(settings_.Read(std::string(name) + "x")));
+        const auto y = RealToInteger(TextToNumber(settings_.Read(std::string(name) + "y")));
+        model_.Move(Main(name), static_cast<int>(x), static_cast<int>(y));
+    }
+
+    services_.Rng().Seed();
+
+    model_.SetCaption(Main("透明标签6"), settings_.Title("Company name"));
+    model_.SetCaption(Main("透明标签7"), settings_.Title("Winning the title"));
+    model_.SetCaption(Main("透明标签8"), settings_.Title("Particular year"));
+
+    engine_.TakeRosterAtStart();
+}
+
+void StartUp::TopBarTick() {
+    const ControlRef topBar = Main("外形框31");
+    if (services_.MousePosition().y < 10) {
+        model_.Move(topBar, std::nullopt, 0);
+    }
+    if (services_.MousePosition().y > 20) {
+        model_.Move(topBar, std::nullopt, -model_.At(topBar).height);
+    }
+}
+
+}  // namespace lottery

@@ -1,0 +1,36 @@
+#pragma once
+// The main window's creation handler and its top-bar timer.
+#include "engine/DrawEngine.h"
+#include "mainwindow/MainState.h"
+#include "platform/Model.h"
+#include "platform/Services.h"
+#include "settings/ConfigWindow.h"
+#include "settings/Settings.h"
+
+namespace lottery {
+
+// The nine controls the operator drags, in the order their places are restored.
+inline constexpr const char* kDraggable[] = {"外形框1",   "超级按钮5", "透明标签6",
+                                             "透明标签8", "透明标签1", "透明标签2",
+                                             "透明标签3", "透明标签4", "透明标签5"};
+
+class StartUp {
+  public:
+    StartUp(Model& model, Services& services, MainState& main, ConfigWindow& config,
+            DrawEngine& engine);
+    void Connect();
+    // Runs once, inside the creation of the main window, before the event loop.
+    void Create();
+    // One tick of the top-bar timer.
+    void TopBarTick();
+
+  private:
+    Model& model_;
+    Services& services_;
+    MainState& main_;
+    ConfigWindow& config_;
+    DrawEngine& engine_;
+    Settings settings_;
+};
+
+}  // namespace lottery

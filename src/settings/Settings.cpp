@@ -1,0 +1,39 @@
+#include "settings/Settings.h"
+
+#include "platform/Files.h"
+#include "platform/Gbk.h"
+#include "platform/Ini.h"
+
+namespace lottery {
+
+namespace {
+const char* const kTitleSection = "System configuration";
+}
+
+std::string Settings::SettingsFile() const {
+    return JoinPath(JoinPath(services_.RunDirectory(), "date"), "系统配置.ini"_gbk);
+}
+
+std::string Settings::PositionsFile() const {
+    return JoinPath(JoinPath(services_.RunDirectory(), "date"), "pos.ini");
+}
+
+std::string Settings::Title(std::string_view utf8Key) const {
+    return IniRead(SettingsFile(), kTitleSection, Utf8ToGbk(utf8Key), "");
+}
+
+void Settings::WriteTitle(std::string_view utf8Key, std::string_view value) const {
+    IniWrite(SettingsFile(), kTitleSection, Utf8ToGbk(utf8Key), value);
+}
+
+std::string Settings::Read(std::string_view utf8Key) const {
+    const std::string key = Utf8ToGbk(utf8Key);
+    return IniRead(PositionsFile(), key, key, "");
+}
+
+void Settings::Write(std::string_view utf8Key, std::string_view value) const {
+    const std::string key = Utf8ToGbk(utf8Key);
+    IniWrite(PositionsFile(), key, key, value);
+}
+
+}  // namespace lottery
