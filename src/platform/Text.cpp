@@ -43,10 +43,14 @@ std::size_t FindFrom(std::string_view text, std::string_view sub, std::size_t st
         const bool alwaysBoundary = static_cast<unsigned char>(sub[0]) < 0x40;
         std::size_t known = 0;
         while (start <= last) {
-            std::size_t p = text.find(sub, start);
-            if (p == std::string_view::npos) {
-                return p;
+            // glibc's memmem is much faster than a first-byte scan on digit-heavy texts.
+            const void* hit =
+                ::memmem(text.data() + start, text.size() - start, sub.data(), sub.size());
+            if (hit == nullptr) {
+                return std::string_view::npos;
             }
+            const std::size_t p =
+                static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
             if (alwaysBoundary || IsGbkBoundary(text, p, known)) {
                 return p;
             }
