@@ -1,5 +1,6 @@
 #include "engine/DrawEngine.h"
 
+#include "engine/Roster.h"
 #include "mainwindow/MainWindowDesign.h"
 #include "platform/Gbk.h"
 #include "platform/Text.h"
@@ -160,9 +161,7 @@ void DrawEngine::TakeRosterAtStart() {
     if (n <= 35) {
         return;
     }
-    services_.MessageBox("抽奖人数一共为:"_gbk + NumberToText(n) + "---开始抽奖人为:"_gbk +
-                             lines.front() + "---结束抽奖人为:"_gbk + lines.back(),
-                         kIconNone, "请核对信息"_gbk);
+    ShowRosterSummary(services_, lines);
     model_.SetCaption(Config("编辑人数"), NumberToText(n));
     state_.rollLowerBound = 1;
     BuildPool(n);

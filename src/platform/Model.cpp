@@ -176,6 +176,10 @@ void Model::SetFileName(const ControlRef& ref, std::string path) {
     }
 }
 
+void Model::SetInitialDir(const ControlRef& ref, std::string gbkDir) {
+    Mutable(ref).initialDir = std::move(gbkDir);
+}
+
 void Model::Focus(const ControlRef& ref) {
     At(ref);
     Notify(ref, Prop::Focus);

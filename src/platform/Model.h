@@ -168,6 +168,8 @@ class Model {
     void SetWindowState(const ControlRef& window, WindowState state);
     void SetTopMost(const ControlRef& window, bool topMost);
     void SetFileName(const ControlRef& ref, std::string path);
+    // A dialog reads its folder when it is shown, so no observer is told.
+    void SetInitialDir(const ControlRef& ref, std::string gbkDir);
     void Focus(const ControlRef& ref);
     void Redraw(const ControlRef& ref);
 

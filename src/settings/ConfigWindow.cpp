@@ -1,15 +1,211 @@
 #include "settings/ConfigWindow.h"
 
+#include <optional>
+#include <string>
+
+#include "mainwindow/MainWindowDesign.h"
+#include "platform/Gbk.h"
+#include "platform/Text.h"
+#include "settings/ConfigWindowDesign.h"
+
 namespace lottery {
 
-ConfigWindow::ConfigWindow(Model& model, Services& services, DrawState& state)
-    : model_(model), services_(services), state_(state), settings_(services) {}
+struct ConfigWindow::PrizeBox {
+    const char* box;
+    const char* key;
+    const char* mainLabel;
+    int PrizePlan::*count;
+    int counts[2];            // by item index
+    const char* captions[2];  // UTF-8, by item index
+};
 
-void ConfigWindow::Connect() {}
+struct ConfigWindow::SoundPicker {
+    const char* button;
+    const char* box;
+    const char* key;
+};
+
+namespace {
+
+const ConfigWindow::PrizeBox kPrizeBoxes[] = {
+    {"组合框3",
+     "一等奖",
+     "一等奖标签",
+     &PrizePlan::first,
+     {3, 5},
+     {"一等奖:(共三名)", "一等奖:(共五名)"}},
+    {"组合框1",
+     "二等奖",
+     "二等奖标签",
+     &PrizePlan::second,
+     {5, 10},
+     {"二等奖:(共五名)", "二等奖:(共十名)"}},
+    {"组合框2",
+     "三等奖",
+     "三等奖标签",
+     &PrizePlan::third,
+     {15, 20},
+     {"三等奖:(共十五名)", "三等奖:(共二十名)"}},
+};
+
+const ConfigWindow::SoundPicker kSoundPickers[] = {
+    {"按钮4", "开始抽奖", "startmusie"},
+    {"按钮5", "抽奖过程", "musie"},
+    {"按钮6", "结束抽奖", "endmusie"},
+    {"按钮9", "颁奖声音", "bjmusie"},
+};
+
+// Titles as the settings file keys them, in the order of the main window's labels.
+struct Title {
+    const char* key;
+    const char* mainLabel;
+};
+const Title kTitles[] = {
+    {"Company name", "透明标签6"},
+    {"Winning the title", "透明标签7"},
+    {"Particular year", "透明标签8"},
+};
+
+ControlRef ModeRadio(DisplayMode mode) {
+    return Config(mode == DisplayMode::Number ? "单选框2" : "单选框3");
+}
+
+// Free pictures and free sounds, each a site whose files may be used without asking.
+const char* const kDownloadPages[] = {"https://unsplash.com/", "https://freesound.org/"};
+
+}  // namespace
+
+ConfigWindow::ConfigWindow(Model& model, Services& services, DrawState& state)
+    : model_(model),
+      services_(services),
+      state_(state),
+      settings_(services),
+      participants_(model, services) {}
+
+void ConfigWindow::Connect() {
+    for (const PrizeBox& box : kPrizeBoxes) {
+        model_.On(Config(box.box), Event::ListClosed, [this, &box] { ChoosePrize(box); });
+    }
+    for (DisplayMode mode : {DisplayMode::Number, DisplayMode::Name}) {
+        model_.On(ModeRadio(mode), Event::Click, [this, mode] { ChooseMode(mode); });
+    }
+    for (const SoundPicker& picker : kSoundPickers) {
+        model_.On(Config(picker.button), Event::Click, [this, &picker] { PickSound(picker); });
+    }
+    model_.On(Config("按钮1"), Event::Click, [this] { Confirm(); });
+    model_.On(Config("按钮2"), Event::Click, [this] { RestoreTitles(); });
+    model_.On(Config("按钮10"), Event::Click, [this] {
+        for (const char* url : kDownloadPages) {
+            services_.OpenUrl(url);
+        }
+    });
+    // The window lives as long as the program: other parts read its boxes at any time.
+    model_.OnCanClose(kConfigWindow, [this] {
+        model_.SetVisible(ConfigWindowRef(), false);
+        return false;
+    });
+    participants_.Connect();
+}
 
 void ConfigWindow::Create() {
-    // Until the stored plan is loaded here, the draw runs the full one.
-    state_.plan = {5, 10, 20};
+    model_.SetInitialDir(Config("通用对话框2"), services_.RunDirectory());
+    for (const SoundPicker& picker : kSoundPickers) {
+        const std::string path = settings_.Read(picker.key);
+        if (!path.empty()) {
+            model_.SetCaption(Config(picker.box), path);
+        }
+    }
+    participants_.LoadRemembered();
+
+    state_.mode = settings_.Mode();
+    CheckMode(state_.mode);
+
+    // A box without a stored choice keeps its designed item, which is the index-1 one.
+    for (const PrizeBox& box : kPrizeBoxes) {
+        const std::optional<int> index = settings_.PrizeIndex(box.key);
+        if (index) {
+            model_.SetSelection(Config(box.box), *index);
+        }
+        ApplyPrize(box, index.value_or(1));
+    }
+    ShowWinnerCount();
+}
+
+void ConfigWindow::ApplyPrize(const PrizeBox& box, int index) {
+    state_.plan.*box.count = box.counts[index];
+    model_.SetCaption(Main(box.mainLabel), Utf8ToGbk(box.captions[index]));
+}
+
+void ConfigWindow::ChoosePrize(const PrizeBox& box) {
+    const int index = model_.At(Config(box.box)).selection;
+    if (index != 0 && index != 1) {
+        return;
+    }
+    settings_.WritePrizeIndex(box.key, index);
+    ApplyPrize(box, index);
+    ShowWinnerCount();
+}
+
+void ConfigWindow::ShowWinnerCount() {
+    // The special prize is not part of the plan's total.
+    model_.SetCaption(Config("透明标签8"), "中奖人数:"_gbk + NumberToText(state_.plan.Total() + 1));
+}
+
+void ConfigWindow::ChooseMode(DisplayMode mode) {
+    state_.mode = mode;
+    settings_.WriteMode(mode);
+    CheckMode(mode);
+}
+
+void ConfigWindow::CheckMode(DisplayMode mode) {
+    model_.SetChecked(ModeRadio(mode), true);
+}
+
+void ConfigWindow::PickSound(const SoundPicker& picker) {
+    const ControlRef dialog = Config("通用对话框1");
+    if (!services_.OpenFileDialog(dialog)) {
+        return;
+    }
+    const std::string path = model_.At(dialog).fileName;
+    settings_.Write(picker.key, path);
+    model_.SetCaption(Config(picker.box), path);
+    services_.StopAllSounds();
+    services_.PlaySound(path, false);
+}
+
+void ConfigWindow::Confirm() {
+    const std::string company = model_.Caption(Config("公司名称"));
+    if (company.empty()) {
+        services_.MessageBox("公司名称不能为空！"_gbk);
+        return;
+    }
+    settings_.WriteTitle("Company name", company);
+    const std::string title = model_.Caption(Config("获奖标题"));
+    if (title.empty()) {
+        services_.MessageBox("获奖标题不能为空！"_gbk);
+        return;
+    }
+    settings_.WriteTitle("Winning the title", title);
+    settings_.WriteTitle("Particular year", model_.Caption(Config("底部年份")));
+    settings_.WriteTitle("People", model_.Caption(Config("编辑人数")));
+    ShowTitles();
+}
+
+void ConfigWindow::RestoreTitles() {
+    for (const char* box : {"公司名称", "获奖标题", "底部年份"}) {
+        model_.SetCaption(Config(box), "");
+    }
+    settings_.WriteTitle("Winning the title", "2017年获奖名单"_gbk);
+    settings_.WriteTitle("Particular year", "2017年"_gbk);
+    settings_.WriteTitle("Company name", "翠鸮软件工作室"_gbk);
+    ShowTitles();
+}
+
+void ConfigWindow::ShowTitles() {
+    // Read back rather than copied from the boxes, so the labels show what is stored.
+    for (const Title& t : kTitles) {
+        model_.SetCaption(Main(t.mainLabel), settings_.Title(t.key));
+    }
 }
 
 }  // namespace lottery

@@ -1,9 +1,10 @@
 #pragma once
 // The configuration window's logic: creation, prize counts, display mode, sound pickers,
-// titles, download pages, close; and the participant list's import and save.
+// titles, download pages, close. The participant list's files are ParticipantFiles.
 #include "engine/DrawState.h"
 #include "platform/Model.h"
 #include "platform/Services.h"
+#include "settings/ParticipantFiles.h"
 #include "settings/Settings.h"
 
 namespace lottery {
@@ -15,11 +16,26 @@ class ConfigWindow {
     // The window's creation handler.
     void Create();
 
+    // Rows of the window's prize-box and sound-picker tables.
+    struct PrizeBox;
+    struct SoundPicker;
+
   private:
+    void ApplyPrize(const PrizeBox& box, int index);
+    void ChoosePrize(const PrizeBox& box);
+    void ShowWinnerCount();
+    void ChooseMode(DisplayMode mode);
+    void CheckMode(DisplayMode mode);
+    void PickSound(const SoundPicker& picker);
+    void Confirm();
+    void RestoreTitles();
+    void ShowTitles();
+
     Model& model_;
     Services& services_;
     DrawState& state_;
     Settings settings_;
+    ParticipantFiles participants_;
 };
 
 }  // namespace lottery

@@ -40,6 +40,8 @@ Control Combo(const char* name, int left, std::initializer_list<const char*> ite
     for (const char* item : items) {
         c.items.push_back(Utf8ToGbk(item));
     }
+    // Shows the larger count, which is the plan until a choice is stored.
+    c.selection = 1;
     return c;
 }
 

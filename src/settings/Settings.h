@@ -2,9 +2,23 @@
 // The two settings files under the run directory, read and written afresh at every access:
 // "date/系统配置.ini" (titles, participant count) and "date/pos.ini" (everything else, one
 // section per key). Keys are given as UTF-8 literals and stored as GBK; values are GBK.
+// The "date" folder belongs to the installation and is never made here: without it every
+// read gives the fallback and every write is lost. Write results are not looked at.
+//
+// Settings file, section "System configuration":
+//   "Company name", "Winning the title", "Particular year": the main window's titles
+//   "People": the participant count as confirmed (written, never read)
+// Positions file, each key in a section of its own name:
+//   "startmusie", "musie", "endmusie", "bjmusie": sound paths; empty leaves a box empty
+//   "lujing": the participant file imported last; empty gives an empty list
+//   "显示": "假" number mode, anything else (missing too) name mode
+//   "一等奖", "二等奖", "三等奖": item index "0" or "1" of a prize box; else not stored
+//   "背景图", "背景音": background picture and music; and the places of dragged controls
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "engine/DrawState.h"
 #include "platform/Services.h"
 
 namespace lottery {
@@ -23,6 +37,14 @@ class Settings {
     // The positions file, section and key alike; missing reads as "".
     std::string Read(std::string_view utf8Key) const;
     void Write(std::string_view utf8Key, std::string_view value) const;
+
+    DisplayMode Mode() const;
+    void WriteMode(DisplayMode mode) const;
+
+    // The item index stored under a prize key. Only "0" and "1" name an item; any other
+    // text, written by hand, counts as not stored, so that the plan stays a known one.
+    std::optional<int> PrizeIndex(std::string_view utf8Key) const;
+    void WritePrizeIndex(std::string_view utf8Key, int index) const;
 
   private:
     Services& services_;

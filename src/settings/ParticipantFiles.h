@@ -1,0 +1,30 @@
+#pragma once
+// The participant list of the configuration window and its text files: the remembered file
+// loaded at creation, import (按钮3) and save (按钮8). No widgets needed.
+#include "platform/Model.h"
+#include "platform/Services.h"
+#include "settings/Settings.h"
+
+namespace lottery {
+
+class ParticipantFiles {
+  public:
+    ParticipantFiles(Model& model, Services& services);
+    void Connect();
+
+    // The file imported last (key "lujing") into the list; without a readable one the list
+    // is empty.
+    void LoadRemembered();
+    void Import();
+    void Save();
+
+  private:
+    // The count box and, for a long list, the summary to check.
+    void ShowCount();
+
+    Model& model_;
+    Services& services_;
+    Settings settings_;
+};
+
+}  // namespace lottery
