@@ -24,6 +24,9 @@ TempDir::TempDir() {
 }
 
 TempDir::~TempDir() {
+    if (!owned_) {
+        return;
+    }
     std::error_code ignored;
     std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::add, ignored);
@@ -50,6 +53,11 @@ Harness::Harness(bool withDateFolder) : services(model, dir.path()) {
     if (withDateFolder) {
         std::filesystem::create_directories(std::filesystem::path(dir.path()) / "date");
     }
+    program = std::make_unique<Program>(model, services);
+}
+
+Harness::Harness(const TempDir& runDirectory)
+    : dir(TempDir::SharedWith(runDirectory)), services(model, dir.path()) {
     program = std::make_unique<Program>(model, services);
 }
 

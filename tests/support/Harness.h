@@ -4,6 +4,7 @@
 //   h.Start(); h.Click(Main("超级按钮5")); h.Advance(15000); EXPECT_EQ(h.Text(...), "继续抽奖");
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "mainwindow/MainWindowDesign.h"
 #include "mainwindow/Program.h"
@@ -17,6 +18,8 @@ namespace lottery::testing {
 class TempDir {
   public:
     TempDir();
+    // The folder of another TempDir, which keeps owning it.
+    static TempDir SharedWith(const TempDir& owner) { return TempDir(owner.path_, false); }
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
@@ -26,13 +29,18 @@ class TempDir {
     std::string Read(const std::string& relative) const;
 
   private:
+    TempDir(std::string path, bool owned) : path_(std::move(path)), owned_(owned) {}
     std::string path_;
+    bool owned_ = true;
 };
 
 class Harness {
   public:
     // withDateFolder: the installation's empty "date" folder exists.
     explicit Harness(bool withDateFolder = true);
+    // A second run of the program over the run directory of an earlier one, which must
+    // outlive it.
+    explicit Harness(const TempDir& runDirectory);
 
     void Start() { program->Start(); }
 

@@ -144,6 +144,9 @@ void VirtualServices::ArmTimer(const ControlRef& ref, std::uint64_t generation, 
 }
 
 void VirtualServices::Changed(const ControlRef& ref, Prop prop) {
+    if (prop == Prop::Focus || prop == Prop::Redraw) {
+        requests.emplace_back(ref, prop);
+    }
     if (prop != Prop::Period) {
         return;
     }

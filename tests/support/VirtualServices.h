@@ -14,6 +14,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Model.h"
@@ -98,6 +99,8 @@ class VirtualServices : public Services, public ModelObserver {
     std::vector<Point> menus;
     std::vector<std::string> urls;
     std::vector<std::int64_t> sleeps;
+    // Focus and redraw requests to the view, in order.
+    std::vector<std::pair<ControlRef, Prop>> requests;
     std::optional<int> exitCode;
     std::string screenshotBytes = "BM-virtual-screenshot";
 
