@@ -1,10 +1,126 @@
 #include "mainwindow/Commands.h"
 
+#include <functional>
+#include <utility>
+
+#include "mainwindow/MainWindowDesign.h"
+#include "platform/Files.h"
+#include "platform/Gbk.h"
+#include "settings/ConfigWindowDesign.h"
+
 namespace lottery {
 
-Commands::Commands(Model& model, Services& services, MainState& main)
-    : model_(model), services_(services), main_(main), settings_(services) {}
+namespace {
+const char* const kSoundOff = "关闭音效";
+const char* const kSoundOn = "开启音效";
+const char* const kContact = "技术支持：support@cuixiao-studio.example";
+}  // namespace
 
-void Commands::Connect() {}
+Commands::Commands(Model& model, Services& services, MainState& main, WinnersExport& winners)
+    : model_(model), services_(services), main_(main), winners_(winners), settings_(services) {}
+
+void Commands::Connect() {
+    auto on = [this](const char* control, Event event, std::function<void()> action) {
+        model_.On(Main(control), event, std::move(action));
+    };
+    on("超级按钮3", Event::Click, [this] { ShowConfigWindow(); });
+    on("超级按钮4", Event::Click, [this] { winners_.Save(); });
+    on("超级按钮1", Event::Click, [this] { ToggleSound(); });
+    on("超级按钮2", Event::Click, [this] { MinimiseAndSilence(); });
+    on("超级按钮10", Event::Click, [this] { About(); });
+    on("最前显示", Event::Click, [this] { ToggleTopMost(); });
+    on("超级按钮6", Event::Click, [this] {
+        Minimise();
+        model_.Focus(Main("图片框1"));
+    });
+    on("超级按钮7", Event::Click, [this] {
+        model_.Focus(Main("图片框1"));
+        services_.Exit(0);
+    });
+    on("图片框1", Event::RightRelease, [this] { PopupMenu(); });
+    on("选择夹1", Event::TabChanged, [this] { TabChanged(); });
+
+    on("基本设置", Event::Selected, [this] { ShowConfigWindow(); });
+    on("保存中奖", Event::Selected, [this] { winners_.Save(); });
+    on("背景音乐", Event::Selected, [this] { ChooseBackgroundMusic(); });
+    on("背景图片", Event::Selected, [this] { ChooseBackgroundPicture(); });
+    on("最小化", Event::Selected, [this] { Minimise(); });
+    on("退出软件", Event::Selected, [this] { services_.Exit(0); });
+}
+
+void Commands::ShowConfigWindow() {
+    model_.SetVisible(ConfigWindowRef(), true);
+}
+
+void Commands::ToggleSound() {
+    const ControlRef button = Main("超级按钮1");
+    if (model_.Caption(button) == Utf8ToGbk(kSoundOff)) {
+        model_.SetCaption(button, Utf8ToGbk(kSoundOn));
+        services_.StopAllSounds();
+    } else {
+        model_.SetCaption(button, Utf8ToGbk(kSoundOff));
+        services_.PlaySound(main_.backgroundMusicPath, true);
+    }
+}
+
+void Commands::MinimiseAndSilence() {
+    Minimise();
+    model_.SetCaption(Main("超级按钮1"), Utf8ToGbk(kSoundOn));
+    services_.StopAllSounds();
+}
+
+void Commands::Minimise() {
+    model_.SetWindowState(MainWindowRef(), WindowState::Minimised);
+}
+
+void Commands::About() {
+    services_.MessageBox("翠鸮软件工作室 "_gbk + Utf8ToGbk(kContact), kIconInformation,
+                         "翠鸮抽奖系统V1.0版本"_gbk);
+}
+
+void Commands::ToggleTopMost() {
+    const ControlRef button = Main("最前显示");
+    const bool onTop = model_.Caption(button) == "i";
+    model_.SetTopMost(MainWindowRef(), !onTop);
+    model_.SetCaption(button, onTop ? "h" : "i");
+    model_.SetHint(button, onTop ? "打开总在最前"_gbk : "关闭总在最前"_gbk);
+    model_.Focus(Main("图片框1"));
+}
+
+void Commands::PopupMenu() {
+    const Point mouse = services_.MousePosition();
+    services_.PopupMenu(Main("设置"), {mouse.x + 3, mouse.y + 3});
+}
+
+std::optional<std::string> Commands::ChooseFile(const char* dialog) {
+    if (!services_.OpenFileDialog(Main(dialog))) {
+        return std::nullopt;
+    }
+    return model_.At(Main(dialog)).fileName;
+}
+
+void Commands::ChooseBackgroundPicture() {
+    const auto path = ChooseFile("通用对话框2");
+    if (!path) {
+        return;
+    }
+    model_.SetPicture(Main("图片框1"), ReadFileBytes(*path));
+    settings_.Write("背景图", *path);
+}
+
+void Commands::ChooseBackgroundMusic() {
+    const auto path = ChooseFile("通用对话框3");
+    if (!path) {
+        return;
+    }
+    main_.backgroundMusicPath = *path;
+    settings_.Write("背景音", *path);
+    services_.StopAllSounds();
+    services_.PlaySound(main_.backgroundMusicPath, true);
+}
+
+void Commands::TabChanged() {
+    model_.SetVisible(Main("一等奖标签"), model_.At(Main("选择夹1")).currentPage == 0);
+}
 
 }  // namespace lottery

@@ -1,6 +1,9 @@
 #pragma once
-// The main window's top-bar buttons, popup menu and minor events; right-drag positioning.
-#include "engine/DrawEngine.h"
+// The main window's top-bar buttons, its popup menu and its minor events.
+#include <optional>
+#include <string>
+
+#include "export/WinnersExport.h"
 #include "mainwindow/MainState.h"
 #include "platform/Model.h"
 #include "platform/Services.h"
@@ -10,13 +13,30 @@ namespace lottery {
 
 class Commands {
   public:
-    Commands(Model& model, Services& services, MainState& main);
+    Commands(Model& model, Services& services, MainState& main, WinnersExport& winners);
+    // The reset button belongs to the draw engine and is connected there.
     void Connect();
 
   private:
+    void ShowConfigWindow();
+    // Driven by its own caption: "关闭音效" while the music is meant to play.
+    void ToggleSound();
+    void MinimiseAndSilence();
+    void Minimise();
+    void About();
+    // Driven by its own caption: "i" while on top.
+    void ToggleTopMost();
+    void PopupMenu();
+    void ChooseBackgroundPicture();
+    void ChooseBackgroundMusic();
+    void TabChanged();
+    // Shows an open dialog of the main window: the chosen path, or none when cancelled.
+    std::optional<std::string> ChooseFile(const char* dialog);
+
     Model& model_;
     Services& services_;
     MainState& main_;
+    WinnersExport& winners_;
     Settings settings_;
 };
 

@@ -18,11 +18,13 @@ Program::Program(Model& model, Services& services)
     : engine_(Declared(model), services, state_),
       config_(model, services, state_),
       export_(model, services),
-      commands_(model, services, main_),
+      commands_(model, services, main_, export_),
+      dragging_(model, services, main_),
       startUp_(model, services, main_, config_, engine_) {
     engine_.Connect();
     config_.Connect();
     commands_.Connect();
+    dragging_.Connect();
     startUp_.Connect();
 }
 

@@ -4,6 +4,7 @@
 #include "engine/DrawState.h"
 #include "export/WinnersExport.h"
 #include "mainwindow/Commands.h"
+#include "mainwindow/Dragging.h"
 #include "mainwindow/MainState.h"
 #include "mainwindow/StartUp.h"
 #include "platform/Model.h"
@@ -32,6 +33,7 @@ class Program {
     ConfigWindow config_;
     WinnersExport export_;
     Commands commands_;
+    Dragging dragging_;
     StartUp startUp_;
 };
 

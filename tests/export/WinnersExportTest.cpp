@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/Gbk.h"
+#include "support/Harness.h"
+
+namespace lottery {
+namespace {
+
+using testing::Harness;
+
+const char* const kTitle = "2017年获奖名单";
+
+// The winners file of a board no stage has touched. Line 23 narrows two joiners to four
+// blanks, which " 待抽奖 " in 三等奖7 happens to make up for.
+const char* const kUntouchedBoard =
+    "2017年获奖名单\r\n"
+    "\r\n"
+    "\r\n"
+    "特等奖一名\r\n"
+    "\r\n"
+    "待抽奖\r\n"
+    "\r\n"
+    "\r\n"
+    "一等奖五名\r\n"
+    "\r\n"
+    "待抽奖     待抽奖     待抽奖     待抽奖     待抽奖\r\n"
+    "\r\n"
+    "\r\n"
+    "二等奖十名\r\n"
+    "\r\n"
+    "待抽奖     待抽奖     待抽奖     待抽奖     待抽奖\r\n"
+    "待抽奖     待抽奖     待抽奖     待抽奖     待抽奖\r\n"
+    "\r\n"
+    "\r\n"
+    "三等奖二十名\r\n"
+    "\r\n"
+    "待抽奖     待抽奖     待抽奖     待抽奖     待抽奖\r\n"
+    "待抽奖    "
+    " 待抽奖 "
+    "    待抽奖     待抽奖     待抽奖\r\n"
+    "待抽奖     待抽奖     待抽奖     待抽奖     待抽奖\r\n"
+    "待抽奖     待抽奖     待抽奖     待抽奖     待抽奖";
+
+class WinnersExportTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        h.Start();
+        h.SetText(Main("透明标签7"), kTitle);
+    }
+    // The GBK path of a file in the run directory.
+    std::string Path(const std::string& utf8Name) const {
+        return h.dir.path() + "/" + Utf8ToGbk(utf8Name);
+    }
+    std::string File(const std::string& utf8Name) const { return GbkToUtf8(h.dir.Read(utf8Name)); }
+    bool Exists(const std::string& utf8Name) const {
+        return std::filesystem::exists(std::filesystem::path(h.dir.path()) /
+                                       std::filesystem::u8path(utf8Name));
+    }
+    void SaveAs(const std::string& utf8Name) {
+        h.services.AnswerDialog(Path(utf8Name));
+        h.services.AnswerMessage();
+        h.Click(Main("超级按钮4"));
+    }
+    int Page() const { return h.model.At(Main("选择夹1")).currentPage; }
+
+    Harness h;
+};
+
+TEST_F(WinnersExportTest, UntouchedBoardWithScreenshotAndMessage) {
+    h.model.SetCurrentPage(Main("选择夹1"), 1);
+    SaveAs("获奖名单");
+
+    ASSERT_EQ(h.services.dialogs.size(), 1u);
+    const auto& dialog = h.services.dialogs[0];
+    EXPECT_EQ(dialog.dialog, Main("通用对话框1"));
+    EXPECT_EQ(dialog.kind, 1);
+    EXPECT_EQ(GbkToUtf8(dialog.fileName), "获奖名单");
+    EXPECT_EQ(GbkToUtf8(dialog.filter), "文本文档（*.txt）|（*.txt）");
+
+    EXPECT_EQ(File("获奖名单.txt"), kUntouchedBoard);
+    EXPECT_EQ(h.dir.Read("获奖名单1.bmp"), h.services.screenshotBytes);
+    EXPECT_EQ(Page(), 0);
+    ASSERT_EQ(h.services.messages.size(), 1u);
+    const auto& message = h.services.messages[0];
+    EXPECT_EQ(GbkToUtf8(message.text),
+              std::string(kTitle) + "\r\n位于" + GbkToUtf8(Path("获奖名单")) + ".txt");
+    EXPECT_EQ(message.icon, kIconInformation);
+    EXPECT_EQ(message.title, "");
+}
+
+TEST_F(WinnersExportTest, SecondSaveFromTheMenuOffersThePathAndReplacesBothFiles) {
+    SaveAs("获奖名单");
+    h.SetText(Main("特等奖1"), "陈一木");
+    h.services.screenshotBytes = "BM-second";
+
+    h.services.AnswerDialog(Path("获奖名单"));
+    h.services.AnswerMessage();
+    h.services.AnswerMenu("保存中奖");
+    h.Input(Main("图片框1"), Event::RightRelease);
+
+    ASSERT_EQ(h.services.dialogs.size(), 2u);
+    EXPECT_EQ(h.services.dialogs[1].fileName, Path("获奖名单"));
+    EXPECT_NE(File("获奖名单.txt").find("\r\n陈一木\r\n"), std::string::npos);
+    EXPECT_EQ(h.dir.Read("获奖名单1.bmp"), "BM-second");
+    EXPECT_EQ(h.services.messages.size(), 2u);
+}
+
+TEST_F(WinnersExportTest, BoardAfterADrawOfThreeFiveAndFifteen) {
+    h.program->State().plan = {3, 5, 15};
+    h.model.SetCaption(Config("编辑框1"), testing::Roster(28));
+    h.services.AnswerAllMessages(true);
+    for (int press = 0; press < 8 && h.program->State().stage < 8; ++press) {
+        h.Click(Main("超级按钮5"));
+    }
+    ASSERT_EQ(h.program->State().stage, 8);
+    SaveAs("获奖名单");
+
+    // {slot} stands for a slot the draw filled.
+    const std::vector<std::string> expected = {
+        kTitle,
+        "",
+        "",
+        "特等奖一名",
+        "",
+        "{特等奖1}",
+        "",
+        "",
+        "一等奖五名",
+        "",
+        "     {一等奖2}     {一等奖3}     {一等奖4}     ",
+        "",
+        "",
+        "二等奖十名",
+        "",
+        "待抽奖     待抽奖     待抽奖     待抽奖     待抽奖",
+        "{二等奖6}     {二等奖7}     {二等奖8}     {二等奖9}     {二等奖10}",
+        "",
+        "",
+        "三等奖二十名",
+        "",
+        "{三等奖1}     {三等奖2}     {三等奖3}     {三等奖4}     {三等奖5}",
+        "{三等奖6}    {三等奖7}    {三等奖8}     {三等奖9}     {三等奖10}",
+        "待抽奖     待抽奖     待抽奖     待抽奖     待抽奖",
+        "{三等奖16}     {三等奖17}     {三等奖18}     {三等奖19}     {三等奖20}",
+    };
+    std::string file;
+    for (const std::string& line : expected) {
+        std::string filled = line;
+        for (std::size_t open; (open = filled.find('{')) != std::string::npos;) {
+            const std::size_t close = filled.find('}', open);
+            const std::string slot = filled.substr(open + 1, close - open - 1);
+            const std::string caption = h.Text(Main(slot.c_str()));
+            EXPECT_TRUE(caption != "" && caption != "待抽奖") << slot << " holds " << caption;
+            filled.replace(open, close - open + 1, caption);
+        }
+        if (&line != &expected.front()) {
+            file += "\r\n";
+        }
+        file += filled;
+    }
+    EXPECT_EQ(File("获奖名单.txt"), file);
+}
+
+TEST_F(WinnersExportTest, ATypedSuffixIsKeptAndTxtStillAppended) {
+    SaveAs("名单.txt");
+    EXPECT_EQ(File("名单.txt.txt"), kUntouchedBoard);
+    EXPECT_EQ(h.dir.Read("名单.txt1.bmp"), h.services.screenshotBytes);
+    EXPECT_FALSE(Exists("名单.txt"));
+}
+
+// The board is read before the dialog opens; the title of the message after the write.
+TEST_F(WinnersExportTest, TheFileHoldsTheBoardAsItWasWhenTheDialogOpened) {
+    h.At(5, [&] {
+        h.SetText(Main("特等奖1"), "吴三禾");
+        h.SetText(Main("透明标签7"), "新标题");
+    });
+    h.services.AnswerDialog(Path("获奖名单"), 10);
+    h.services.AnswerMessage();
+    h.Click(Main("超级按钮4"));
+    EXPECT_EQ(File("获奖名单.txt"), kUntouchedBoard);
+    ASSERT_EQ(h.services.messages.size(), 1u);
+    EXPECT_EQ(GbkToUtf8(h.services.messages[0].text),
+              "新标题\r\n位于" + GbkToUtf8(Path("获奖名单")) + ".txt");
+}
+
+TEST_F(WinnersExportTest, CancelWritesNothingAndKeepsThePage) {
+    h.model.SetCurrentPage(Main("选择夹1"), 1);
+    h.services.AnswerDialog(std::nullopt);
+    h.Click(Main("超级按钮4"));
+    EXPECT_EQ(Page(), 1);
+    EXPECT_TRUE(h.services.messages.empty());
+    EXPECT_FALSE(Exists("获奖名单.txt"));
+    EXPECT_FALSE(Exists("获奖名单1.bmp"));
+    EXPECT_EQ(GbkToUtf8(h.model.At(Main("通用对话框1")).fileName), "获奖名单");
+}
+
+TEST_F(WinnersExportTest, AFailedWriteSaysSoAndLeavesFilesAlone) {
+    const std::filesystem::path locked =
+        std::filesystem::path(h.dir.path()) / std::filesystem::u8path("锁定.txt");
+    h.dir.Write("锁定.txt", "old list");
+    h.dir.Write("锁定1.bmp", "old picture");
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_read);
+
+    for (const char* name : {"没有的文件夹/获奖名单", "锁定"}) {
+        SCOPED_TRACE(name);
+        h.services.messages.clear();
+        SaveAs(name);
+        ASSERT_EQ(h.services.messages.size(), 1u);
+        EXPECT_EQ(GbkToUtf8(h.services.messages[0].text), "写出数据失败");
+        EXPECT_EQ(h.services.messages[0].icon, kIconError);
+        EXPECT_EQ(h.services.messages[0].title, "");
+        EXPECT_EQ(h.model.At(Main("通用对话框1")).fileName, Path(name));
+    }
+    EXPECT_FALSE(Exists("没有的文件夹"));
+    EXPECT_EQ(h.dir.Read("锁定.txt"), "old list");
+    EXPECT_EQ(h.dir.Read("锁定1.bmp"), "old picture");
+}
+
+TEST_F(WinnersExportTest, AFailedScreenshotKeepsTheEarlierPicture) {
+    h.dir.Write("获奖名单1.bmp", "earlier picture");
+    h.services.screenshotBytes.clear();
+    SaveAs("获奖名单");
+    EXPECT_EQ(File("获奖名单.txt"), kUntouchedBoard);
+    EXPECT_EQ(h.dir.Read("获奖名单1.bmp"), "earlier picture");
+    EXPECT_EQ(h.services.messages.at(0).icon, kIconInformation);
+}
+
+}  // namespace
+}  // namespace lottery
