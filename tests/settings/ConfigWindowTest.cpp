@@ -1,0 +1,439 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+
+#include "platform/Gbk.h"
+#include "platform/Ini.h"
+#include "settings/IniText.h"
+#include "support/Harness.h"
+
+namespace lottery {
+namespace {
+
+using testing::Entry;
+using testing::Harness;
+using testing::Ini;
+using testing::SoundRecord;
+
+std::vector<int> PlanOf(Harness& h) {
+    const PrizePlan& p = h.program->State().plan;
+    return {p.first, p.second, p.third};
+}
+
+std::vector<int> PrizeSelections(Harness& h) {
+    return {h.model.At(Config("组合框3")).selection, h.model.At(Config("组合框1")).selection,
+            h.model.At(Config("组合框2")).selection};
+}
+
+bool Checked(Harness& h, const char* radio) {
+    return h.model.At(Config(radio)).checked;
+}
+
+void ShowConfigWindow(Harness& h) {
+    h.model.SetVisible(ConfigWindowRef(), true);
+}
+
+// A value of the positions file as UTF-8; "<none>" when it is not there.
+std::string Stored(Harness& h, const std::string& key) {
+    const std::string k = Utf8ToGbk(key);
+    return GbkToUtf8(IniRead(h.dir.path() + "/date/pos.ini", k, k, "<none>"));
+}
+
+std::string PositionsFile(Harness& h) {
+    return h.dir.Read("date/pos.ini");
+}
+std::string SettingsFile(Harness& h) {
+    return h.dir.Read("date/系统配置.ini");
+}
+
+TEST(ConfigWindow, FirstRunWithoutSettings) {
+    struct Expected {
+        ControlRef control;
+        const char* text;
+    };
+    const Expected texts[] = {
+        {Main("透明标签6"), ""},
+        {Main("透明标签7"), ""},
+        {Main("透明标签8"), ""},
+        {Config("开始抽奖"), ""},
+        {Config("抽奖过程"), ""},
+        {Config("结束抽奖"), ""},
+        {Config("颁奖声音"), ""},
+        {Config("编辑框1"), ""},
+        {Config("透明标签2"), "抽奖路径"},
+        {Config("公司名称"), "翠鸮软件工作室"},
+        {Main("一等奖标签"), "一等奖:(共五名)"},
+        {Main("二等奖标签"), "二等奖:(共十名)"},
+        {Main("三等奖标签"), "三等奖:(共二十名)"},
+        {Config("透明标签8"), "中奖人数:36"},
+    };
+    for (bool dateFolder : {true, false}) {
+        SCOPED_TRACE(dateFolder ? "empty date folder" : "no date folder");
+        Harness h(dateFolder);
+        h.Start();
+        for (const Expected& e : texts) {
+            EXPECT_EQ(h.Text(e.control), e.text) << e.control.control;
+        }
+        EXPECT_EQ(h.program->State().mode, DisplayMode::Name);
+        EXPECT_TRUE(Checked(h, "单选框3"));
+        EXPECT_FALSE(Checked(h, "单选框2"));
+        EXPECT_EQ(PlanOf(h), (std::vector<int>{5, 10, 20}));
+        EXPECT_EQ(PrizeSelections(h), (std::vector<int>{1, 1, 1}));  // as designed
+        ASSERT_FALSE(h.services.sounds.empty());
+        EXPECT_EQ(h.services.sounds[0].path, h.dir.path() + "/Sound/" + "背景音乐2.wav"_gbk);
+        EXPECT_TRUE(h.services.sounds[0].loop);
+        EXPECT_EQ(h.model.At(Config("通用对话框2")).initialDir, h.dir.path());
+        EXPECT_FALSE(h.model.Visible(ConfigWindowRef()));
+        EXPECT_EQ(std::filesystem::exists(h.dir.path() + "/date"), dateFolder);
+        if (dateFolder) {
+            EXPECT_TRUE(std::filesystem::is_empty(h.dir.path() + "/date"));
+        }
+    }
+}
+
+TEST(ConfigWindow, StoredDisplayMode) {
+    struct Case {
+        const char* stored;  // nullptr: no entry at all
+        DisplayMode mode;
+    };
+    const Case cases[] = {
+        {"假", DisplayMode::Number}, {"真", DisplayMode::Name},    {"否", DisplayMode::Name},
+        {"", DisplayMode::Name},     {nullptr, DisplayMode::Name},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "missing");
+        Harness h;
+        if (c.stored) {
+            h.dir.Write("date/pos.ini", Entry("显示", c.stored));
+        }
+        h.Start();
+        EXPECT_EQ(h.program->State().mode, c.mode);
+        EXPECT_EQ(Checked(h, "单选框2"), c.mode == DisplayMode::Number);
+        EXPECT_EQ(Checked(h, "单选框3"), c.mode == DisplayMode::Name);
+    }
+}
+
+// Only "0" and "1" name an item; anything else counts as not stored, so the plan is always
+// one of the eight the draw knows.
+TEST(ConfigWindow, StoredPrizeIndexes) {
+    struct Case {
+        std::optional<std::string> first, second, third;
+        std::vector<int> plan;
+        std::vector<int> selections;
+        const char* winners;
+    };
+    const Case cases[] = {
+        {"0", "0", "0", {3, 5, 15}, {0, 0, 0}, "中奖人数:24"},
+        {"1", "1", "1", {5, 10, 20}, {1, 1, 1}, "中奖人数:36"},
+        {"0", "1", "0", {3, 10, 15}, {0, 1, 0}, "中奖人数:29"},
+        {std::nullopt, std::nullopt, std::nullopt, {5, 10, 20}, {1, 1, 1}, "中奖人数:36"},
+        {"", "0", std::nullopt, {5, 5, 20}, {1, 0, 1}, "中奖人数:31"},
+        {"2", "-1", "abc", {5, 10, 20}, {1, 1, 1}, "中奖人数:36"},
+        {"5", "01x", "0", {5, 10, 15}, {1, 1, 0}, "中奖人数:31"},
+    };
+    const std::map<int, std::string> words = {
+        {3, "三"}, {5, "五"}, {10, "十"}, {15, "十五"}, {20, "二十"}};
+    for (const Case& c : cases) {
+        Harness h;
+        std::string pos;
+        const std::pair<const char*, const std::optional<std::string>*> keys[] = {
+            {"一等奖", &c.first}, {"二等奖", &c.second}, {"三等奖", &c.third}};
+        for (const auto& [key, value] : keys) {
+            if (*value) {
+                pos += Entry(key, **value);
+            }
+        }
+        SCOPED_TRACE(GbkToUtf8(pos));
+        h.dir.Write("date/pos.ini", pos);
+        h.Start();
+        EXPECT_EQ(PlanOf(h), c.plan);
+        EXPECT_EQ(PrizeSelections(h), c.selections);
+        EXPECT_EQ(h.Text(Config("透明标签8")), c.winners);
+        EXPECT_EQ(h.Text(Main("一等奖标签")), "一等奖:(共" + words.at(c.plan[0]) + "名)");
+        EXPECT_EQ(h.Text(Main("二等奖标签")), "二等奖:(共" + words.at(c.plan[1]) + "名)");
+        EXPECT_EQ(h.Text(Main("三等奖标签")), "三等奖:(共" + words.at(c.plan[2]) + "名)");
+    }
+}
+
+TEST(ConfigWindow, PrizeBoxesStoreTheChosenIndex) {
+    Harness h;
+    h.dir.Write("date/pos.ini", Entry("一等奖", "0"));
+    h.Start();
+    ShowConfigWindow(h);
+
+    // "五" in the second-prize box while first is 3 and third 20.
+    h.model.SetSelection(Config("组合框1"), 0);
+    h.Input(Config("组合框1"), Event::ListClosed);
+    EXPECT_EQ(PlanOf(h), (std::vector<int>{3, 5, 20}));
+    EXPECT_EQ(h.Text(Config("透明标签8")), "中奖人数:29");
+    EXPECT_EQ(h.Text(Main("二等奖标签")), "二等奖:(共五名)");
+
+    // Closing a list without a new choice stores the shown item and changes nothing else.
+    h.Input(Config("组合框2"), Event::ListClosed);
+    h.Input(Config("组合框3"), Event::ListClosed);
+    EXPECT_EQ(PlanOf(h), (std::vector<int>{3, 5, 20}));
+    EXPECT_EQ(h.Text(Config("透明标签8")), "中奖人数:29");
+    EXPECT_EQ(PositionsFile(h), Entry("一等奖", "0") + Entry("二等奖", "0") + Entry("三等奖", "1"));
+
+    h.model.SetSelection(Config("组合框3"), 1);
+    h.Input(Config("组合框3"), Event::ListClosed);
+    EXPECT_EQ(PlanOf(h), (std::vector<int>{5, 5, 20}));
+    EXPECT_EQ(h.Text(Config("透明标签8")), "中奖人数:31");
+    EXPECT_EQ(h.Text(Main("一等奖标签")), "一等奖:(共五名)");
+    EXPECT_EQ(Stored(h, "一等奖"), "1");
+}
+
+TEST(ConfigWindow, RadioBoxesSetAndStoreTheDisplayMode) {
+    Harness h;
+    h.Start();
+    ShowConfigWindow(h);
+    struct Step {
+        const char* radio;
+        DisplayMode mode;
+        const char* stored;
+    };
+    for (const Step& s :
+         {Step{"单选框2", DisplayMode::Number, "假"}, Step{"单选框3", DisplayMode::Name, "真"}}) {
+        h.model.SetChecked(Config(s.radio), true);  // as the view does before the click
+        h.Click(Config(s.radio));
+        EXPECT_EQ(h.program->State().mode, s.mode);
+        EXPECT_EQ(PositionsFile(h), Entry("显示", s.stored));
+        EXPECT_EQ(Checked(h, "单选框2"), s.mode == DisplayMode::Number);
+        EXPECT_EQ(Checked(h, "单选框3"), s.mode == DisplayMode::Name);
+    }
+}
+
+TEST(ConfigWindow, SoundPickersStoreShowAndPreview) {
+    struct Picker {
+        const char* button;
+        const char* box;
+        const char* key;
+    };
+    const Picker pickers[] = {{"按钮4", "开始抽奖", "startmusie"},
+                              {"按钮5", "抽奖过程", "musie"},
+                              {"按钮6", "结束抽奖", "endmusie"},
+                              {"按钮9", "颁奖声音", "bjmusie"}};
+    for (const Picker& p : pickers) {
+        SCOPED_TRACE(p.button);
+        Harness h;
+        h.Start();
+        ShowConfigWindow(h);
+        h.services.sounds.clear();
+
+        h.services.AnswerDialog(std::nullopt);
+        h.Click(Config(p.button));
+        EXPECT_EQ(h.Text(Config(p.box)), "");
+        EXPECT_FALSE(std::filesystem::exists(h.dir.path() + "/date/pos.ini"));
+        EXPECT_TRUE(h.services.sounds.empty());
+
+        const std::string path = h.dir.path() + "/声音/" + p.key + ".wav";
+        h.services.AnswerDialog(Utf8ToGbk(path));
+        h.Click(Config(p.button));
+        ASSERT_EQ(h.services.dialogs.size(), 2u);
+        EXPECT_EQ(h.services.dialogs[1].dialog, Config("通用对话框1"));
+        EXPECT_EQ(h.services.dialogs[1].filter, ".wav");
+        EXPECT_EQ(h.Text(Config(p.box)), path);
+        EXPECT_EQ(Stored(h, p.key), path);
+        // Everything stops, the background music too; the preview plays once.
+        ASSERT_EQ(h.services.sounds.size(), 2u);
+        EXPECT_EQ(h.services.sounds[0].op, SoundRecord::StopAll);
+        EXPECT_EQ(h.services.sounds[1].op, SoundRecord::Play);
+        EXPECT_EQ(GbkToUtf8(h.services.sounds[1].path), path);
+        EXPECT_FALSE(h.services.sounds[1].loop);
+    }
+}
+
+// The settings file before each confirm: older titles than the boxes hold.
+const std::string kOldTitles =
+    Ini({"[System configuration]", "Company name=旧公司", "Winning the title=旧标题",
+         "Particular year=旧年份", "People=50"});
+
+TEST(ConfigWindow, ConfirmChecksTheBoxesAndWritesTheTitles) {
+    struct Case {
+        const char *company, *title, *year;
+        const char* message;  // nullptr: none
+        std::string file;
+        std::vector<std::string> labels;  // the main window's 透明标签6, 7, 8
+    };
+    const Case cases[] = {
+        {"", "新标题", "新年份", "公司名称不能为空！", kOldTitles, {"旧公司", "旧标题", "旧年份"}},
+        {"新公司",
+         "",
+         "新年份",
+         "获奖标题不能为空！",
+         Ini({"[System configuration]", "Company name=新公司", "Winning the title=旧标题",
+              "Particular year=旧年份", "People=50"}),
+         {"旧公司", "旧标题", "旧年份"}},
+        {"新公司",
+         "新标题",
+         "",
+         nullptr,
+         Ini({"[System configuration]", "Company name=新公司", "Winning the title=新标题",
+              "Particular year=", "People=77"}),
+         {"新公司", "新标题", ""}},
+        {"新公司",
+         "新标题",
+         "新年份",
+         nullptr,
+         Ini({"[System configuration]", "Company name=新公司", "Winning the title=新标题",
+              "Particular year=新年份", "People=77"}),
+         {"新公司", "新标题", "新年份"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.company) + "|" + c.title + "|" + c.year);
+        Harness h;
+        h.dir.Write("date/系统配置.ini", kOldTitles);
+        h.Start();
+        ShowConfigWindow(h);
+        h.SetText(Config("公司名称"), c.company);
+        h.SetText(Config("获奖标题"), c.title);
+        h.SetText(Config("底部年份"), c.year);
+        h.SetText(Config("编辑人数"), "77");
+        if (c.message) {
+            h.services.AnswerMessage();
+        }
+        h.Click(Config("按钮1"));
+        if (c.message) {
+            ASSERT_EQ(h.services.messages.size(), 1u);
+            EXPECT_EQ(GbkToUtf8(h.services.messages[0].text), c.message);
+            EXPECT_EQ(h.services.messages[0].title, "");
+        } else {
+            EXPECT_TRUE(h.services.messages.empty());
+        }
+        EXPECT_EQ(GbkToUtf8(SettingsFile(h)), GbkToUtf8(c.file));
+        EXPECT_EQ((std::vector<std::string>{h.Text(Main("透明标签6")), h.Text(Main("透明标签7")),
+                                            h.Text(Main("透明标签8"))}),
+                  c.labels);
+        EXPECT_TRUE(h.model.Visible(ConfigWindowRef()));
+    }
+}
+
+TEST(ConfigWindow, RestoreWritesTheDefaultsAndEmptiesTheBoxes) {
+    Harness h;
+    h.Start();
+    ShowConfigWindow(h);
+    h.Click(Config("按钮2"));
+    for (const char* box : {"公司名称", "获奖标题", "底部年份"}) {
+        EXPECT_EQ(h.Text(Config(box)), "") << box;
+    }
+    const std::string defaults = Ini({"[System configuration]", "Winning the title=2017年获奖名单",
+                                      "Particular year=2017年", "Company name=翠鸮软件工作室"});
+    EXPECT_EQ(SettingsFile(h), defaults);
+    EXPECT_EQ(h.Text(Main("透明标签6")), "翠鸮软件工作室");
+    EXPECT_EQ(h.Text(Main("透明标签7")), "2017年获奖名单");
+    EXPECT_EQ(h.Text(Main("透明标签8")), "2017年");
+
+    // The boxes are empty now, so a confirm stops at the first check.
+    h.services.AnswerMessage();
+    h.Click(Config("按钮1"));
+    ASSERT_EQ(h.services.messages.size(), 1u);
+    EXPECT_EQ(GbkToUtf8(h.services.messages[0].text), "公司名称不能为空！");
+    EXPECT_EQ(SettingsFile(h), defaults);
+}
+
+// Files as the operator may have edited them on Windows: other sections, keys in any order,
+// comments. Reads find the values; writes change the one value and keep every other byte.
+TEST(ConfigWindow, WindowsSettingsFilesAreReadAndKeptAsTheyAre) {
+    Harness h;
+    const std::string dir = h.dir.path();
+    auto titles = [](const std::string& year, const std::string& people, const std::string& title,
+                     const std::string& company) {
+        return Ini({"; edited by hand", "[Other]", "x=1", "", "[System configuration]",
+                    "Particular year=" + year, "People=" + people, "Winning the title=" + title,
+                    "Company name=" + company, "[Tail]", "y=2"});
+    };
+    auto positions = [&](const std::string& mode, const std::string& second) {
+        return Entry("透明标签3x", "590") + Entry("三等奖", "0") +
+               Entry("lujing", dir + "/名单.txt") + Entry("显示", mode) +
+               Entry("startmusie", dir + "/声音/开始.wav") + Entry("一等奖", "0") +
+               Entry("二等奖", second) +
+               Ini({"[bjmusie]", "; the award sound", "bjmusie=" + dir + "/声音/颁奖.wav"});
+    };
+    h.dir.Write("date/系统配置.ini", titles("2026年", "40", "年会获奖名单", "星光科技"));
+    h.dir.Write("date/pos.ini", positions("假", "1"));
+    h.dir.Write("名单.txt", "1陈一木1\r\n2吴三禾2\r\n3张三丰3"_gbk);
+    h.Start();
+    ShowConfigWindow(h);
+
+    EXPECT_EQ(h.Text(Main("透明标签6")), "星光科技");
+    EXPECT_EQ(h.Text(Main("透明标签7")), "年会获奖名单");
+    EXPECT_EQ(h.Text(Main("透明标签8")), "2026年");
+    EXPECT_EQ(h.Text(Config("公司名称")), "翠鸮软件工作室");  // the boxes keep their design
+    EXPECT_EQ(h.Text(Config("开始抽奖")), dir + "/声音/开始.wav");
+    EXPECT_EQ(h.Text(Config("抽奖过程")), "");
+    EXPECT_EQ(h.Text(Config("颁奖声音")), dir + "/声音/颁奖.wav");
+    EXPECT_EQ(h.Text(Config("编辑框1")), "1陈一木1\r\n2吴三禾2\r\n3张三丰3");
+    EXPECT_EQ(h.program->State().mode, DisplayMode::Number);
+    EXPECT_EQ(PlanOf(h), (std::vector<int>{3, 10, 15}));
+    EXPECT_EQ(h.Text(Config("透明标签8")), "中奖人数:29");
+
+    h.model.SetChecked(Config("单选框3"), true);
+    h.Click(Config("单选框3"));
+    h.model.SetSelection(Config("组合框1"), 0);
+    h.Input(Config("组合框1"), Event::ListClosed);
+    h.SetText(Config("公司名称"), "月光科技");
+    h.SetText(Config("获奖标题"), "获奖名单");
+    h.SetText(Config("底部年份"), "2027年");
+    h.Click(Config("按钮1"));
+
+    EXPECT_EQ(GbkToUtf8(PositionsFile(h)), GbkToUtf8(positions("真", "0")));
+    EXPECT_EQ(GbkToUtf8(SettingsFile(h)),
+              GbkToUtf8(titles("2027年", "52", "获奖名单", "月光科技")));
+    EXPECT_EQ(h.Text(Main("透明标签6")), "月光科技");
+}
+
+TEST(ConfigWindow, DownloadButtonOpensTwoPages) {
+    Harness h;
+    h.Start();
+    ShowConfigWindow(h);
+    h.Click(Config("按钮10"));
+    ASSERT_EQ(h.services.urls.size(), 2u);
+    EXPECT_NE(h.services.urls[0], h.services.urls[1]);
+    for (const std::string& url : h.services.urls) {
+        EXPECT_EQ(url.rfind("https://", 0), 0u) << url;
+    }
+    EXPECT_TRUE(h.services.messages.empty());
+    EXPECT_TRUE(h.model.Visible(ConfigWindowRef()));
+}
+
+TEST(ConfigWindow, ClosingOnlyHides) {
+    Harness h;
+    h.Start();
+    ShowConfigWindow(h);
+    h.SetText(Config("编辑框1"), "1甲1");
+    h.model.SetChecked(Config("单选框2"), true);
+    h.Click(Config("单选框2"));
+    EXPECT_FALSE(h.model.CanClose(kConfigWindow));
+    EXPECT_FALSE(h.model.Visible(ConfigWindowRef()));
+    ShowConfigWindow(h);
+    EXPECT_EQ(h.Text(Config("编辑框1")), "1甲1");
+    EXPECT_TRUE(Checked(h, "单选框2"));
+    EXPECT_EQ(h.program->State().mode, DisplayMode::Number);
+}
+
+// The limits of typed text count GBK bytes: twice the Chinese characters the hints name.
+TEST(ConfigWindow, DesignedBoxes) {
+    struct Box {
+        const char* name;
+        int maxBytes;
+        bool readOnly;
+    };
+    const Box boxes[] = {{"公司名称", 32, false}, {"获奖标题", 16, false}, {"底部年份", 12, false},
+                         {"编辑人数", 6, false},  {"编辑框1", 0, false},   {"开始抽奖", 0, true},
+                         {"抽奖过程", 0, true},   {"结束抽奖", 0, true},   {"颁奖声音", 0, true}};
+    Harness h;
+    for (const Box& b : boxes) {
+        const Control& c = h.model.At(Config(b.name));
+        EXPECT_EQ(c.maxBytes, b.maxBytes) << b.name;
+        EXPECT_EQ(c.readOnly, b.readOnly) << b.name;
+        EXPECT_EQ(c.multiLine, std::string(b.name) == "编辑框1") << b.name;
+    }
+    EXPECT_EQ(h.model.At(Config("单选框2")).group, h.model.At(Config("单选框3")).group);
+    EXPECT_EQ(h.model.At(Config("通用对话框1")).filter, ".wav");
+    EXPECT_EQ(h.model.At(Config("通用对话框2")).filter, ".txt");
+}
+
+}  // namespace
+}  // namespace lottery
