@@ -384,6 +384,40 @@ TEST(ConfigWindow, WindowsSettingsFilesAreReadAndKeptAsTheyAre) {
     EXPECT_EQ(h.Text(Main("透明标签6")), "月光科技");
 }
 
+// What the operator set is there at the next start; the boxes of the titles and the path
+// label are as designed again, and a remembered list that is gone leaves the list empty.
+TEST(ConfigWindow, ChoicesLastUntilTheNextStart) {
+    Harness first;
+    first.Start();
+    ShowConfigWindow(first);
+    const std::string list = first.dir.Write("名单.txt", testing::Roster(4));
+    first.services.AnswerDialog(Utf8ToGbk(list));
+    first.Click(Config("按钮3"));
+    first.model.SetSelection(Config("组合框2"), 0);
+    first.Input(Config("组合框2"), Event::ListClosed);
+    first.model.SetChecked(Config("单选框2"), true);
+    first.Click(Config("单选框2"));
+    first.services.AnswerDialog(Utf8ToGbk(first.dir.path() + "/结束.wav"));
+    first.Click(Config("按钮6"));
+    first.SetText(Config("公司名称"), "星光科技");
+    first.Click(Config("按钮1"));
+
+    Harness second(first.dir);
+    second.Start();
+    EXPECT_EQ(second.model.Caption(Config("编辑框1")), testing::Roster(4));
+    EXPECT_EQ(second.Text(Config("透明标签2")), "抽奖路径");
+    EXPECT_EQ(second.Text(Config("结束抽奖")), first.dir.path() + "/结束.wav");
+    EXPECT_EQ(second.program->State().mode, DisplayMode::Number);
+    EXPECT_EQ(PlanOf(second), (std::vector<int>{5, 10, 15}));
+    EXPECT_EQ(second.Text(Main("透明标签6")), "星光科技");
+    EXPECT_EQ(second.Text(Config("公司名称")), "翠鸮软件工作室");
+
+    std::filesystem::remove(list);
+    Harness third(first.dir);
+    third.Start();
+    EXPECT_EQ(third.model.Caption(Config("编辑框1")), "");
+}
+
 TEST(ConfigWindow, DownloadButtonOpensTwoPages) {
     Harness h;
     h.Start();
