@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "mainwindow/StartUp.h"
+#include "platform/Gbk.h"
+#include "platform/Text.h"
+#include "support/Harness.h"
+
+namespace lottery {
+namespace {
+
+using testing::Harness;
+using testing::SoundRecord;
+
+// An INI file as GBK with CRLF, from UTF-8 "[section]" and "key=value" lines.
+std::string Ini(std::initializer_list<const char*> lines) {
+    std::string text;
+    for (const char* line : lines) {
+        text += std::string(line) + "\r\n";
+    }
+    return Utf8ToGbk(text);
+}
+
+// One position entry: its own section named like its key.
+std::string Entry(const std::string& key, const std::string& value) {
+    return Utf8ToGbk("[" + key + "]\r\n" + key + "=" + value + "\r\n");
+}
+
+TEST(StartUp, FirstRunWithoutSettings) {
+    for (bool dateFolder : {false, true}) {
+        SCOPED_TRACE(dateFolder ? "empty date folder" : "no date folder");
+        Harness h(dateFolder);
+        h.services.SetScreen({1366, 768});
+        h.Start();
+        const Control& window = h.model.At(MainWindowRef());
+        EXPECT_EQ((std::vector<int>{window.left, window.top, window.width, window.height}),
+                  (std::vector<int>{0, 0, 1366, 768}));
+        const Control& picture = h.model.At(Main("图片框1"));
+        EXPECT_EQ((std::vector<int>{picture.left, picture.top, picture.width, picture.height}),
+                  (std::vector<int>{0, 0, 1366, 768}));
+        const Control& bar = h.model.At(Main("外形框31"));
+        EXPECT_EQ((std::vector<int>{bar.left, bar.top, bar.width, bar.height}),
+                  (std::vector<int>{0, 0, 1366, 32}));
+        for (const char* name : kDraggable) {
+            EXPECT_EQ(h.model.At(Main(name)).left, 0) << name;
+            EXPECT_EQ(h.model.At(Main(name)).top, 0) << name;
+        }
+        for (const char* label : {"透明标签6", "透明标签7", "透明标签8"}) {
+            EXPECT_EQ(h.Text(Main(label)), "") << label;
+        }
+        ASSERT_FALSE(h.services.sounds.empty());
+        const SoundRecord& music = h.services.sounds.front();
+        EXPECT_EQ(GbkToUtf8(music.path), h.dir.path() + "/Sound/背景音乐2.wav");
+        EXPECT_TRUE(music.loop);
+        EXPECT_TRUE(h.services.messages.empty());
+        EXPECT_TRUE(h.program->State().pool.empty());
+        EXPECT_EQ(h.services.random().seeds, 1);
+        EXPECT_FALSE(h.model.Visible(ConfigWindowRef()));
+        EXPECT_TRUE(h.program->Main().dragFollowEnabled);
+        // Nothing is written at start, and the folder is never made.
+        EXPECT_EQ(std::filesystem::exists(h.dir.path() + "/date"), dateFolder);
+        if (dateFolder) {
+            EXPECT_TRUE(std::filesystem::is_empty(h.dir.path() + "/date"));
+        }
+    }
+}
+
+TEST(StartUp, StoredPlacesTitlesPictureAndMusic) {
+    Harness h;
+    h.dir.Write("date/系统配置.ini",
+                Ini({"[System configuration]", "Particular year=2026年", "Company name=星光科技",
+                     "Winning the title=年会获奖名单"}));
+    h.dir.Write("pic.jpg", "picture bytes");
+    h.dir.Write("date/pos.ini", Entry("透明标签3x", "590") + Entry("透明标签3y", "-7") +
+                                    Entry("外形框1x", "12.9") + Entry("外形框1y", "-3.5") +
+                                    Entry("超级按钮5x", "abc") + Entry("超级按钮5y", "") +
+                                    Entry("背景图", h.dir.path() + "/pic.jpg") +
+                                    Entry("背景音", "/music/年会.wav"));
+    h.Start();
+    struct Place {
+        const char* name;
+        int left, top;
+    };
+    for (const Place& p : {Place{"透明标签3", 590, -7}, Place{"外形框1", 12, -3},
+                           Place{"超级按钮5", 0, 0}, Place{"透明标签1", 0, 0}}) {
+        EXPECT_EQ(h.model.At(Main(p.name)).left, p.left) << p.name;
+        EXPECT_EQ(h.model.At(Main(p.name)).top, p.top) << p.name;
+    }
+    // Places move; sizes stay as designed.
+    EXPECT_EQ(h.model.At(Main("外形框1")).width, 336);
+    EXPECT_EQ(h.Text(Main("透明标签6")), "星光科技");
+    EXPECT_EQ(h.Text(Main("透明标签7")), "年会获奖名单");
+    EXPECT_EQ(h.Text(Main("透明标签8")), "2026年");
+    EXPECT_EQ(h.model.At(Main("图片框1")).picture, "picture bytes");
+    EXPECT_EQ(GbkToUtf8(h.services.sounds.at(0).path), "/music/年会.wav");
+    EXPECT_EQ(GbkToUtf8(h.program->Main().backgroundMusicPath), "/music/年会.wav");
+}
+
+TEST(StartUp, AMissingPictureFileClearsThePicture) {
+    Harness h;
+    h.dir.Write("date/pos.ini", Entry("背景图", h.dir.path() + "/gone.jpg"));
+    h.model.SetPicture(Main("图片框1"), "designed");
+    h.Start();
+    EXPECT_EQ(h.model.At(Main("图片框1")).picture, "");
+}
+
+// The participant list remembered from the last import is the roster at start; with 36
+// lines or more the operator checks it and the pool is built.
+TEST(StartUp, ParticipantsAtStart) {
+    for (int n : {35, 36}) {
+        SCOPED_TRACE(n);
+        Harness h;
+        h.dir.Write("list.txt", testing::Roster(n));
+        h.dir.Write("date/pos.ini", Entry("lujing", h.dir.path() + "/list.txt"));
+        if (n >= 36) {
+            h.services.AnswerMessage();
+        }
+        h.Start();
+        EXPECT_EQ(h.program->State().rosterText, testing::Roster(n));
+        if (n < 36) {
+            EXPECT_TRUE(h.services.messages.empty());
+            EXPECT_TRUE(h.program->State().pool.empty());
+            EXPECT_EQ(h.program->State().rollLowerBound, 0);
+            continue;
+        }
+        ASSERT_EQ(h.services.messages.size(), 1u);
+        EXPECT_EQ(GbkToUtf8(h.services.messages[0].text),
+                  "抽奖人数一共为:36---开始抽奖人为:1陈一木1---结束抽奖人为:36赵六36");
+        EXPECT_EQ(GbkToUtf8(h.services.messages[0].title), "请核对信息");
+        EXPECT_EQ(h.Text(Config("编辑人数")), "36");
+        ASSERT_EQ(h.program->State().pool.size(), 36u);
+        EXPECT_EQ(h.program->State().pool.front(), 1);
+        EXPECT_EQ(h.program->State().pool.back(), 36);
+        EXPECT_EQ(h.program->State().rollLowerBound, 1);
+    }
+}
+
+TEST(StartUp, TopBarFollowsThePointer) {
+    Harness h;
+    h.Start();
+    const ControlRef bar = Main("外形框31");
+    struct Step {
+        int y;
+        int top;
+    };
+    // Between 10 and 20 the bar stays where it was.
+    for (const Step& s : {Step{25, -32}, Step{15, -32}, Step{5, 0}, Step{15, 0}, Step{10, 0},
+                          Step{20, 0}, Step{21, -32}}) {
+        h.services.SetMouse({300, s.y});
+        h.Advance(10);
+        EXPECT_EQ(h.model.At(bar).top, s.top) << "pointer at y = " << s.y;
+    }
+    EXPECT_EQ(h.model.Period(Main("时钟1_外形框31")), 10);
+}
+
+}  // namespace
+}  // namespace lottery
