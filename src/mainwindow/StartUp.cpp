@@ -55,9 +55,7 @@ void StartUp::Create() {
 
     services_.Rng().Seed();
 
-    model_.SetCaption(Main("透明标签6"), settings_.Title("Company name"));
-    model_.SetCaption(Main("透明标签7"), settings_.Title("Winning the title"));
-    model_.SetCaption(Main("透明标签8"), settings_.Title("Particular year"));
+    config_.ShowTitles();
 
     engine_.TakeRosterAtStart();
 }

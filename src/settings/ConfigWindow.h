@@ -15,6 +15,8 @@ class ConfigWindow {
     void Connect();
     // The window's creation handler.
     void Create();
+    // The main window's three title labels from the settings file.
+    void ShowTitles();
 
     // Rows of the window's prize-box and sound-picker tables.
     struct PrizeBox;
@@ -29,7 +31,6 @@ class ConfigWindow {
     void PickSound(const SoundPicker& picker);
     void Confirm();
     void RestoreTitles();
-    void ShowTitles();
 
     Model& model_;
     Services& services_;
