@@ -6,6 +6,7 @@
 #include "platform/Gbk.h"
 #include "platform/Text.h"
 #include "support/Harness.h"
+#include "support/IniText.h"
 
 namespace lottery {
 namespace {
@@ -13,19 +14,8 @@ namespace {
 using testing::Harness;
 using testing::SoundRecord;
 
-// An INI file as GBK with CRLF, from UTF-8 "[section]" and "key=value" lines.
-std::string Ini(std::initializer_list<const char*> lines) {
-    std::string text;
-    for (const char* line : lines) {
-        text += std::string(line) + "\r\n";
-    }
-    return Utf8ToGbk(text);
-}
-
-// One position entry: its own section named like its key.
-std::string Entry(const std::string& key, const std::string& value) {
-    return Utf8ToGbk("[" + key + "]\r\n" + key + "=" + value + "\r\n");
-}
+using testing::Entry;
+using testing::Ini;
 
 TEST(StartUp, FirstRunWithoutSettings) {
     for (bool dateFolder : {false, true}) {

@@ -6,7 +6,7 @@
 
 #include "platform/Gbk.h"
 #include "platform/Ini.h"
-#include "settings/IniText.h"
+#include "support/IniText.h"
 #include "support/Harness.h"
 
 namespace lottery {

@@ -7,7 +7,7 @@
 #include "platform/Files.h"
 #include "platform/Gbk.h"
 #include "platform/Ini.h"
-#include "settings/IniText.h"
+#include "support/IniText.h"
 #include "support/Harness.h"
 
 namespace lottery {
