@@ -1,0 +1,66 @@
+// The prize-draw program: the logic on the named-control model, shown with Qt widgets, with
+// the real event loop, sound and files.
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QStyleFactory>
+#include <QTranslator>
+#include <cstdio>
+#include <cstdlib>
+
+#include "mainwindow/Program.h"
+#include "platform/Model.h"
+#include "qt/RealServices.h"
+#include "qt/SoundPlayer.h"
+#include "qt/View.h"
+
+namespace {
+
+// For the start-up benchmark: leaves as soon as the main window has painted once.
+class FirstFrameExit : public QObject {
+  public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            QMetaObject::invokeMethod(
+                this, [] { std::_Exit(0); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("luckydraw"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+
+    QTranslator translator;
+    if (translator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+                        QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QApplication::installTranslator(&translator);
+    }
+    // The default settings name their files relative to the program's folder.
+    QDir::setCurrent(QCoreApplication::applicationDirPath());
+
+    lottery::qt::SoundPlayer sound;
+    lottery::Model model;
+    lottery::qt::View view(model);
+    lottery::qt::RealServices services(model, view, sound);
+    lottery::Program program(model, services);
+    view.Build();
+    lottery::qt::Dispatch("start", [&] { program.Start(); });
+
+    FirstFrameExit firstFrame;
+    if (std::getenv("LUCKYDRAW_BENCH_EXIT_AFTER_FIRST_FRAME") != nullptr) {
+        view.WindowWidget(lottery::kMainWindow)->installEventFilter(&firstFrame);
+    }
+    view.ShowWindows();
+    QApplication::exec();
+    return 0;
+}

@@ -1,0 +1,20 @@
+#pragma once
+// Rectangle frames: the prize board panel, the top bar, and the thin borders of the slots.
+#include <QWidget>
+
+namespace lottery::qt {
+
+class FrameWidget : public QWidget {
+  public:
+    enum class Look { Border, StageBorder, Panel, Bar };
+    FrameWidget(QWidget* parent, Look look) : QWidget(parent), look_(look) {}
+    Look look() const { return look_; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    Look look_;
+};
+
+}  // namespace lottery::qt

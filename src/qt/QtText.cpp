@@ -1,0 +1,68 @@
+#include "qt/QtText.h"
+
+#include "platform/Gbk.h"
+
+namespace lottery::qt {
+
+QString FromGbk(std::string_view gbk) {
+    const std::string utf8 = GbkToUtf8(gbk);
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+QString DisplayText(std::string_view gbk) {
+    QString text = FromGbk(gbk);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text;
+}
+
+std::optional<std::string> ToGbk(const QString& text, bool crlf) {
+    QString copy = text;
+    if (crlf) {
+        copy.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        copy.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    }
+    const QByteArray utf8 = copy.toUtf8();
+    return Utf8ToGbkStrict(
+        std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+}
+
+QString ForeignCharacters(const QString& text) {
+    QString foreign;
+    if (ToGbk(text)) {
+        return foreign;  // the common case, in one conversion
+    }
+    for (qsizetype i = 0; i < text.size();) {
+        // A character outside the basic plane is a surrogate pair: test it whole.
+        const qsizetype n = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString one = text.mid(i, n);
+        if (text.at(i).unicode() >= 0x80 && !ToGbk(one) && !foreign.contains(one)) {
+            foreign += one;
+        }
+        i += n;
+    }
+    return foreign;
+}
+
+QString WithoutCharacters(const QString& text, const QString& which) {
+    if (which.isEmpty()) {
+        return text;
+    }
+    QString kept;
+    kept.reserve(text.size());
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype n = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString one = text.mid(i, n);
+        if (!which.contains(one)) {
+            kept += one;
+        }
+        i += n;
+    }
+    return kept;
+}
+
+int GbkLength(const QString& text) {
+    const auto gbk = ToGbk(text);
+    return gbk ? static_cast<int>(gbk->size()) : 0;
+}
+
+}  // namespace lottery::qt

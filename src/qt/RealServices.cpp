@@ -1,0 +1,185 @@
+#include "qt/RealServices.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QThread>
+#include <QTimer>
+#include <QUrl>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/Gbk.h"
+#include "qt/FileFilter.h"
+#include "qt/QtText.h"
+
+namespace lottery::qt {
+
+RealServices::RealServices(Model& model, View& view, SoundPlayer& sound)
+    : model_(model), view_(view), sound_(sound) {}
+
+std::string RealServices::RunDirectory() {
+    return Utf8ToGbk(QCoreApplication::applicationDirPath().toStdString());
+}
+
+void RealServices::Delay(int ms) {
+    if (ms <= 0) {
+        return;
+    }
+    // Events run nested meanwhile. A handler in here that pauses longer keeps this pause
+    // waiting until it returns; the quit it missed has then already been asked for.
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void RealServices::Sleep(int ms) {
+    if (ms > 0) {
+        QThread::msleep(static_cast<unsigned long>(ms));
+    }
+}
+
+QWidget* RealServices::ModalParent() const {
+    if (QWidget* active = QApplication::activeWindow()) {
+        return active;
+    }
+    QWidget* main = view_.WindowWidget(kMainWindow);
+    return main != nullptr && main->isVisible() ? main : nullptr;
+}
+
+void RealServices::MessageBox(const std::string& text, int icon, const std::string& title) {
+    QMessageBox::Icon shown = QMessageBox::NoIcon;
+    switch (icon) {
+        case kIconError:
+            shown = QMessageBox::Critical;
+            break;
+        case 32:
+            shown = QMessageBox::Question;
+            break;
+        case 48:
+            shown = QMessageBox::Warning;
+            break;
+        case kIconInformation:
+            shown = QMessageBox::Information;
+            break;
+        default:
+            break;
+    }
+    QMessageBox box(shown, title.empty() ? QStringLiteral("信息：") : DisplayText(title),
+                    DisplayText(text), QMessageBox::Ok, ModalParent());
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QFont f = box.font();
+    f.setPixelSize(16);  // read from a few steps away from the operator's desk
+    box.setFont(f);
+    box.exec();
+}
+
+bool RealServices::OpenFileDialog(const ControlRef& dialog) {
+    const Control& c = model_.At(dialog);
+    const bool save = c.dialogKind == 1;
+    QFileDialog box(ModalParent(), DisplayText(c.caption));
+    box.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    box.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    box.setNameFilters(NameFilters(FromGbk(c.filter)));
+    if (!c.defaultExt.empty()) {
+        box.setDefaultSuffix(FromGbk(c.defaultExt).remove(0, c.defaultExt.front() == '.' ? 1 : 0));
+    }
+    const QFileInfo offered(FromGbk(c.fileName));
+    if (!c.initialDir.empty()) {
+        box.setDirectory(FromGbk(c.initialDir));
+    } else if (!c.fileName.empty() && offered.dir().exists() && offered.isAbsolute()) {
+        box.setDirectory(offered.dir());
+    }
+    if (!c.fileName.empty()) {
+        box.selectFile(offered.fileName());
+    }
+    // A save asks before replacing the file of the name as typed (Qt's default).
+    for (;;) {
+        if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty()) {
+            return false;
+        }
+        const QString chosen = box.selectedFiles().constFirst();
+        if (auto gbk = ToGbk(chosen)) {
+            model_.SetFileName(dialog, std::move(*gbk));
+            return true;
+        }
+        // Every path is kept as GBK: one it cannot hold would name another file.
+        MessageBox(Utf8ToGbk("路径中有无法保存的字符（" + ForeignCharacters(chosen).toStdString() +
+                             "），请换一个文件夹或文件名。"),
+                   kIconError, {});
+    }
+}
+
+void RealServices::PopupMenu(const ControlRef& menu, Point at) {
+    QMenu popup(view_.WindowWidget(menu.window));
+    popup.setStyleSheet(
+        QStringLiteral("QMenu { background: #2A0608; color: #FFE8A8; border: 1px solid #D4AF37;"
+                       " font-size: 16px; padding: 4px; }"
+                       "QMenu::item { padding: 6px 28px 6px 20px; border-radius: 3px; }"
+                       "QMenu::item:selected { background: #B8141E; color: #FFFFFF; }"
+                       "QMenu::item:disabled { color: #8A7A60; }"));
+    for (const std::string& name : model_.Order(menu.window)) {
+        const Control& item = model_.At({menu.window, name});
+        if (item.kind != Kind::MenuItem || item.parent != menu.control || !item.visible) {
+            continue;
+        }
+        QAction* action = popup.addAction(DisplayText(item.caption));
+        action->setEnabled(!item.disabled);
+        action->setData(QString::fromStdString(name));
+    }
+    QAction* chosen = popup.exec(QPoint(at.x, at.y));
+    if (chosen != nullptr) {
+        model_.Raise({menu.window, chosen->data().toString().toStdString()}, Event::Selected);
+    }
+}
+
+Size RealServices::ScreenSize() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        return {};
+    }
+    const QRect r = screen->geometry();
+    return {r.width(), r.height()};
+}
+
+Point RealServices::MousePosition() {
+    const QPoint p = QCursor::pos(QGuiApplication::primaryScreen());
+    return {p.x(), p.y()};
+}
+
+std::string RealServices::Screenshot(const std::string& window) {
+    QWidget* w = view_.WindowWidget(window);
+    if (w == nullptr) {
+        return {};
+    }
+    const QImage image = w->grab().toImage().convertToFormat(QImage::Format_RGB888);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "BMP");
+    return bytes.toStdString();
+}
+
+void RealServices::OpenUrl(const std::string& url) {
+    QDesktopServices::openUrl(QUrl(FromGbk(url)));
+}
+
+void RealServices::Exit(int code) {
+    // At once, from wherever the program is: handlers up the stack must not go on. The
+    // sound device is closed properly; the system takes back the rest.
+    sound_.Shutdown();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(code);
+}
+
+}  // namespace lottery::qt

@@ -1,0 +1,45 @@
+#pragma once
+// The run-time services on Qt and SDL: the event loop's pauses, modal boxes, file dialogs,
+// the popup menu, sound, screen, screenshots, the browser and exit.
+#include <string>
+
+#include "platform/Model.h"
+#include "platform/Random.h"
+#include "platform/Services.h"
+#include "qt/SoundPlayer.h"
+#include "qt/View.h"
+
+class QWidget;
+
+namespace lottery::qt {
+
+class RealServices : public Services {
+  public:
+    RealServices(Model& model, View& view, SoundPlayer& sound);
+
+    std::string RunDirectory() override;
+    void Delay(int ms) override;
+    void Sleep(int ms) override;
+    void MessageBox(const std::string& text, int icon, const std::string& title) override;
+    bool OpenFileDialog(const ControlRef& dialog) override;
+    void PopupMenu(const ControlRef& menu, Point at) override;
+    void PlaySound(const std::string& path, bool loop) override { sound_.Play(path, loop); }
+    void StopAllSounds() override { sound_.StopAll(); }
+    Size ScreenSize() override;
+    Point MousePosition() override;
+    std::string Screenshot(const std::string& window) override;
+    void OpenUrl(const std::string& url) override;
+    [[noreturn]] void Exit(int code) override;
+    Random& Rng() override { return random_; }
+
+  private:
+    // The window a modal box belongs to: the active one, else the main window when shown.
+    QWidget* ModalParent() const;
+
+    Model& model_;
+    View& view_;
+    SoundPlayer& sound_;
+    UniformRandom random_;
+};
+
+}  // namespace lottery::qt

@@ -1,0 +1,90 @@
+#pragma once
+// The windows of the model as Qt widgets. Every control gets a widget (timers a QTimer);
+// model changes are mirrored into the widgets at once, and the operator's input goes back to
+// the model as its events. Rendering never drives the logic.
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/Model.h"
+
+namespace lottery::qt {
+
+class View : public QObject, public ModelObserver {
+  public:
+    explicit View(Model& model);
+    ~View() override;
+    View(const View&) = delete;
+    View& operator=(const View&) = delete;
+
+    // Creates the widgets of every window in the model, all windows hidden.
+    void Build();
+    // Shows the windows the model has visible; from now on window visibility follows the
+    // model at once. Before, the creation handlers can run without a window flashing up.
+    void ShowWindows();
+
+    Model& model() { return model_; }
+    // The widget of a control or window; nullptr for none (timers, dialogs, menus).
+    QWidget* Widget(const ControlRef& ref) const;
+    QWidget* WindowWidget(const std::string& window) const { return Widget({window, window}); }
+    QTimer* Timer(const ControlRef& ref) const;
+    // The control a widget belongs to: the nearest one among it and its containers.
+    std::optional<ControlRef> ControlOf(const QWidget* widget) const;
+
+    void Changed(const ControlRef& ref, Prop prop) override;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    struct Entry {
+        ControlRef ref;
+        Kind kind = Kind::Label;
+        QWidget* widget = nullptr;
+        QWidget* container = nullptr;  // where contained controls go
+        std::unique_ptr<QTimer> timer;
+        bool stage = false;  // on the draw screen
+    };
+    using Key = std::pair<std::string, std::string>;
+
+    void BuildWindow(const std::string& window);
+    void Create(const std::string& window, const Control& c);
+    QWidget* MakeWidget(Entry& e, const Control& c, QWidget* container);
+    void Connect(Entry& e);
+    void Apply(Entry& e, Prop prop);
+    void ApplyVisible(Entry& e);
+    void ApplyGeometry(Entry& e);
+    void ApplyWindowState(Entry& e);
+    void ApplyTopMost(Entry& e);
+    void ApplyFocus(Entry& e);
+
+    // Operator input. Writes run with the echo of that property to the widget suppressed;
+    // events run through Dispatch so that a failing handler cannot take the show down.
+    void Write(const ControlRef& ref, Prop prop, const std::function<void()>& write);
+    void Input(const ControlRef& ref, Event event);
+    void MouseInput(QWidget* receiver, QEvent* event);
+    void WindowStateChanged(Entry& e);
+
+    Model& model_;
+    std::map<Key, Entry> entries_;
+    std::map<const QWidget*, ControlRef> owners_;
+    std::vector<QPointer<QWidget>> windows_;  // owned top-level widgets, owners first
+    std::optional<std::pair<ControlRef, Prop>> echo_;
+    bool applying_ = false;  // widget signals raised by mirroring are not input
+    bool shown_ = false;
+    std::optional<ControlRef> pendingFocus_;
+    std::optional<ControlRef> rightPressed_;  // gets the release wherever it happens
+};
+
+// Runs a handler of the program; an exception it lets out is reported on stderr instead of
+// unwinding through Qt's event loop.
+void Dispatch(const char* what, const std::function<void()>& handler);
+
+}  // namespace lottery::qt
