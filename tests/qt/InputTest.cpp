@@ -1,0 +1,146 @@
+// The operator's input reaches the model as its events.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+#include "TestWindow.h"
+
+namespace lottery::qt::testing {
+namespace {
+
+using Log = std::vector<std::string>;
+
+class InputTest : public ::testing::Test, public ViewFixture {};
+
+TEST_F(InputTest, ClicksRaiseClickUnlessDisabled) {
+    QTest::mouseClick(W("超级按钮"), Qt::LeftButton);
+    QTest::mouseClick(W("按钮"), Qt::LeftButton);
+    EXPECT_EQ(log, (Log{"超级按钮 LeftPress", "超级按钮 Click", "按钮 LeftPress", "按钮 Click"}));
+
+    log.clear();
+    model.SetDisabled(Ref("超级按钮"), true);
+    QTest::mouseClick(W("超级按钮"), Qt::LeftButton);
+    EXPECT_EQ(log, Log{});
+}
+
+TEST_F(InputTest, RightReleaseGoesToThePressedControl) {
+    QTest::mousePress(W("透明标签"), Qt::RightButton);
+    QTest::mouseRelease(W("标签"), Qt::RightButton);  // the pointer moved on meanwhile
+    EXPECT_EQ(log, (Log{"透明标签 RightPress", "透明标签 RightRelease"}));
+
+    // Inner controls take their own presses: the label, not the frame around it.
+    log.clear();
+    QTest::mousePress(W("标签"), Qt::RightButton);
+    QTest::mouseRelease(W("标签"), Qt::RightButton);
+    QTest::mouseRelease(W("框"), Qt::RightButton);  // a release with no press of ours
+    EXPECT_EQ(log, (Log{"标签 RightPress", "标签 RightRelease", "框 RightRelease"}));
+}
+
+TEST_F(InputTest, PressesInsideCompositeWidgetsBelongToTheControl) {
+    auto* tabs = As<QTabWidget>("选择夹");
+    QTest::mousePress(tabs->tabBar(), Qt::RightButton);
+    QTest::mouseRelease(tabs->tabBar(), Qt::RightButton);
+    EXPECT_EQ(log, (Log{"选择夹 RightPress", "选择夹 RightRelease"}));
+}
+
+TEST_F(InputTest, ListClosedFollowsTheNewSelection) {
+    auto* combo = As<QComboBox>("组合框");
+    model.SetSelection(Ref("组合框"), 0);
+    int selectionWhenClosed = -2;
+    model.On(Ref("组合框"), Event::ListClosed,
+             [&] { selectionWhenClosed = model.At(Ref("组合框")).selection; });
+
+    combo->showPopup();
+    QTest::keyClick(combo->view(), Qt::Key_Down);
+    QTest::keyClick(combo->view(), Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return selectionWhenClosed != -2; }, 5000));
+    EXPECT_EQ(selectionWhenClosed, 1);
+
+    // Closing without a new choice still tells.
+    selectionWhenClosed = -2;
+    combo->showPopup();
+    QTest::keyClick(combo->view(), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return selectionWhenClosed != -2; }, 5000));
+    EXPECT_EQ(selectionWhenClosed, 1);
+
+    // Hiding the window hides no open list: nothing to tell.
+    selectionWhenClosed = -2;
+    model.SetVisible(Ref(kWindow), false);
+    QApplication::processEvents();
+    EXPECT_EQ(selectionWhenClosed, -2);
+}
+
+TEST_F(InputTest, TabClickRaisesTabChangedButTheProgramsChangeDoesNot) {
+    auto* tabs = As<QTabWidget>("选择夹");
+    int pageWhenChanged = -1;
+    model.On(Ref("选择夹"), Event::TabChanged,
+             [&] { pageWhenChanged = model.At(Ref("选择夹")).currentPage; });
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(1).center());
+    EXPECT_EQ(pageWhenChanged, 1);
+    EXPECT_FALSE(W("页内标签")->isVisible());  // it belongs to the first page
+
+    pageWhenChanged = -1;
+    model.SetCurrentPage(Ref("选择夹"), 0);
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_EQ(pageWhenChanged, -1);
+    EXPECT_TRUE(W("页内标签")->isVisible());
+}
+
+TEST_F(InputTest, RadioClickChecksInTheModelThenRaisesClick) {
+    bool checkedWhenClicked = false;
+    model.On(Ref("单选2"), Event::Click,
+             [&] { checkedWhenClicked = model.At(Ref("单选2")).checked; });
+    model.SetChecked(Ref("单选1"), true);
+    QTest::mouseClick(W("单选2"), Qt::LeftButton);
+    EXPECT_TRUE(checkedWhenClicked);
+    EXPECT_FALSE(model.At(Ref("单选1")).checked);
+    EXPECT_FALSE(As<QAbstractButton>("单选1")->isChecked());
+
+    // Clicking the checked one keeps it checked.
+    QTest::mouseClick(W("单选2"), Qt::LeftButton);
+    EXPECT_TRUE(model.At(Ref("单选2")).checked);
+    EXPECT_TRUE(As<QAbstractButton>("单选2")->isChecked());
+
+    QTest::mouseClick(W("选择框"), Qt::LeftButton);
+    EXPECT_TRUE(model.At(Ref("选择框")).checked);
+    QTest::mouseClick(W("选择框"), Qt::LeftButton);
+    EXPECT_FALSE(model.At(Ref("选择框")).checked);
+}
+
+TEST_F(InputTest, ClosingAsksTheProgram) {
+    int asked = 0;
+    model.OnCanClose(kWindow, [&] {
+        ++asked;
+        model.SetVisible(Ref(kWindow), false);  // hides instead, as the settings window does
+        return false;
+    });
+    W(kWindow)->close();
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(W(kWindow)->isVisible());
+
+    model.SetVisible(Ref(kWindow), true);
+    EXPECT_TRUE(W(kWindow)->isVisible());
+    QTest::keyClick(W(kWindow), Qt::Key_Escape);
+    EXPECT_EQ(asked, 2);
+
+    // A window the program lets close is hidden in the model too.
+    model.SetVisible(Ref(kWindow), true);
+    model.OnCanClose(kWindow, [] { return true; });
+    W(kWindow)->close();
+    EXPECT_FALSE(model.Visible(Ref(kWindow)));
+}
+
+TEST_F(InputTest, AFailingHandlerDoesNotEndTheProgram) {
+    model.On(Ref("按钮"), Event::Click, [] { throw std::runtime_error("broken handler"); });
+    QTest::mouseClick(W("按钮"), Qt::LeftButton);
+    QTest::mouseClick(W("超级按钮"), Qt::LeftButton);
+    EXPECT_EQ(log.back(), "超级按钮 Click");
+}
+
+}  // namespace
+}  // namespace lottery::qt::testing

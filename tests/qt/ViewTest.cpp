@@ -1,0 +1,154 @@
+// Widgets follow the model at once.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QBuffer>
+#include <QComboBox>
+#include <QFontInfo>
+#include <QImage>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTest>
+
+#include "TestWindow.h"
+#include "qt/Fonts.h"
+#include "qt/LabelWidget.h"
+#include "qt/PictureBox.h"
+#include "qt/SuperButton.h"
+
+namespace lottery::qt::testing {
+namespace {
+
+class ViewTest : public ::testing::Test, public ViewFixture {};
+
+TEST_F(ViewTest, CaptionsReachEveryKindOfWidget) {
+    model.SetCaption(Ref(kWindow), "抽奖"_gbk);
+    model.SetCaption(Ref("标签"), "第一行\r\n第二行"_gbk);
+    model.SetCaption(Ref("透明标签"), "祝君中奖"_gbk);
+    model.SetCaption(Ref("超级按钮"), "继续抽奖"_gbk);
+    model.SetCaption(Ref("按钮"), "A&B"_gbk);
+    model.SetCaption(Ref("编辑框"), "翠鸮软件工作室很长的名字超过了十六个字节"_gbk);
+    model.SetCaption(Ref("多行"), "1陈一木1\r\n2吴三禾2"_gbk);
+
+    EXPECT_EQ(W(kWindow)->windowTitle(), QStringLiteral("抽奖"));
+    EXPECT_EQ(As<LabelWidget>("标签")->Text(), QStringLiteral("第一行\n第二行"));
+    EXPECT_EQ(As<LabelWidget>("透明标签")->Text(), QStringLiteral("祝君中奖"));
+    EXPECT_EQ(As<QAbstractButton>("超级按钮")->text(), QStringLiteral("继续抽奖"));
+    EXPECT_EQ(As<QAbstractButton>("按钮")->text(), QStringLiteral("A&&B"));
+    // Text the program sets is never cut by the typed-length limit.
+    EXPECT_EQ(As<QLineEdit>("编辑框")->text(),
+              QStringLiteral("翠鸮软件工作室很长的名字超过了十六个字节"));
+    EXPECT_EQ(As<QPlainTextEdit>("多行")->toPlainText(), QStringLiteral("1陈一木1\n2吴三禾2"));
+}
+
+TEST_F(ViewTest, HintVisibleDisabledAndGeometryFollow) {
+    EXPECT_EQ(W("超级按钮")->toolTip(), QStringLiteral("点击开始"));
+    model.SetHint(Ref("超级按钮"), "");
+    EXPECT_TRUE(W("超级按钮")->toolTip().isEmpty());
+
+    EXPECT_TRUE(W("标签")->isVisible());
+    model.SetVisible(Ref("框"), false);
+    EXPECT_FALSE(W("框")->isVisible());
+    EXPECT_FALSE(W("标签")->isVisible());  // inside the hidden frame
+    model.SetVisible(Ref("框"), true);
+    EXPECT_TRUE(W("标签")->isVisible());
+
+    model.SetDisabled(Ref("按钮"), true);
+    EXPECT_FALSE(W("按钮")->isEnabled());
+    model.SetDisabled(Ref("按钮"), false);
+    EXPECT_TRUE(W("按钮")->isEnabled());
+
+    // Children are placed in their container; a tab control's from its own corner.
+    EXPECT_EQ(W("标签")->geometry(), QRect(5, 5, 120, 24));
+    EXPECT_EQ(W("标签")->parentWidget(), W("框"));
+    EXPECT_EQ(W("页内标签")->mapTo(W("选择夹"), QPoint(0, 0)), QPoint(4, 4));
+    model.Move(Ref("框"), 30, -8, std::nullopt, 50);
+    EXPECT_EQ(W("框")->geometry(), QRect(30, -8, 200, 50));
+    model.Move(Ref(kWindow), 0, 0, 640, 400);
+    EXPECT_EQ(W(kWindow)->geometry(), QRect(0, 0, 640, 400));
+}
+
+TEST_F(ViewTest, SelectionPageAndCheckedFollowWithoutRaisingEvents) {
+    model.SetSelection(Ref("组合框"), 1);
+    model.SetCurrentPage(Ref("选择夹"), 1);
+    model.SetChecked(Ref("单选1"), true);
+    model.SetChecked(Ref("选择框"), true);
+    EXPECT_EQ(As<QComboBox>("组合框")->currentIndex(), 1);
+    EXPECT_EQ(As<QTabWidget>("选择夹")->currentIndex(), 1);
+    EXPECT_TRUE(As<QAbstractButton>("单选1")->isChecked());
+    EXPECT_TRUE(As<QAbstractButton>("选择框")->isChecked());
+
+    model.SetChecked(Ref("单选2"), true);
+    EXPECT_FALSE(As<QAbstractButton>("单选1")->isChecked());
+    EXPECT_TRUE(As<QAbstractButton>("单选2")->isChecked());
+    QApplication::processEvents();
+    EXPECT_TRUE(log.empty()) << log.front();
+}
+
+std::string PngBytes(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
+TEST_F(ViewTest, PictureDecodesOrShowsNothing) {
+    auto* picture = As<PictureBox>("图片框");
+    model.SetPicture(Ref("图片框"), PngBytes(40, 30));
+    EXPECT_TRUE(picture->HasPicture());
+    EXPECT_EQ(picture->PictureSize(), QSize(40, 30));
+    W("图片框")->grab();  // paints the scaled picture
+
+    const std::string png = PngBytes(40, 30);
+    for (const std::string& bytes :
+         {std::string(), std::string("not a picture"), png.substr(0, png.size() / 2),
+          std::string("\xFF\xD8\xFF\xE0 broken jpeg", 17)}) {
+        model.SetPicture(Ref("图片框"), PngBytes(8, 8));
+        model.SetPicture(Ref("图片框"), bytes);
+        EXPECT_FALSE(picture->HasPicture()) << bytes.size();
+        W("图片框")->grab();
+    }
+}
+
+TEST_F(ViewTest, TimerFollowsPeriodAndTicks) {
+    QTimer* timer = view.Timer(Ref("时钟"));
+    ASSERT_NE(timer, nullptr);
+    EXPECT_FALSE(timer->isActive());
+    model.SetPeriod(Ref("时钟"), 250);
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), 250);
+    model.SetPeriod(Ref("时钟"), 0);
+    EXPECT_FALSE(timer->isActive());
+
+    model.SetPeriod(Ref("时钟"), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return log.size() >= 3; }, 5000));
+    EXPECT_EQ(log.front(), "时钟 Tick");
+    model.SetPeriod(Ref("时钟"), 0);
+    log.clear();
+    QTest::qWait(20);
+    EXPECT_TRUE(log.empty());
+}
+
+TEST(FontsTest, DesignedFacesMapToInstalledCjkFaces) {
+    struct Case {
+        const char* face;
+        const char* family;
+    };
+    for (const Case& c : {Case{"宋体", kSerifFamily}, Case{"黑体", kSansFamily}}) {
+        const QFont f = FontOf(Font{c.face, 64, true}, QFont());
+        EXPECT_EQ(f.pixelSize(), 64);
+        const QFontInfo info(f);
+        EXPECT_EQ(info.family(), QString::fromLatin1(c.family)) << c.face;
+        EXPECT_TRUE(info.bold()) << c.face;
+        EXPECT_EQ(info.pixelSize(), 64);
+    }
+    const QFont base = SansFont(12, false);
+    EXPECT_EQ(FontOf(Font{}, base), base);
+}
+
+}  // namespace
+}  // namespace lottery::qt::testing
