@@ -1,14 +1,31 @@
 #include "qt/ComboBox.h"
 
+#include <QAbstractItemView>
+#include <QEvent>
+
 namespace lottery::qt {
 
 void ComboBox::showPopup() {
-    open_ = true;
     QComboBox::showPopup();
+    open_ = true;
+    // Esc closes the list window directly, without hidePopup.
+    view()->window()->removeEventFilter(this);
+    view()->window()->installEventFilter(this);
 }
 
 void ComboBox::hidePopup() {
     QComboBox::hidePopup();
+    Closed();
+}
+
+bool ComboBox::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Hide && watched == view()->window()) {
+        Closed();
+    }
+    return QComboBox::eventFilter(watched, event);
+}
+
+void ComboBox::Closed() {
     if (!open_) {
         return;  // hiding the box also hides a list that was never open
     }

@@ -1,5 +1,6 @@
 #pragma once
-// Drop-down list that tells when its list closes, whether or not the choice changed.
+// Drop-down list that tells when its list closes, whether or not the choice changed, and
+// however it closed: by a choice, a click elsewhere or Esc.
 #include <QComboBox>
 #include <functional>
 
@@ -14,7 +15,11 @@ class ComboBox : public QComboBox {
     void showPopup() override;
     void hidePopup() override;
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
+    void Closed();
     bool open_ = false;
 };
 
