@@ -1,0 +1,154 @@
+#!/usr/bin/env bash
+# End-to-end tests of the real program on a virtual X display: each test installs the binary
+# with chosen settings in a fresh run directory, starts it, and looks at its windows.
+#   e2e.sh <test> <path to luckydraw>
+set -euo pipefail
+
+if [ -z "${LUCKYDRAW_E2E_DISPLAY:-}" ]; then
+    exec env LUCKYDRAW_E2E_DISPLAY=1 xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
+fi
+unset QT_QPA_PLATFORM  # the real X platform, whatever the unit tests use
+export SDL_AUDIODRIVER=dummy
+
+test_name=$1
+binary=$(realpath "$2")
+work=$(mktemp -d)
+pid=""
+cleanup() {
+    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid"; wait "$pid" || true; fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# install <dir> <company name> <pos.ini lines...>: the program and its sounds and picture in
+# <dir> (the run directory is the binary's folder), with settings files written as the
+# program writes them: GBK with CRLF line ends.
+install() {
+    local dir=$1 company=$2
+    shift 2
+    mkdir -p "$dir/date"
+    cp "$binary" "$dir/"
+    cp -r "$(dirname "$binary")/Sound" "$(dirname "$binary")/background.jpg" "$dir/"
+    printf '[System configuration]\r\nCompany name=%s\r\nWinning the title=年会获奖名单\r\nParticular year=2025年\r\n' \
+        "$company" | iconv -f UTF-8 -t GBK > "$dir/date/系统配置.ini"
+    local line
+    for line in "背景图=background.jpg" "$@"; do
+        printf '[%s]\r\n%s\r\n' "${line%%=*}" "$line"
+    done | iconv -f UTF-8 -t GBK > "$dir/date/pos.ini"
+}
+
+start() {
+    "$1/luckydraw" > "$1/stdout" 2> "$1/stderr" &
+    pid=$!
+}
+
+stop() {
+    kill "$pid"
+    wait "$pid" || true
+    pid=""
+}
+
+# The id of the visible window named exactly $1, waiting up to 20 s for it.
+window() {
+    timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -1
+}
+
+# A screenshot of the screen once the picture has settled: two shots alike in a row.
+settled_screen() {
+    local out=$1 i
+    import -window root "$out.prev.png"
+    for i in $(seq 1 40); do
+        sleep 0.25
+        import -window root "$out"
+        if [ "$(compare -metric AE "$out" "$out.prev.png" null: 2>&1 || true)" = "0" ]; then
+            return 0
+        fi
+        mv "$out" "$out.prev.png"
+    done
+    fail "the screen never settled"
+}
+
+# Mean brightness (0..1) of a region WxH+X+Y of a picture.
+brightness() {
+    convert "$1" -crop "$2" +repage -colorspace Gray -format '%[fx:mean]' info:
+}
+
+case "$test_name" in
+covers_screen)
+    # The main window covers the whole screen from its corner; the configuration window
+    # stays hidden; the background picture is shown.
+    install "$work/run" "翠鸮软件工作室"
+    start "$work/run"
+    main=$(window "翠鸮抽奖系统") || fail "no main window"
+    geometry=$(xdotool getwindowgeometry "$main")
+    grep -q "Position: 0,0" <<< "$geometry" || fail "not at the corner: $geometry"
+    grep -q "Geometry: 1280x800" <<< "$geometry" || fail "not the screen's size: $geometry"
+    if xdotool search --onlyvisible --name '^配置$' > /dev/null; then
+        fail "the configuration window is shown at start"
+    fi
+    settled_screen "$work/screen.png"
+    red=$(convert "$work/screen.png" -crop 200x200+1000+500 +repage -format '%[fx:mean.r-mean.b]' info:)
+    awk -v r="$red" 'BEGIN { exit !(r > 0.2) }' || fail "no red background picture ($red)"
+    ;;
+titles_from_settings)
+    # The company name from the settings file is drawn where the positions file puts its
+    # label; with an empty name that place shows only the background.
+    for name in named empty; do
+        company=$([ "$name" = named ] && echo "年会抽奖测试" || echo "")
+        install "$work/$name" "$company" "透明标签6x=100" "透明标签6y=600" "外形框1x=900" "外形框1y=20"
+        start "$work/$name"
+        window "翠鸮抽奖系统" > /dev/null || fail "no main window"
+        settled_screen "$work/$name.png"
+        stop
+    done
+    band=600x80+364+608  # the middle of the 1128 x 96 label at (100, 600)
+    lit=$(brightness "$work/named.png" "$band")
+    dark=$(brightness "$work/empty.png" "$band")
+    awk -v a="$lit" -v b="$dark" 'BEGIN { exit !(a > b + 0.05) }' ||
+        fail "no title drawn: brightness $lit with the name, $dark without"
+    differing=$(compare -metric AE "$work/named.png" "$work/empty.png" null: 2>&1 || true)
+    [ "$differing" -gt 2000 ] || fail "the two screens differ in $differing pixels only"
+    ;;
+participants_at_start)
+    # With 36 or more remembered participants a message tells their count before the main
+    # window shows; once it is answered the main window appears.
+    install "$work/run" "翠鸮软件工作室" "lujing=$work/run/名单.txt"
+    for i in $(seq 1 40); do printf '%d陈一木%d\r\n' "$i" "$i"; done | head -c -2 |
+        iconv -f UTF-8 -t GBK > "$work/run/名单.txt"
+    start "$work/run"
+    box=$(window "请核对信息") || fail "no participant message"
+    if xdotool search --onlyvisible --name '^翠鸮抽奖系统$' > /dev/null; then
+        fail "the main window shows before the message is answered"
+    fi
+    xdotool windowfocus --sync "$box" key Return
+    window "翠鸮抽奖系统" > /dev/null || fail "no main window after the message"
+    ;;
+menu_exit)
+    # A right click on the background opens the menu; its last item ends the program with 0.
+    install "$work/run" "翠鸮软件工作室"
+    start "$work/run"
+    window "翠鸮抽奖系统" > /dev/null || fail "no main window"
+    settled_screen "$work/screen.png"
+    xdotool mousemove 1100 700 click 3
+    sleep 0.5
+    xdotool key Up Return
+    for i in $(seq 1 40); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.25
+    done
+    kill -0 "$pid" 2>/dev/null && fail "still running after 退出软件"
+    code=0
+    wait "$pid" || code=$?
+    pid=""
+    [ "$code" -eq 0 ] || fail "exit code $code"
+    ;;
+*)
+    fail "no test named $test_name"
+    ;;
+esac
+echo "PASS: $test_name"
