@@ -23,11 +23,20 @@ void LabelWidget::paintEvent(QPaintEvent*) {
     }
     QPainter painter(this);
     switch (look_) {
-        case Look::Plain:
+        case Look::Plain: {
             painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
                                            QPalette::WindowText));
-            painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, text_);
+            // A trailing line break would push the text up; a label too low for two lines
+            // shows one, even when its last pixel does not fit.
+            QString shown = text_;
+            while (shown.endsWith(QLatin1Char('\n'))) {
+                shown.chop(1);
+            }
+            const bool wrap = height() >= 2 * fontMetrics().lineSpacing();
+            painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | (wrap ? Qt::TextWordWrap : 0),
+                             shown);
             break;
+        }
         case Look::Stage:
             painter.setPen(look::kShadow);
             painter.drawText(rect().translated(1, 1), Qt::AlignCenter | Qt::TextWordWrap, text_);

@@ -202,6 +202,8 @@ QWidget* View::MakeWidget(Entry& e, const Control& c, QWidget* container) {
         }
         case Kind::ComboBox: {
             auto* combo = new ComboBox(container);
+            // The designed boxes are 48 pixels wide: leave the items room next to the arrow.
+            combo->setStyleSheet(QStringLiteral("QComboBox { padding: 0px 0px 0px 4px; }"));
             for (const std::string& item : c.items) {
                 combo->addItem(DisplayText(item));
             }
