@@ -33,8 +33,8 @@ void LabelWidget::paintEvent(QPaintEvent*) {
                 shown.chop(1);
             }
             const bool wrap = height() >= 2 * fontMetrics().lineSpacing();
-            painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | (wrap ? Qt::TextWordWrap : 0),
-                             shown);
+            painter.drawText(
+                rect(), Qt::AlignLeft | Qt::AlignVCenter | (wrap ? Qt::TextWordWrap : 0), shown);
             break;
         }
         case Look::Stage:

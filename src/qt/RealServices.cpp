@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QBuffer>
-#include <QCursor>
 #include <QDesktopServices>
 #include <QEventLoop>
 #include <QFileDialog>
@@ -87,6 +86,8 @@ bool RealServices::OpenFileDialog(const ControlRef& dialog) {
     const Control& c = model_.At(dialog);
     const bool save = c.dialogKind == 1;
     QFileDialog box(ModalParent(), DisplayText(c.caption));
+    // Qt's own dialog: it shares our event loop, filters and Chinese texts on every desktop.
+    box.setOption(QFileDialog::DontUseNativeDialog);
     box.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     box.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     box.setNameFilters(NameFilters(FromGbk(c.filter)));
@@ -152,7 +153,7 @@ Size RealServices::ScreenSize() {
 }
 
 Point RealServices::MousePosition() {
-    const QPoint p = QCursor::pos(QGuiApplication::primaryScreen());
+    const QPoint p = pointer_.Position();
     return {p.x(), p.y()};
 }
 

@@ -6,6 +6,7 @@
 #include "platform/Model.h"
 #include "platform/Random.h"
 #include "platform/Services.h"
+#include "qt/PointerTracker.h"
 #include "qt/SoundPlayer.h"
 #include "qt/View.h"
 
@@ -40,6 +41,7 @@ class RealServices : public Services {
     View& view_;
     SoundPlayer& sound_;
     UniformRandom random_;
+    PointerTracker pointer_;
 };
 
 }  // namespace lottery::qt

@@ -25,7 +25,9 @@ SoundPlayer::SoundPlayer() {
         std::fprintf(stderr, "luckydraw: no sound (%s)\n", SDL_GetError());
         return;
     }
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
+    // 4096 frames a period: a sound starts within a tenth of a second, and the audio thread
+    // wakes half as often as with 2048 while the music loops all evening.
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 4096) != 0) {
         std::fprintf(stderr, "luckydraw: no audio device, running silent (%s)\n", Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
