@@ -20,6 +20,23 @@ TextBox::TextBox(QWidget* parent) : QPlainTextEdit(parent) {
 }
 
 void TextBox::SetProgramText(const QString& text) {
+    if (isVisible()) {
+        pending_.reset();
+        Fill(text);
+    } else {
+        pending_ = text;
+    }
+}
+
+void TextBox::showEvent(QShowEvent* event) {
+    if (pending_) {
+        Fill(*pending_);
+        pending_.reset();
+    }
+    QPlainTextEdit::showEvent(event);
+}
+
+void TextBox::Fill(const QString& text) {
     programmatic_ = true;
     // setPlainText keeps one undo step per line on a large text; the program's text is not
     // something to undo anyway.
