@@ -1,7 +1,5 @@
 // The prize-draw program: the logic on the named-control model, shown with Qt widgets, with
 // the real event loop, sound and files.
-#include <unistd.h>
-
 #include <QApplication>
 #include <QDir>
 #include <QLibraryInfo>
@@ -19,12 +17,14 @@
 
 namespace {
 
-// For the start-up benchmark: leaves as soon as the main window has painted once.
+// For the start-up benchmark: leaves as soon as a first window has painted, be it the main
+// window or the participant count message before it.
 class FirstFrameExit : public QObject {
   public:
     using QObject::QObject;
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->isWindow()) {
             QMetaObject::invokeMethod(
                 this, [] { std::_Exit(0); }, Qt::QueuedConnection);
         }
@@ -48,6 +48,11 @@ int main(int argc, char* argv[]) {
     // The default settings name their files relative to the program's folder.
     QDir::setCurrent(QCoreApplication::applicationDirPath());
 
+    FirstFrameExit firstFrame;
+    if (std::getenv("LUCKYDRAW_BENCH_EXIT_AFTER_FIRST_FRAME") != nullptr) {
+        QApplication::instance()->installEventFilter(&firstFrame);
+    }
+
     lottery::qt::SoundPlayer sound;
     lottery::Model model;
     lottery::qt::View view(model);
@@ -56,10 +61,6 @@ int main(int argc, char* argv[]) {
     view.Build();
     lottery::qt::Dispatch("start", [&] { program.Start(); });
 
-    FirstFrameExit firstFrame;
-    if (std::getenv("LUCKYDRAW_BENCH_EXIT_AFTER_FIRST_FRAME") != nullptr) {
-        view.WindowWidget(lottery::kMainWindow)->installEventFilter(&firstFrame);
-    }
     view.ShowWindows();
     QApplication::exec();
     return 0;

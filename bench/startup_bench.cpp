@@ -1,0 +1,150 @@
+// Start-up and idle cost of the real program. Run on a display (see run-startup-bench.sh):
+//   startup_bench <luckydraw> [runs]
+// Start-up: from launch to the first painted window, with a remembered participant file of
+// 100,000 lines and, for comparison, with none (the program leaves at that frame when
+// LUCKYDRAW_BENCH_EXIT_AFTER_FIRST_FRAME is set); the median time and peak resident memory.
+// Idle: CPU time the program uses after start-up with nothing to do but its 10 ms top-bar
+// timer and the background music, as a share of one core (all its threads).
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/Gbk.h"
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+void WriteGbk(const fs::path& path, const std::string& utf8) {
+    std::ofstream(path, std::ios::binary) << lottery::Utf8ToGbk(utf8);
+}
+
+// A run directory beside nothing else: the binary, its sounds and picture, and settings.
+fs::path Install(const fs::path& binary, const fs::path& dir, int participants) {
+    fs::create_directories(dir / "date");
+    fs::copy_file(binary, dir / "luckydraw", fs::copy_options::overwrite_existing);
+    const fs::path from = binary.parent_path();
+    fs::copy(from / "Sound", dir / "Sound",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::copy_file(from / "background.jpg", dir / "background.jpg",
+                  fs::copy_options::overwrite_existing);
+    std::string pos = "[背景图]\r\n背景图=background.jpg\r\n";
+    if (participants > 0) {
+        static const char* const kNames[] = {"陈一木", "吴三禾", "张三丰", "李四", "王小二"};
+        std::string list;
+        for (int i = 1; i <= participants; ++i) {
+            list += std::to_string(i) + kNames[i % 5] + std::to_string(i);
+            if (i < participants) {
+                list += "\r\n";
+            }
+        }
+        WriteGbk(dir / "名单.txt", list);
+        pos += "[lujing]\r\nlujing=" + (dir / "名单.txt").string() + "\r\n";
+    }
+    WriteGbk(dir / "date" / "pos.ini", pos);
+    WriteGbk(dir / "date" / "系统配置.ini",
+             "[System configuration]\r\nCompany name=翠鸮软件工作室\r\nWinning the title="
+             "2025年获奖名单\r\nParticular year=2025年\r\n");
+    return dir / "luckydraw";
+}
+
+pid_t Launch(const fs::path& program, bool exitAfterFirstFrame) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (exitAfterFirstFrame) {
+            setenv("LUCKYDRAW_BENCH_EXIT_AFTER_FIRST_FRAME", "1", 1);
+        }
+        freopen("/dev/null", "w", stderr);
+        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return pid;
+}
+
+// CPU time of all the process's threads, to the nanosecond (the scheduler's own count; the
+// clock-tick counts of /proc/<pid>/stat are too coarse for a load of a few percent).
+double CpuSeconds(pid_t pid) {
+    double ns = 0;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
+        std::ifstream stat(task.path() / "schedstat");
+        double runtime = 0;
+        if (stat >> runtime) {
+            ns += runtime;
+        }
+    }
+    return ns / 1e9;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 == 1 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s <luckydraw> [runs]\n", argv[0]);
+        return 2;
+    }
+    const fs::path binary = fs::canonical(argv[1]);
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 9;
+    const fs::path dir =
+        fs::temp_directory_path() / ("luckydraw-bench-" + std::to_string(getpid()));
+
+    for (int participants : {100000, 0}) {
+        const fs::path program = Install(binary, dir / std::to_string(participants), participants);
+        std::vector<double> seconds, megabytes;
+        for (int i = 0; i < runs; ++i) {
+            const auto start = Clock::now();
+            const pid_t pid = Launch(program, true);
+            int status = 0;
+            rusage usage{};
+            wait4(pid, &status, 0, &usage);
+            const std::chrono::duration<double> took = Clock::now() - start;
+            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+                std::fprintf(stderr, "run %d failed (status %d)\n", i, status);
+                return 1;
+            }
+            seconds.push_back(took.count());
+            megabytes.push_back(static_cast<double>(usage.ru_maxrss) / 1024.0);
+        }
+        std::printf(
+            "start-up to first frame, %d participants: median %.3f s (min %.3f, max %.3f), "
+            "peak RSS median %.1f MB over %d runs\n",
+            participants, Median(seconds), *std::min_element(seconds.begin(), seconds.end()),
+            *std::max_element(seconds.begin(), seconds.end()), Median(megabytes), runs);
+    }
+
+    const fs::path idle = dir / "0" / "luckydraw";
+    const pid_t pid = Launch(idle, false);
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    std::vector<double> shares;
+    for (int window = 0; window < 3; ++window) {
+        const double before = CpuSeconds(pid);
+        const auto start = Clock::now();
+        std::this_thread::sleep_for(std::chrono::seconds(10));
+        const std::chrono::duration<double> wall = Clock::now() - start;
+        shares.push_back(100.0 * (CpuSeconds(pid) - before) / wall.count());
+    }
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    std::printf(
+        "idle with the top-bar timer and the music looping: median %.2f %% of one core "
+        "(%.2f, %.2f, %.2f over three 10 s spans)\n",
+        Median(shares), shares[0], shares[1], shares[2]);
+    fs::remove_all(dir);
+    return 0;
+}
