@@ -38,6 +38,10 @@ void LabelWidget::paintEvent(QPaintEvent*) {
             break;
         }
         case Look::Stage:
+            // Slots still waiting for a winner step back, so that the winners stand out.
+            if (text_.trimmed() == QStringLiteral("待抽奖")) {
+                painter.setOpacity(0.55);
+            }
             painter.setPen(look::kShadow);
             painter.drawText(rect().translated(1, 1), Qt::AlignCenter | Qt::TextWordWrap, text_);
             painter.setPen(look::kLabelText);

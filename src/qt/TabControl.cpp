@@ -21,6 +21,8 @@ TabControl::TabControl(QWidget* parent, const QStringList& titles, bool stage)
                            " padding: 1px 12px; font-weight: bold; }"
                            "QTabBar::tab:selected { background: rgba(246, 200, 76, 90); }"));
         tabBar()->setCursor(Qt::PointingHandCursor);
+        // A lone tab tells the hall nothing.
+        setTabBarAutoHide(true);
     }
     // Above the pages, below the tabs, so that both stay reachable.
     content_->raise();
