@@ -86,6 +86,26 @@ TEST_F(ViewTest, SelectionPageAndCheckedFollowWithoutRaisingEvents) {
     EXPECT_TRUE(log.empty()) << log.front();
 }
 
+TEST_F(ViewTest, WindowStateAndTopMostFollowAndTheWindowSystemsChangesComeBack) {
+    QWidget* w = W(kWindow);
+    model.Move(Ref(kWindow), 10, 20, 300, 200);
+    model.SetTopMost(Ref(kWindow), true);
+    EXPECT_TRUE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->geometry(), QRect(10, 20, 300, 200));
+    model.SetTopMost(Ref(kWindow), false);
+    EXPECT_FALSE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(w->isVisible());
+
+    model.SetWindowState(Ref(kWindow), WindowState::Minimised);
+    EXPECT_TRUE(w->isMinimized());
+    // The operator restores it from the task bar: a second minimise must act again.
+    w->showNormal();
+    EXPECT_EQ(model.At(Ref(kWindow)).windowState, WindowState::Normal);
+    model.SetWindowState(Ref(kWindow), WindowState::Minimised);
+    EXPECT_TRUE(w->isMinimized());
+}
+
 std::string PngBytes(int width, int height) {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(Qt::red);
