@@ -1,12 +1,12 @@
 #include "qt/PictureBox.h"
 
 #include <QBuffer>
-#include <QGuiApplication>
 #include <QImageReader>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QScreen>
 #include <algorithm>
+
+#include "qt/Screen.h"
 
 namespace lottery::qt {
 
@@ -22,8 +22,7 @@ void PictureBox::SetPicture(const std::string& bytes) {
         // A photo far larger than the screen is decoded smaller: it would only be scaled
         // down anyway, and a camera picture at full size costs hundreds of megabytes.
         const QSize size = reader.size();
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        const QSize most = (screen != nullptr ? screen->size() : QSize(1920, 1080)) * 2;
+        const QSize most = PrimaryScreenSize() * 2;
         if (size.isValid() && (size.width() > most.width() || size.height() > most.height())) {
             reader.setScaledSize(size.scaled(most, Qt::KeepAspectRatioByExpanding));
         }

@@ -26,20 +26,30 @@ std::optional<std::string> ToGbk(const QString& text, bool crlf) {
         std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
 }
 
+namespace {
+
+// Calls visit(character) for each character of text, a surrogate pair being one.
+template <typename Visit>
+void ForEachCharacter(const QString& text, Visit visit) {
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype n = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        visit(text.mid(i, n));
+        i += n;
+    }
+}
+
+}  // namespace
+
 QString ForeignCharacters(const QString& text) {
     QString foreign;
     if (ToGbk(text)) {
         return foreign;  // the common case, in one conversion
     }
-    for (qsizetype i = 0; i < text.size();) {
-        // A character outside the basic plane is a surrogate pair: test it whole.
-        const qsizetype n = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        const QString one = text.mid(i, n);
-        if (text.at(i).unicode() >= 0x80 && !ToGbk(one) && !foreign.contains(one)) {
+    ForEachCharacter(text, [&](const QString& one) {
+        if (one.at(0).unicode() >= 0x80 && !ToGbk(one) && !foreign.contains(one)) {
             foreign += one;
         }
-        i += n;
-    }
+    });
     return foreign;
 }
 
@@ -49,14 +59,11 @@ QString WithoutCharacters(const QString& text, const QString& which) {
     }
     QString kept;
     kept.reserve(text.size());
-    for (qsizetype i = 0; i < text.size();) {
-        const qsizetype n = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        const QString one = text.mid(i, n);
+    ForEachCharacter(text, [&](const QString& one) {
         if (!which.contains(one)) {
             kept += one;
         }
-        i += n;
-    }
+    });
     return kept;
 }
 

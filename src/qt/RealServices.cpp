@@ -9,7 +9,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScreen>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
@@ -19,6 +18,7 @@
 #include "platform/Gbk.h"
 #include "qt/FileFilter.h"
 #include "qt/QtText.h"
+#include "qt/Screen.h"
 
 namespace lottery::qt {
 
@@ -72,8 +72,12 @@ void RealServices::MessageBox(const std::string& text, int icon, const std::stri
         default:
             break;
     }
-    QMessageBox box(shown, title.empty() ? QStringLiteral("信息：") : DisplayText(title),
-                    DisplayText(text), QMessageBox::Ok, ModalParent());
+    ShowMessage(DisplayText(text), title.empty() ? QStringLiteral("信息：") : DisplayText(title),
+                shown);
+}
+
+void RealServices::ShowMessage(const QString& text, const QString& title, QMessageBox::Icon icon) {
+    QMessageBox box(icon, title, text, QMessageBox::Ok, ModalParent());
     box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
     box.setTextInteractionFlags(Qt::TextSelectableByMouse);
     QFont f = box.font();
@@ -114,9 +118,9 @@ bool RealServices::OpenFileDialog(const ControlRef& dialog) {
             return true;
         }
         // Every path is kept as GBK: one it cannot hold would name another file.
-        MessageBox(Utf8ToGbk("路径中有无法保存的字符（" + ForeignCharacters(chosen).toStdString() +
-                             "），请换一个文件夹或文件名。"),
-                   kIconError, {});
+        ShowMessage(QStringLiteral("路径中有无法保存的字符（%1），请换一个文件夹或文件名。")
+                        .arg(ForeignCharacters(chosen)),
+                    QStringLiteral("信息："), QMessageBox::Critical);
     }
 }
 
@@ -144,12 +148,8 @@ void RealServices::PopupMenu(const ControlRef& menu, Point at) {
 }
 
 Size RealServices::ScreenSize() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr) {
-        return {};
-    }
-    const QRect r = screen->geometry();
-    return {r.width(), r.height()};
+    const QSize screen = PrimaryScreenSize();
+    return {screen.width(), screen.height()};
 }
 
 Point RealServices::MousePosition() {

@@ -1,6 +1,7 @@
 #pragma once
 // The run-time services on Qt and SDL: the event loop's pauses, modal boxes, file dialogs,
 // the popup menu, sound, screen, screenshots, the browser and exit.
+#include <QMessageBox>
 #include <string>
 
 #include "platform/Model.h"
@@ -9,8 +10,6 @@
 #include "qt/PointerTracker.h"
 #include "qt/SoundPlayer.h"
 #include "qt/View.h"
-
-class QWidget;
 
 namespace lottery::qt {
 
@@ -36,6 +35,7 @@ class RealServices : public Services {
   private:
     // The window a modal box belongs to: the active one, else the main window when shown.
     QWidget* ModalParent() const;
+    void ShowMessage(const QString& text, const QString& title, QMessageBox::Icon icon);
 
     Model& model_;
     View& view_;

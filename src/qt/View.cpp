@@ -2,9 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QGuiApplication>
 #include <QMouseEvent>
-#include <QScreen>
 #include <algorithm>
 #include <cstdio>
 #include <exception>
@@ -18,6 +16,7 @@
 #include "qt/PushButton.h"
 #include "qt/QtText.h"
 #include "qt/RadioButton.h"
+#include "qt/Screen.h"
 #include "qt/SuperButton.h"
 #include "qt/TabControl.h"
 #include "qt/TextBox.h"
@@ -37,9 +36,12 @@ QString ButtonText(std::string_view gbk) {
     return DisplayText(gbk).replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
-QSize ScreenSize() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen != nullptr ? screen->geometry().size() : QSize(1024, 768);
+// The main window first: the other windows are owned by it.
+std::vector<std::string> MainWindowFirst(const Model& model) {
+    std::vector<std::string> windows = model.Windows();
+    std::stable_partition(windows.begin(), windows.end(),
+                          [](const std::string& w) { return w == kMainWindow; });
+    return windows;
 }
 
 }  // namespace
@@ -68,21 +70,20 @@ View::~View() {
 }
 
 void View::Build() {
-    std::vector<std::string> windows = model_.Windows();
-    // The main window first: the other windows are owned by it.
-    std::stable_partition(windows.begin(), windows.end(),
-                          [](const std::string& w) { return w == kMainWindow; });
-    for (const std::string& window : windows) {
+    for (const std::string& window : MainWindowFirst(model_)) {
         BuildWindow(window);
     }
 }
 
+void View::Centre(const ControlRef& window) {
+    const Control& w = model_.At(window);
+    const QSize screen = PrimaryScreenSize();
+    model_.Move(window, (screen.width() - w.width) / 2, (screen.height() - w.height) / 2);
+}
+
 void View::BuildWindow(const std::string& window) {
-    const Control& w = model_.At({window, window});
-    if (w.windowState == WindowState::Centred) {
-        const QSize screen = ScreenSize();
-        model_.Move({window, window}, (screen.width() - w.width) / 2,
-                    (screen.height() - w.height) / 2);
+    if (model_.At({window, window}).windowState == WindowState::Centred) {
+        Centre({window, window});
     }
     for (const std::string& name : model_.Order(window)) {
         Create(window, model_.At({window, name}));
@@ -113,7 +114,11 @@ void View::Create(const std::string& window, const Control& c) {
             e.container = e.widget;
         }
         if (!c.font.face.empty() || c.font.pixelHeight > 0) {
-            e.widget->setFont(FontOf(c.font, e.widget->font()));
+            const QFont designed = FontOf(c.font, e.widget->font());
+            e.widget->setFont(designed);
+            if (auto* button = dynamic_cast<SuperButton*>(e.widget)) {
+                button->SetCaptionFont(designed);
+            }
         }
     }
     Entry& stored = entries_[{window, c.name}] = std::move(e);
@@ -178,27 +183,19 @@ QWidget* View::MakeWidget(Entry& e, const Control& c, QWidget* container) {
         case Kind::TransparentLabel:
             return new LabelWidget(
                 container, e.stage ? LabelWidget::Look::StageTitle : LabelWidget::Look::Plain);
-        case Kind::SuperButton: {
-            auto* b = new SuperButton(container, c.symbolFont);
-            if (!c.font.face.empty() || c.font.pixelHeight > 0) {
-                b->SetCaptionFont(FontOf(c.font, b->font()));
-            }
-            return b;
-        }
+        case Kind::SuperButton:
+            return new SuperButton(container, c.symbolFont);
         case Kind::Button:
             return new PushButton(container);
         case Kind::EditBox: {
-            QWidget* edit = nullptr;
             if (c.multiLine) {
                 auto* box = new TextBox(container);
                 box->setReadOnly(c.readOnly);
-                edit = box;
-            } else {
-                auto* line = new LineEdit(container, c.maxBytes);
-                line->setReadOnly(c.readOnly);
-                edit = line;
+                return box;
             }
-            return edit;
+            auto* line = new LineEdit(container, c.maxBytes);
+            line->setReadOnly(c.readOnly);
+            return line;
         }
         case Kind::ComboBox: {
             auto* combo = new ComboBox(container);
@@ -235,6 +232,9 @@ QWidget* View::MakeWidget(Entry& e, const Control& c, QWidget* container) {
 }
 
 void View::Connect(Entry& e) {
+    if (e.widget == nullptr && !e.timer) {
+        return;
+    }
     const ControlRef ref = e.ref;
     switch (e.kind) {
         case Kind::SuperButton:
@@ -340,10 +340,7 @@ std::optional<ControlRef> View::ControlOf(const QWidget* widget) const {
 
 void View::ShowWindows() {
     shown_ = true;
-    std::vector<std::string> windows = model_.Windows();
-    std::stable_partition(windows.begin(), windows.end(),
-                          [](const std::string& w) { return w == kMainWindow; });
-    for (const std::string& window : windows) {
+    for (const std::string& window : MainWindowFirst(model_)) {
         auto it = entries_.find({window, window});
         if (it != entries_.end()) {
             ApplyVisible(it->second);
@@ -519,11 +516,9 @@ void View::ApplyWindowState(Entry& e) {
                 w->showNormal();
             }
             break;
-        case WindowState::Centred: {
-            const QSize screen = ScreenSize();
-            model_.Move(e.ref, (screen.width() - c.width) / 2, (screen.height() - c.height) / 2);
+        case WindowState::Centred:
+            Centre(e.ref);
             break;
-        }
     }
 }
 

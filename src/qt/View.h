@@ -55,6 +55,7 @@ class View : public QObject, public ModelObserver {
     using Key = std::pair<std::string, std::string>;
 
     void BuildWindow(const std::string& window);
+    void Centre(const ControlRef& window);
     void Create(const std::string& window, const Control& c);
     QWidget* MakeWidget(Entry& e, const Control& c, QWidget* container);
     void Connect(Entry& e);
