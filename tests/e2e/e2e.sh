@@ -135,7 +135,10 @@ menu_exit)
     window "翠鸮抽奖系统" > /dev/null || fail "no main window"
     settled_screen "$work/screen.png"
     xdotool mousemove 1100 700 click 3
-    sleep 0.5
+    for i in $(seq 1 40); do  # the menu is a second window of the program's
+        [ "$(xdotool search --onlyvisible --class luckydraw | wc -l)" -ge 2 ] && break
+        sleep 0.25
+    done
     xdotool key Up Return
     for i in $(seq 1 40); do
         kill -0 "$pid" 2>/dev/null || break
