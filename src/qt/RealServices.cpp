@@ -77,12 +77,29 @@ void RealServices::MessageBox(const std::string& text, int icon, const std::stri
 }
 
 void RealServices::ShowMessage(const QString& text, const QString& title, QMessageBox::Icon icon) {
-    QMessageBox box(icon, title, text, QMessageBox::Ok, ModalParent());
+    QWidget* parent = ModalParent();
+    QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
     box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+    box.button(QMessageBox::Ok)->setIcon(QIcon());
     box.setTextInteractionFlags(Qt::TextSelectableByMouse);
-    QFont f = box.font();
-    f.setPixelSize(16);  // read from a few steps away from the operator's desk
-    box.setFont(f);
+    // Over the draw screen the whole hall reads the box: it takes the screen's colours and
+    // larger letters. Over the configuration window it stays an ordinary box.
+    if (parent == nullptr || parent == view_.WindowWidget(kMainWindow)) {
+        box.setStyleSheet(QStringLiteral(
+            "QMessageBox { background: #2A0608; border: 2px solid #D4AF37; }"
+            "QMessageBox QLabel { color: #FFE8A8; font-size: 20px; }"
+            "QMessageBox QPushButton { color: #7A0E0E; font-size: 17px; font-weight: bold;"
+            " border: 1px solid #5C080C; border-radius: 7px; padding: 6px 26px; min-width: 70px;"
+            " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #FFF4C8,"
+            " stop:0.5 #F6C84C, stop:1 #C88A1E); }"
+            "QMessageBox QPushButton:hover { background: qlineargradient(x1:0, y1:0, x2:0,"
+            " y2:1, stop:0 #FFFAE0, stop:0.5 #FFD866, stop:1 #E0A02C); }"
+            "QMessageBox QPushButton:pressed { background: #C88A1E; }"));
+    } else {
+        QFont f = box.font();
+        f.setPixelSize(14);
+        box.setFont(f);
+    }
     box.exec();
 }
 
