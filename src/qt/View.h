@@ -30,7 +30,6 @@ class View : public QObject, public ModelObserver {
     // model at once. Before, the creation handlers can run without a window flashing up.
     void ShowWindows();
 
-    Model& model() { return model_; }
     // The widget of a control or window; nullptr for none (timers, dialogs, menus).
     QWidget* Widget(const ControlRef& ref) const;
     QWidget* WindowWidget(const std::string& window) const { return Widget({window, window}); }
