@@ -60,6 +60,8 @@ View::View(Model& model) : model_(model) {
 }
 
 View::~View() {
+    // Widgets being deleted may still signal, and the program's handlers may be gone by now.
+    closing_ = true;
     if (QCoreApplication::instance() != nullptr) {
         QCoreApplication::instance()->removeEventFilter(this);
     }
@@ -307,8 +309,11 @@ void View::Connect(Entry& e) {
             break;
         }
         case Kind::Timer:
-            connect(e.timer.get(), &QTimer::timeout, this,
-                    [this, ref] { Dispatch("timer", [&] { model_.Raise(ref, Event::Tick); }); });
+            connect(e.timer.get(), &QTimer::timeout, this, [this, ref] {
+                if (!closing_) {
+                    Dispatch("timer", [&] { model_.Raise(ref, Event::Tick); });
+                }
+            });
             break;
         default:
             break;
@@ -566,6 +571,9 @@ void View::WindowStateChanged(Entry& e) {
 }
 
 void View::Write(const ControlRef& ref, Prop prop, const std::function<void()>& write) {
+    if (closing_) {
+        return;
+    }
     const auto was = echo_;
     echo_ = std::make_pair(ref, prop);
     Dispatch("input", write);
@@ -573,6 +581,9 @@ void View::Write(const ControlRef& ref, Prop prop, const std::function<void()>& 
 }
 
 void View::Input(const ControlRef& ref, Event event) {
+    if (closing_) {
+        return;
+    }
     Dispatch("event", [&] { model_.Input(ref, event); });
 }
 

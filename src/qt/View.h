@@ -79,6 +79,7 @@ class View : public QObject, public ModelObserver {
     std::optional<std::pair<ControlRef, Prop>> echo_;
     bool applying_ = false;  // widget signals raised by mirroring are not input
     bool shown_ = false;
+    bool closing_ = false;
     std::optional<ControlRef> pendingFocus_;
     std::optional<ControlRef> rightPressed_;  // gets the release wherever it happens
 };
