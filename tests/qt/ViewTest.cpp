@@ -10,6 +10,8 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 
 #include "TestWindow.h"
 #include "qt/Fonts.h"
@@ -40,6 +42,23 @@ TEST_F(ViewTest, CaptionsReachEveryKindOfWidget) {
     EXPECT_EQ(As<QLineEdit>("编辑框")->text(),
               QStringLiteral("翠鸮软件工作室很长的名字超过了十六个字节"));
     EXPECT_EQ(As<QPlainTextEdit>("多行")->toPlainText(), QStringLiteral("1陈一木1\n2吴三禾2"));
+}
+
+TEST_F(ViewTest, AHiddenListBoxIsFilledWhenFirstShown) {
+    std::string roster;
+    for (int i = 1; i <= 100000; ++i) {
+        roster += (i > 1 ? "\r\n" : "") + std::to_string(i) + "陈一木"_gbk + std::to_string(i);
+    }
+    auto* box = As<QPlainTextEdit>("多行");
+    model.SetVisible(Ref(kWindow), false);
+    model.SetCaption(Ref("多行"), roster);
+    EXPECT_EQ(box->document()->blockCount(), 1);  // not yet: the window is hidden
+
+    model.SetVisible(Ref(kWindow), true);
+    EXPECT_EQ(box->document()->blockCount(), 100000);
+    EXPECT_EQ(box->document()->findBlockByNumber(99999).text(),
+              QStringLiteral("100000陈一木100000"));
+    EXPECT_EQ(model.Caption(Ref("多行")), roster);  // filling is not an edit
 }
 
 TEST_F(ViewTest, HintVisibleDisabledAndGeometryFollow) {
