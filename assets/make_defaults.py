@@ -32,10 +32,13 @@ def main():
         ("Particular year", "2017年"),
         ("People", "52"),
     ])])
+    # Laid out for a 1280 x 800 projector picture, still whole on 1024 x 768: the board on
+    # the left, the drums and the start button on the right, the titles above, nothing
+    # overlapping (the places of the window design put the company name over the board).
     places = [
-        ("外形框1", 176, 120), ("超级按钮5", 568, 527), ("透明标签6", -24, 104),
-        ("透明标签8", 496, 24), ("透明标签1", 530, 256), ("透明标签2", 530, 302),
-        ("透明标签3", 530, 440), ("透明标签4", 530, 348), ("透明标签5", 530, 394),
+        ("外形框1", 110, 215), ("超级按钮5", 660, 600), ("透明标签6", 76, 100),
+        ("透明标签8", 412, 14), ("透明标签1", 695, 300), ("透明标签2", 695, 350),
+        ("透明标签3", 695, 500), ("透明标签4", 695, 400), ("透明标签5", 695, 450),
     ]
     sections = []
     for name, x, y in places:

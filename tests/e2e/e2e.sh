@@ -150,6 +150,27 @@ menu_exit)
     pid=""
     [ "$code" -eq 0 ] || fail "exit code $code"
     ;;
+right_drag)
+    # The real mouse drags a drum label with the right button; on release its place lands in
+    # the positions file under sections named like the keys.
+    install "$work/run" "翠鸮软件工作室" "透明标签3x=200" "透明标签3y=300"
+    start "$work/run"
+    window "翠鸮抽奖系统" > /dev/null || fail "no main window"
+    settled_screen "$work/screen.png"
+    xdotool mousemove 230 310 mousedown 3
+    for step in 1 2 3 4 5 6 7 8; do
+        xdotool mousemove $((230 + step * 46)) $((310 + step * 11))
+        sleep 0.15
+    done
+    xdotool mousemove 600 400
+    sleep 0.4
+    xdotool mouseup 3
+    sleep 0.5
+    pos=$(iconv -f GBK -t UTF-8 "$work/run/date/pos.ini")
+    grep -q $'^\[透明标签3x\]\r$' <<< "$pos" || fail "no section 透明标签3x: $pos"
+    grep -q $'^透明标签3x=590\r$' <<< "$pos" || fail "left not stored as 590: $pos"
+    grep -q $'^透明标签3y=390\r$' <<< "$pos" || fail "top not stored as 390: $pos"
+    ;;
 *)
     fail "no test named $test_name"
     ;;
