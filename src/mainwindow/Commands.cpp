@@ -50,6 +50,8 @@ void Commands::Connect() {
 
 void Commands::ShowConfigWindow() {
     model_.SetVisible(ConfigWindowRef(), true);
+    // Already shown but covered: bring it to the front.
+    model_.Focus(ConfigWindowRef());
 }
 
 void Commands::ToggleSound() {

@@ -551,6 +551,7 @@ void View::ApplyFocus(Entry& e) {
         return;
     }
     if (e.kind == Kind::Window) {
+        e.widget->raise();
         e.widget->activateWindow();
     }
     e.widget->setFocus(Qt::OtherFocusReason);

@@ -157,7 +157,11 @@ TEST(Commands, EveryButtonAndMenuItemDoesItsJob) {
             EXPECT_EQ(GbkToUtf8(h.services.dialogs[0].filter), filter);
         };
     };
-    auto configShown = [](Harness& h) { EXPECT_TRUE(h.model.Visible(ConfigWindowRef())); };
+    auto configShown = [](Harness& h) {
+        EXPECT_TRUE(h.model.Visible(ConfigWindowRef()));
+        // Brought to the front too, in case it was shown already but covered.
+        EXPECT_EQ(h.services.requests.back(), std::pair(ConfigWindowRef(), Prop::Focus));
+    };
     struct Case {
         const char* control;
         bool menuItem;
