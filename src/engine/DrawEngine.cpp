@@ -1,10 +1,8 @@
 #include "engine/DrawEngine.h"
 
 #include "engine/Roster.h"
-#include "mainwindow/MainWindowDesign.h"
 #include "platform/Gbk.h"
 #include "platform/Text.h"
-#include "settings/ConfigWindowDesign.h"
 
 namespace lottery {
 
@@ -123,10 +121,14 @@ std::string DrawEngine::ShownText(int ticket) const {
 
 void DrawEngine::DrawWinner(const ControlRef& drumLabel) {
     const int count = static_cast<int>(state_.pool.size());
+    if (count == 0) {
+        return;
+    }
     const int i = services_.Rng().Between(1, count);
-    const auto at = state_.pool.begin() + (i - 1);
-    model_.SetCaption(drumLabel, ShownText(*at));
-    state_.pool.erase(at);
+    const int ticket = state_.pool[static_cast<std::size_t>(i - 1)];
+    // Out of the pool before anyone hears of it.
+    state_.pool.erase(state_.pool.begin() + (i - 1));
+    model_.SetCaption(drumLabel, ShownText(ticket));
 }
 
 void DrawEngine::RollTick(int slot) {
@@ -184,9 +186,7 @@ void DrawEngine::Press() {
             services_.MessageBox("对不起！您的中奖数大于摇号人数，无法进行摇号！"_gbk);
             return;
         }
-        services_.MessageBox("摇号人数一共为:"_gbk + NumberToText(n) + "---开始摇号人为:"_gbk +
-                                 lines.front() + "---结束摇号人为:"_gbk + lines.back(),
-                             kIconNone, "请核对信息"_gbk);
+        ShowRosterSummary(services_, lines, "摇号");
         model_.SetCaption(Config("编辑人数"), NumberToText(n));
         state_.rollLowerBound = 1;
         state_.rosterText = text;
@@ -250,7 +250,8 @@ void DrawEngine::Press() {
         model_.SetDisabled(button, true);
     }
     if (state_.stage != 8) {
-        model_.SetCaption(button, "继续抽奖"_gbk);
+        // After a reset during this press the next press starts a new draw: say so.
+        model_.SetCaption(button, state_.stage == 0 ? "开始抽奖"_gbk : "继续抽奖"_gbk);
         model_.SetDisabled(button, false);
     }
 }

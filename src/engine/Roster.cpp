@@ -5,10 +5,13 @@
 
 namespace lottery {
 
-void ShowRosterSummary(Services& services, const std::vector<std::string>& lines) {
-    services.MessageBox("抽奖人数一共为:"_gbk + NumberToText(static_cast<long long>(lines.size())) +
-                            "---开始抽奖人为:"_gbk + lines.front() + "---结束抽奖人为:"_gbk +
-                            lines.back(),
+void ShowRosterSummary(Services& services, const std::vector<std::string>& lines,
+                       std::string_view word) {
+    const std::string w(word);
+    services.MessageBox(Utf8ToGbk(w + "人数一共为:") +
+                            NumberToText(static_cast<long long>(lines.size())) +
+                            Utf8ToGbk("---开始" + w + "人为:") + lines.front() +
+                            Utf8ToGbk("---结束" + w + "人为:") + lines.back(),
                         kIconNone, "请核对信息"_gbk);
 }
 

@@ -8,11 +8,4 @@ namespace lottery {
 
 std::vector<Control> MainWindowDesign();
 
-inline ControlRef Main(const char* control) {
-    return {kMainWindow, control};
-}
-inline ControlRef MainWindowRef() {
-    return {kMainWindow, kMainWindow};
-}
-
 }  // namespace lottery

@@ -24,6 +24,19 @@ struct ControlRef {
     bool operator==(const ControlRef&) const = default;
 };
 
+inline ControlRef Main(const char* control) {
+    return {kMainWindow, control};
+}
+inline ControlRef MainWindowRef() {
+    return {kMainWindow, kMainWindow};
+}
+inline ControlRef Config(const char* control) {
+    return {kConfigWindow, control};
+}
+inline ControlRef ConfigWindowRef() {
+    return {kConfigWindow, kConfigWindow};
+}
+
 enum class Kind {
     Window,
     Label,

@@ -96,26 +96,6 @@ std::vector<std::string> Split(std::string_view text, std::string_view separator
     return pieces;
 }
 
-int CountPieces(std::string_view text, std::string_view separator) {
-    if (text.empty()) {
-        return 0;
-    }
-    if (separator.empty()) {
-        return 1;
-    }
-    int count = 0;
-    std::size_t begin = 0;
-    for (;;) {
-        std::size_t p = FindFrom(text, separator, begin, false);
-        if (p == std::string_view::npos) {
-            break;
-        }
-        ++count;
-        begin = p + separator.size();
-    }
-    return begin < text.size() ? count + 1 : count;
-}
-
 int Find(std::string_view text, std::string_view sub, int from, bool ignoreCase) {
     std::size_t start = from < 1 ? 0 : static_cast<std::size_t>(from - 1);
     if (start > text.size()) {

@@ -11,9 +11,6 @@ namespace lottery {
 // when it is not empty. An empty text gives no pieces.
 std::vector<std::string> Split(std::string_view text, std::string_view separator);
 
-// Number of pieces Split would give, without building them.
-int CountPieces(std::string_view text, std::string_view separator);
-
 // 1-based position of the first occurrence of sub at or after `from`, or -1. A `from` below
 // 1 means 1. With ignoreCase, ASCII letters compare without case.
 int Find(std::string_view text, std::string_view sub, int from = 1, bool ignoreCase = false);

@@ -2,6 +2,8 @@
 
 #include <QAbstractItemView>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QWheelEvent>
 
 namespace lottery::qt {
 
@@ -23,6 +25,26 @@ bool ComboBox::eventFilter(QObject* watched, QEvent* event) {
         Closed();
     }
     return QComboBox::eventFilter(watched, event);
+}
+
+void ComboBox::wheelEvent(QWheelEvent* event) {
+    event->ignore();
+}
+
+void ComboBox::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            showPopup();  // choose in the list instead
+            event->accept();
+            return;
+        default:
+            QComboBox::keyPressEvent(event);
+    }
 }
 
 void ComboBox::Closed() {

@@ -17,6 +17,10 @@ class ComboBox : public QComboBox {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A choice is made only through the list, which reports its closing: the wheel and the
+    // arrow keys on the closed box would change the shown item behind the program's back.
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void Closed();

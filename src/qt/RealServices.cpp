@@ -60,12 +60,6 @@ void RealServices::MessageBox(const std::string& text, int icon, const std::stri
         case kIconError:
             shown = QMessageBox::Critical;
             break;
-        case 32:
-            shown = QMessageBox::Question;
-            break;
-        case 48:
-            shown = QMessageBox::Warning;
-            break;
         case kIconInformation:
             shown = QMessageBox::Information;
             break;

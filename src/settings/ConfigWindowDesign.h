@@ -8,11 +8,4 @@ namespace lottery {
 
 std::vector<Control> ConfigWindowDesign();
 
-inline ControlRef Config(const char* control) {
-    return {kConfigWindow, control};
-}
-inline ControlRef ConfigWindowRef() {
-    return {kConfigWindow, kConfigWindow};
-}
-
 }  // namespace lottery

@@ -165,7 +165,10 @@ right_drag)
     xdotool mousemove 600 400
     sleep 0.4
     xdotool mouseup 3
-    sleep 0.5
+    for i in $(seq 1 40); do
+        grep -q "透明标签3y=390" <(iconv -f GBK -t UTF-8 "$work/run/date/pos.ini") && break
+        sleep 0.25
+    done
     pos=$(iconv -f GBK -t UTF-8 "$work/run/date/pos.ini")
     grep -q $'^\[透明标签3x\]\r$' <<< "$pos" || fail "no section 透明标签3x: $pos"
     grep -q $'^透明标签3x=590\r$' <<< "$pos" || fail "left not stored as 590: $pos"

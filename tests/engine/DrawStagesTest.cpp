@@ -332,6 +332,33 @@ TEST_F(Draw, ResetDuringTheRollingLetsThePressFillTheFirstStage) {
     EXPECT_EQ(state().pool.size(), pool - 5);
 }
 
+// A reset in a pause after the stage was counted clears the board for a new draw: the press
+// leaves the board alone and the button offers a new start.
+TEST_F(Draw, ResetInAPauseAfterTheRollingStartsANewDraw) {
+    struct Case {
+        int from;     // stage before the press
+        int resetAt;  // ms into the press: in the pause before copying, or after
+    };
+    for (const Case& c : {Case{0, 14000}, Case{3, 11000}}) {
+        SCOPED_TRACE(c.from);
+        h.services.AnswerAllMessages(true);
+        h.Click(Main("超级按钮9"));
+        state().plan = {5, 10, 20};
+        Participants(40);
+        while (state().stage < c.from) {
+            h.Click(Main("超级按钮5"));
+        }
+        h.At(c.resetAt, [&] { h.Click(Main("超级按钮9")); });
+        h.Click(Main("超级按钮5"));
+        EXPECT_EQ(state().stage, 0);
+        for (const auto& slot : AllSlots()) {
+            EXPECT_EQ(Caption(slot), "待抽奖") << slot;
+        }
+        EXPECT_EQ(Caption("超级按钮5"), "开始抽奖");
+        EXPECT_TRUE(ButtonEnabled());
+    }
+}
+
 // A click in the pause after the third-, second- and first-prize messages runs the next
 // press nested; the outer press then only sets the button.
 TEST_F(Draw, ClickInTheLastPauseRunsTheNextPressNested) {

@@ -52,6 +52,17 @@ TEST(Files, WriteIsAtomicAndReportsFailure) {
     EXPECT_FALSE(WriteWholeFile(name, "third"));
     EXPECT_EQ(dir.Read("名单.txt"), "second");
 
+    // The new bytes go to a new file put in place by rename: another name for the old file
+    // keeps the old bytes, so a reader never sees half of either.
+    const std::string other = dir.path() + "/other.txt";
+    ASSERT_TRUE(WriteWholeFile(other, "old"));
+    ASSERT_EQ(::link(other.c_str(), (dir.path() + "/link.txt").c_str()), 0);
+    ASSERT_TRUE(WriteWholeFile(other, "new"));
+    EXPECT_EQ(dir.Read("other.txt"), "new");
+    EXPECT_EQ(dir.Read("link.txt"), "old");
+    std::filesystem::remove(dir.path() + "/other.txt");
+    std::filesystem::remove(dir.path() + "/link.txt");
+
     EXPECT_FALSE(WriteWholeFile("", "x"));
     EXPECT_FALSE(WriteWholeFile(dir.path(), "x"));
     EXPECT_FALSE(WriteWholeFile(dir.path() + "/no/such/folder.txt", "x"));

@@ -58,8 +58,6 @@ TEST(GbkText, SplitFollowsTheRosterRules) {
     EXPECT_EQ(Split("a\r\n\r\n", "\r\n"), (V{"a", ""}));
     // A separator that is a trail byte inside a character does not split it.
     EXPECT_EQ(Split("x" + kTrailBackslash + "\\y", "\\"), (V{"x" + kTrailBackslash, "y"}));
-    EXPECT_EQ(CountPieces("a\r\n\r\nb\r\n", "\r\n"), 3);
-    EXPECT_EQ(CountPieces("", "\r\n"), 0);
 }
 
 TEST(GbkText, ReplaceMidAndLength) {

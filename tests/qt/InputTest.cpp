@@ -7,6 +7,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QWheelEvent>
 
 #include "TestWindow.h"
 
@@ -73,6 +74,24 @@ TEST_F(InputTest, ListClosedFollowsTheNewSelection) {
     model.SetVisible(Ref(kWindow), false);
     QApplication::processEvents();
     EXPECT_EQ(selectionWhenClosed, -2);
+}
+
+// The wheel or an arrow key on the closed box must not change the shown choice without the
+// list closing: the program would go on with the old one.
+TEST_F(InputTest, ClosedListKeepsItsChoiceUnderWheelAndArrows) {
+    auto* combo = As<QComboBox>("组合框");
+    model.SetSelection(Ref("组合框"), 0);
+    QWheelEvent wheel(QPointF(5, 5), combo->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(combo, &wheel);
+    EXPECT_EQ(combo->currentIndex(), 0);
+    EXPECT_EQ(model.At(Ref("组合框")).selection, 0);
+
+    QTest::keyClick(combo, Qt::Key_Down);  // opens the list instead
+    EXPECT_EQ(combo->currentIndex(), 0);
+    EXPECT_EQ(model.At(Ref("组合框")).selection, 0);
+    EXPECT_TRUE(combo->view()->isVisible());
+    QTest::keyClick(combo->view(), Qt::Key_Escape);
 }
 
 TEST_F(InputTest, TabClickRaisesTabChangedButTheProgramsChangeDoesNot) {
