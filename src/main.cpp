@@ -4,13 +4,17 @@
 #include <QDir>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QStyleFactory>
 #include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
 
 #include "mainwindow/Program.h"
+#include "platform/Gbk.h"
 #include "platform/Model.h"
+#include "qt/QtText.h"
 #include "qt/RealServices.h"
 #include "qt/SoundPlayer.h"
 #include "qt/View.h"
@@ -46,7 +50,20 @@ int main(int argc, char* argv[]) {
         QApplication::installTranslator(&translator);
     }
     // The default settings name their files relative to the program's folder.
-    QDir::setCurrent(QCoreApplication::applicationDirPath());
+    const QString runDirectory = QCoreApplication::applicationDirPath();
+    QDir::setCurrent(runDirectory);
+    // Every path the program keeps is GBK text; in a folder whose name GBK cannot hold, no
+    // setting could be read or kept. Say so rather than run without them.
+    if (!lottery::Utf8ToGbkStrict(runDirectory.toStdString())) {
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("信息："),
+                        QStringLiteral("程序所在文件夹的路径中有无法识别的字符（%1），"
+                                       "请把程序放到其它文件夹后再启动。")
+                            .arg(lottery::qt::ForeignCharacters(runDirectory)),
+                        QMessageBox::Ok);
+        box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+        box.exec();
+        return 1;
+    }
 
     FirstFrameExit firstFrame;
     if (std::getenv("LUCKYDRAW_BENCH_EXIT_AFTER_FIRST_FRAME") != nullptr) {
