@@ -34,11 +34,13 @@ def main():
     ])])
     # Laid out for a 1280 x 800 projector picture, still whole on 1024 x 768: the board on
     # the left, the drums and the start button on the right, the titles above, nothing
-    # overlapping (the places of the window design put the company name over the board).
+    # overlapping (the places of the window design put the company name over the board), and
+    # the drums in the order of the board's slots, so the audience reads the winners in the
+    # order they are written down.
     places = [
         ("外形框1", 110, 215), ("超级按钮5", 660, 600), ("透明标签6", 76, 100),
         ("透明标签8", 412, 14), ("透明标签1", 695, 300), ("透明标签2", 695, 350),
-        ("透明标签3", 695, 500), ("透明标签4", 695, 400), ("透明标签5", 695, 450),
+        ("透明标签3", 695, 400), ("透明标签4", 695, 450), ("透明标签5", 695, 500),
     ]
     sections = []
     for name, x, y in places:

@@ -24,8 +24,8 @@ for i in $(seq 1 60); do printf '%d%s%d\r\n' "$i" "${names[$((i % 15))]}" "$i"; 
 } | iconv -f UTF-8 -t GBK > "$run/date/系统配置.ini"
 for entry in 背景图=background.jpg "lujing=$run/名单.txt" 外形框1x=110 外形框1y=215 \
     透明标签8x=412 透明标签8y=14 透明标签6x=76 透明标签6y=100 超级按钮5x=660 超级按钮5y=600 \
-    透明标签1x=695 透明标签1y=300 透明标签2x=695 透明标签2y=350 透明标签4x=695 透明标签4y=400 \
-    透明标签5x=695 透明标签5y=450 透明标签3x=695 透明标签3y=500; do
+    透明标签1x=695 透明标签1y=300 透明标签2x=695 透明标签2y=350 透明标签3x=695 透明标签3y=400 \
+    透明标签4x=695 透明标签4y=450 透明标签5x=695 透明标签5y=500; do
     printf '[%s]\r\n%s\r\n' "${entry%%=*}" "$entry"
 done | iconv -f UTF-8 -t GBK > "$run/date/pos.ini"
 

@@ -80,7 +80,9 @@ void ShowRefusal(QWidget* box, const Admitted& admitted, int maxBytes) {
         return;
     }
     QApplication::beep();
-    QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), message, box);
+    // Beside the box, briefly: below it the tip would lie over the next box and take the
+    // click meant for it.
+    QToolTip::showText(box->mapToGlobal(QPoint(box->width() + 4, 0)), message, box, QRect(), 2500);
 }
 
 }  // namespace lottery::qt
