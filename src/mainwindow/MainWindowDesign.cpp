@@ -2,25 +2,12 @@
 
 #include <string>
 
+#include "platform/Design.h"
 #include "platform/Gbk.h"
 
 namespace lottery {
 
 namespace {
-
-Control Make(const std::string& name, Kind kind, const std::string& parent, int left, int top,
-             int width, int height, const char* utf8Caption = "") {
-    Control c;
-    c.name = name;
-    c.kind = kind;
-    c.parent = parent;
-    c.left = left;
-    c.top = top;
-    c.width = width;
-    c.height = height;
-    c.caption = Utf8ToGbk(utf8Caption);
-    return c;
-}
 
 Control WithFont(Control c, const char* face, int pixels, bool bold) {
     c.font = {face, pixels, bold};
@@ -29,17 +16,17 @@ Control WithFont(Control c, const char* face, int pixels, bool bold) {
 
 Control SuperButton(const char* name, int left, int top, int width, int height, const char* caption,
                     const char* hint = "") {
-    Control c = Make(name, Kind::SuperButton, "外形框31", left, top, width, height, caption);
+    Control c = MakeControl(name, Kind::SuperButton, "外形框31", left, top, width, height, caption);
     c.hint = Utf8ToGbk(hint);
     return c;
 }
 
 Control Timer(const std::string& name) {
-    return Make(name, Kind::Timer, "", 0, 0, 0, 0);
+    return MakeControl(name, Kind::Timer, "", 0, 0, 0, 0);
 }
 
 Control Dialog(const char* name, int kind, const char* fileName, const char* filter) {
-    Control c = Make(name, Kind::FileDialog, "", 0, 0, 0, 0);
+    Control c = MakeControl(name, Kind::FileDialog, "", 0, 0, 0, 0);
     c.dialogKind = kind;
     c.fileName = Utf8ToGbk(fileName);
     c.filter = Utf8ToGbk(filter);
@@ -49,9 +36,9 @@ Control Dialog(const char* name, int kind, const char* fileName, const char* fil
 // A board slot: a label of 54 x 30 inside a frame of 56 x 32 that draws its border.
 void Slot(std::vector<Control>& d, const std::string& name, const std::string& parent, int left,
           int top, const char* caption = "待抽奖") {
-    d.push_back(Make("框_" + name, Kind::Frame, parent, left, top, 56, 32));
-    d.push_back(
-        WithFont(Make(name, Kind::Label, "框_" + name, 2, 2, 54, 30, caption), "宋体", 14, true));
+    d.push_back(MakeControl("框_" + name, Kind::Frame, parent, left, top, 56, 32));
+    d.push_back(WithFont(MakeControl(name, Kind::Label, "框_" + name, 2, 2, 54, 30, caption),
+                         "宋体", 14, true));
 }
 
 void SlotRow(std::vector<Control>& d, const char* prefix, int first, int top) {
@@ -66,16 +53,16 @@ void SlotRow(std::vector<Control>& d, const char* prefix, int first, int top) {
 
 std::vector<Control> MainWindowDesign() {
     std::vector<Control> d;
-    Control window = Make(kMainWindow, Kind::Window, "", 0, 0, 1287, 768, "翠鸮抽奖系统");
+    Control window = MakeControl(kMainWindow, Kind::Window, "", 0, 0, 1287, 768, "翠鸮抽奖系统");
     window.frameless = true;
     window.blackBackground = true;
     window.windowState = WindowState::Centred;
     d.push_back(window);
 
-    d.push_back(Make("图片框1", Kind::PictureBox, "", 24, 0, 1024, 768));
+    d.push_back(MakeControl("图片框1", Kind::PictureBox, "", 24, 0, 1024, 768));
 
     // Top bar.
-    d.push_back(Make("外形框31", Kind::Frame, "图片框1", 8, -8, 1008, 32));
+    d.push_back(MakeControl("外形框31", Kind::Frame, "图片框1", 8, -8, 1008, 32));
     d.push_back(SuperButton("超级按钮3", 4, 4, 84, 32, "设  置", "重置抽奖"));
     d.push_back(SuperButton("超级按钮9", 96, 4, 84, 32, "重  置", "重置抽奖"));
     d.push_back(SuperButton("超级按钮4", 188, 4, 84, 32, "保  存", "保存抽奖数据"));
@@ -92,52 +79,53 @@ std::vector<Control> MainWindowDesign() {
     }
 
     // Prize board.
-    d.push_back(Make("外形框1", Kind::Frame, "图片框1", 176, 120, 336, 544));
+    d.push_back(MakeControl("外形框1", Kind::Frame, "图片框1", 176, 120, 336, 544));
+    d.push_back(WithFont(MakeControl("透明标签7", Kind::TransparentLabel, "外形框1", 3, 12, 336, 45,
+                                     "2017年获奖名单"),
+                         "宋体", 37, true));
     d.push_back(WithFont(
-        Make("透明标签7", Kind::TransparentLabel, "外形框1", 3, 12, 336, 45, "2017年获奖名单"),
-        "宋体", 37, true));
-    d.push_back(
-        WithFont(Make("二等奖标签1", Kind::Label, "外形框1", 97, 51, 184, 32, "特等奖:(共一名)"),
-                 "黑体", 20, true));
-    d.push_back(Make("框_特等奖1", Kind::Frame, "外形框1", 108, 85, 143, 78));
-    d.push_back(WithFont(Make("特等奖1", Kind::Label, "框_特等奖1", 2, 2, 141, 76, "待抽奖"),
+        MakeControl("二等奖标签1", Kind::Label, "外形框1", 97, 51, 184, 32, "特等奖:(共一名)"),
+        "黑体", 20, true));
+    d.push_back(MakeControl("框_特等奖1", Kind::Frame, "外形框1", 108, 85, 143, 78));
+    d.push_back(WithFont(MakeControl("特等奖1", Kind::Label, "框_特等奖1", 2, 2, 141, 76, "待抽奖"),
                          "宋体", 24, true));
-    d.push_back(
-        WithFont(Make("一等奖标签", Kind::Label, "外形框1", 95, 169, 184, 24, "一等奖:(共五名)"),
-                 "黑体", 18, true));
-    Control tabs = Make("选择夹1", Kind::TabControl, "外形框1", 6, 204, 322, 360);
+    d.push_back(WithFont(
+        MakeControl("一等奖标签", Kind::Label, "外形框1", 95, 169, 184, 24, "一等奖:(共五名)"),
+        "黑体", 18, true));
+    Control tabs = MakeControl("选择夹1", Kind::TabControl, "外形框1", 6, 204, 322, 360);
     tabs.pages = {"1"};
     d.push_back(tabs);
     SlotRow(d, "一等奖", 1, 4);
-    d.push_back(
-        WithFont(Make("二等奖标签", Kind::Label, "选择夹1", 85, 40, 180, 26, "二等奖:(共十名)"),
-                 "黑体", 18, true));
+    d.push_back(WithFont(
+        MakeControl("二等奖标签", Kind::Label, "选择夹1", 85, 40, 180, 26, "二等奖:(共十名)"),
+        "黑体", 18, true));
     SlotRow(d, "二等奖", 1, 70);
     SlotRow(d, "二等奖", 6, 110);
-    d.push_back(
-        WithFont(Make("三等奖标签", Kind::Label, "选择夹1", 74, 145, 207, 26, "三等奖:(共二十名)"),
-                 "黑体", 18, true));
+    d.push_back(WithFont(
+        MakeControl("三等奖标签", Kind::Label, "选择夹1", 74, 145, 207, 26, "三等奖:(共二十名)"),
+        "黑体", 18, true));
     SlotRow(d, "三等奖", 1, 176);
     SlotRow(d, "三等奖", 6, 216);
     SlotRow(d, "三等奖", 11, 256);
     SlotRow(d, "三等奖", 16, 295);
 
     // Start button, drum labels, titles.
-    Control start = Make("超级按钮5", Kind::SuperButton, "图片框1", 568, 527, 200, 48, "开始抽奖");
+    Control start =
+        MakeControl("超级按钮5", Kind::SuperButton, "图片框1", 568, 527, 200, 48, "开始抽奖");
     start.hint = Utf8ToGbk("点击开始");
     d.push_back(start);
     const int kDrumTops[] = {256, 302, 440, 348, 394};
     for (int k = 0; k < 5; ++k) {
-        d.push_back(WithFont(Make("透明标签" + std::to_string(k + 1), Kind::TransparentLabel,
-                                  "图片框1", 530, kDrumTops[k], 130, 30, "祝君中奖"),
+        d.push_back(WithFont(MakeControl("透明标签" + std::to_string(k + 1), Kind::TransparentLabel,
+                                         "图片框1", 530, kDrumTops[k], 130, 30, "祝君中奖"),
                              "宋体", 29, true));
     }
+    d.push_back(WithFont(MakeControl("透明标签6", Kind::TransparentLabel, "图片框1", -24, 104, 1128,
+                                     96, "翠鸮软件工作室"),
+                         "宋体", 69, true));
     d.push_back(WithFont(
-        Make("透明标签6", Kind::TransparentLabel, "图片框1", -24, 104, 1128, 96, "翠鸮软件工作室"),
-        "宋体", 69, true));
-    d.push_back(
-        WithFont(Make("透明标签8", Kind::TransparentLabel, "图片框1", 496, 24, 456, 88, "2017年"),
-                 "黑体", 64, true));
+        MakeControl("透明标签8", Kind::TransparentLabel, "图片框1", 496, 24, 456, 88, "2017年"),
+        "黑体", 64, true));
 
     // Invisible components.
     d.push_back(Dialog("通用对话框1", 1, "获奖名单", "文本文档（*.txt）|（*.txt）"));
@@ -152,12 +140,12 @@ std::vector<Control> MainWindowDesign() {
     }
     d.push_back(Timer("时钟1_外形框31"));
 
-    Control menu = Make("设置", Kind::Menu, "", 0, 0, 0, 0, "设置");
+    Control menu = MakeControl("设置", Kind::Menu, "", 0, 0, 0, 0, "设置");
     menu.visible = false;
     d.push_back(menu);
     for (const char* item :
          {"基本设置", "保存中奖", "背景音乐", "背景图片", "最小化", "退出软件"}) {
-        d.push_back(Make(item, Kind::MenuItem, "设置", 0, 0, 0, 0, item));
+        d.push_back(MakeControl(item, Kind::MenuItem, "设置", 0, 0, 0, 0, item));
     }
     return d;
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/Design.h"
 #include "platform/Gbk.h"
 
 namespace lottery {
@@ -10,16 +11,9 @@ namespace {
 
 Control Make(const char* name, Kind kind, int left, int top, int width, int height,
              const char* utf8Caption = "") {
-    Control c;
-    c.name = name;
-    c.kind = kind;
-    c.parent = kind == Kind::FileDialog ? "" : kConfigWindow;
-    c.left = left;
-    c.top = top;
-    c.width = width;
-    c.height = height;
-    c.caption = Utf8ToGbk(utf8Caption);
-    return c;
+    // File dialogs are invisible components, not inside the window.
+    return MakeControl(name, kind, kind == Kind::FileDialog ? "" : kConfigWindow, left, top, width,
+                       height, utf8Caption);
 }
 
 Control Edit(const char* name, int left, int top, int width, int height, const char* text,

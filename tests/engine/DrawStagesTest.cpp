@@ -47,6 +47,16 @@ class Draw : public ::testing::Test {
     void Participants(int n) { h.model.SetCaption(Config("编辑框1"), testing::Roster(n)); }
     std::string Caption(const std::string& name) { return h.Text({kMainWindow, name}); }
     bool ButtonEnabled() { return !h.model.Disabled(Main("超级按钮5")); }
+    // A fresh full draw of 40 participants, pressed on to the given stage.
+    void DrawUpTo(int stage) {
+        h.services.AnswerAllMessages(true);
+        h.Click(Main("超级按钮9"));
+        state().plan = {5, 10, 20};
+        Participants(40);
+        while (state().stage < stage) {
+            h.Click(Main("超级按钮5"));
+        }
+    }
     // Messages shown from index `from` on, as UTF-8.
     std::vector<std::string> MessagesSince(std::size_t from) {
         std::vector<std::string> texts;
@@ -341,13 +351,7 @@ TEST_F(Draw, ResetInAPauseAfterTheRollingStartsANewDraw) {
     };
     for (const Case& c : {Case{0, 14000}, Case{3, 11000}}) {
         SCOPED_TRACE(c.from);
-        h.services.AnswerAllMessages(true);
-        h.Click(Main("超级按钮9"));
-        state().plan = {5, 10, 20};
-        Participants(40);
-        while (state().stage < c.from) {
-            h.Click(Main("超级按钮5"));
-        }
+        DrawUpTo(c.from);
         h.At(c.resetAt, [&] { h.Click(Main("超级按钮9")); });
         h.Click(Main("超级按钮5"));
         EXPECT_EQ(state().stage, 0);
@@ -371,13 +375,7 @@ TEST_F(Draw, ClickInTheLastPauseRunsTheNextPressNested) {
     for (const Case& c : {Case{3, 5, "继续抽奖", true}, Case{5, 7, "继续抽奖", true},
                           Case{6, 8, "抽奖结束", false}}) {
         SCOPED_TRACE(c.from);
-        h.services.AnswerAllMessages(true);
-        h.Click(Main("超级按钮9"));
-        state().plan = {5, 10, 20};
-        Participants(40);
-        while (state().stage < c.from) {
-            h.Click(Main("超级按钮5"));
-        }
+        DrawUpTo(c.from);
         // Rolling 10 s, copy, message, then the pause: click 500 ms into it.
         h.At(10500, [&] { EXPECT_TRUE(h.Click(Main("超级按钮5"))); });
         h.Click(Main("超级按钮5"));

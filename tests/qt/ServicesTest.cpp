@@ -89,12 +89,12 @@ TEST_F(ServicesTest, MessageBoxIsModalWithChineseOkAndDefaultTitle) {
 
 TEST_F(ServicesTest, PopupMenuRaisesSelectedOnTheChosenItem) {
     std::vector<Control> d;
-    d.push_back(Make("主窗口", Kind::Window, "", 0, 0, 300, 200));
-    Control menu = Make("设置", Kind::Menu, "", 0, 0, 0, 0, "设置");
+    d.push_back(MakeControl("主窗口", Kind::Window, "", 0, 0, 300, 200));
+    Control menu = MakeControl("设置", Kind::Menu, "", 0, 0, 0, 0, "设置");
     menu.visible = false;
     d.push_back(menu);
     for (const char* item : {"基本设置", "保存中奖", "退出软件"}) {
-        d.push_back(Make(item, Kind::MenuItem, "设置", 0, 0, 0, 0, item));
+        d.push_back(MakeControl(item, Kind::MenuItem, "设置", 0, 0, 0, 0, item));
     }
     d[3].visible = false;  // 保存中奖 is not offered
     model.AddWindow(d);

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Design.h"
 #include "platform/Gbk.h"
 #include "platform/Model.h"
 #include "qt/View.h"
@@ -14,53 +15,40 @@ namespace lottery::qt::testing {
 
 inline constexpr const char* kWindow = "窗口";
 
-inline Control Make(const char* name, Kind kind, const char* parent, int left, int top, int width,
-                    int height, const char* caption = "") {
-    Control c;
-    c.name = name;
-    c.kind = kind;
-    c.parent = parent;
-    c.left = left;
-    c.top = top;
-    c.width = width;
-    c.height = height;
-    c.caption = Utf8ToGbk(caption);
-    return c;
-}
-
 inline std::vector<Control> TestWindowDesign() {
     std::vector<Control> d;
-    Control window = Make(kWindow, Kind::Window, "", 0, 0, 480, 360, "测试窗口");
+    Control window = MakeControl(kWindow, Kind::Window, "", 0, 0, 480, 360, "测试窗口");
     window.visible = true;
     d.push_back(window);
-    d.push_back(Make("框", Kind::Frame, kWindow, 10, 10, 200, 120));
-    d.push_back(Make("标签", Kind::Label, "框", 5, 5, 120, 24, "标签文字"));
-    d.push_back(Make("透明标签", Kind::TransparentLabel, kWindow, 220, 10, 120, 24, "透明"));
-    Control button = Make("超级按钮", Kind::SuperButton, kWindow, 220, 40, 100, 32, "开始抽奖");
+    d.push_back(MakeControl("框", Kind::Frame, kWindow, 10, 10, 200, 120));
+    d.push_back(MakeControl("标签", Kind::Label, "框", 5, 5, 120, 24, "标签文字"));
+    d.push_back(MakeControl("透明标签", Kind::TransparentLabel, kWindow, 220, 10, 120, 24, "透明"));
+    Control button =
+        MakeControl("超级按钮", Kind::SuperButton, kWindow, 220, 40, 100, 32, "开始抽奖");
     button.hint = Utf8ToGbk("点击开始");
     d.push_back(button);
-    d.push_back(Make("按钮", Kind::Button, kWindow, 330, 40, 80, 32, "确认"));
-    Control edit = Make("编辑框", Kind::EditBox, kWindow, 10, 140, 200, 22, "");
+    d.push_back(MakeControl("按钮", Kind::Button, kWindow, 330, 40, 80, 32, "确认"));
+    Control edit = MakeControl("编辑框", Kind::EditBox, kWindow, 10, 140, 200, 22, "");
     edit.maxBytes = 16;
     d.push_back(edit);
-    Control box = Make("多行", Kind::EditBox, kWindow, 220, 80, 200, 100, "");
+    Control box = MakeControl("多行", Kind::EditBox, kWindow, 220, 80, 200, 100, "");
     box.multiLine = true;
     d.push_back(box);
-    Control combo = Make("组合框", Kind::ComboBox, kWindow, 10, 170, 80, 22);
+    Control combo = MakeControl("组合框", Kind::ComboBox, kWindow, 10, 170, 80, 22);
     combo.items = {Utf8ToGbk("三"), Utf8ToGbk("五")};
     d.push_back(combo);
     for (auto [name, top] : {std::pair{"单选1", 170}, std::pair{"单选2", 195}}) {
-        Control radio = Make(name, Kind::RadioBox, kWindow, 100, top, 80, 22, name);
+        Control radio = MakeControl(name, Kind::RadioBox, kWindow, 100, top, 80, 22, name);
         radio.group = "g";
         d.push_back(radio);
     }
-    d.push_back(Make("选择框", Kind::CheckBox, kWindow, 190, 170, 80, 22, "持续"));
-    Control tabs = Make("选择夹", Kind::TabControl, kWindow, 10, 220, 200, 120);
+    d.push_back(MakeControl("选择框", Kind::CheckBox, kWindow, 190, 170, 80, 22, "持续"));
+    Control tabs = MakeControl("选择夹", Kind::TabControl, kWindow, 10, 220, 200, 120);
     tabs.pages = {"1", "2"};
     d.push_back(tabs);
-    d.push_back(Make("页内标签", Kind::Label, "选择夹", 4, 4, 80, 20, "页内"));
-    d.push_back(Make("图片框", Kind::PictureBox, kWindow, 250, 200, 100, 80));
-    d.push_back(Make("时钟", Kind::Timer, "", 0, 0, 0, 0));
+    d.push_back(MakeControl("页内标签", Kind::Label, "选择夹", 4, 4, 80, 20, "页内"));
+    d.push_back(MakeControl("图片框", Kind::PictureBox, kWindow, 250, 200, 100, 80));
+    d.push_back(MakeControl("时钟", Kind::Timer, "", 0, 0, 0, 0));
     return d;
 }
 
