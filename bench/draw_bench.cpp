@@ -29,7 +29,7 @@ std::string Participants(int n) {
 struct Fixture {
     explicit Fixture(int n) : services(model, "/tmp"), program(model, services) {
         text = Participants(n);
-        program.State().rosterText = text;
+        program.Engine().TakeRoster(SplitLines(text));
         program.State().rollLowerBound = 1;
         program.Engine().BuildPool(n);
     }
@@ -43,7 +43,7 @@ void SplitAndBuildPool(benchmark::State& st) {
     const int n = static_cast<int>(st.range(0));
     Fixture f(n);
     for (auto _ : st) {
-        auto lines = Split(f.text, "\r\n");
+        auto lines = SplitLines(f.text);
         f.program.Engine().BuildPool(static_cast<int>(lines.size()));
         benchmark::DoNotOptimize(lines.data());
     }

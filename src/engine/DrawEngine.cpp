@@ -1,6 +1,7 @@
 #include "engine/DrawEngine.h"
 
 #include "engine/Roster.h"
+#include "lists/RosterLines.h"
 #include "platform/Gbk.h"
 #include "platform/Text.h"
 
@@ -105,7 +106,15 @@ void DrawEngine::BuildPool(int count) {
 }
 
 std::string DrawEngine::FindName(std::string_view ticket) const {
-    return TextBetween(state_.rosterText, ticket, ticket, 0, false);
+    const long long k = TextToInteger(ticket);
+    if (k < 1 || k > static_cast<long long>(state_.names.size())) {
+        return {};
+    }
+    return state_.names[static_cast<std::size_t>(k - 1)];
+}
+
+void DrawEngine::TakeRoster(const std::vector<std::string>& lines) {
+    state_.names = RosterNames(lines);
 }
 
 // In name mode a ticket whose name cannot be found shows its number, so that a winner is
@@ -115,7 +124,9 @@ std::string DrawEngine::ShownText(int ticket) const {
     if (state_.mode == DisplayMode::Number) {
         return number;
     }
-    std::string name = FindName(number);
+    const std::string& name = ticket >= 1 && ticket <= static_cast<int>(state_.names.size())
+                                  ? state_.names[static_cast<std::size_t>(ticket - 1)]
+                                  : std::string();
     return name.empty() ? number : name;
 }
 
@@ -136,7 +147,7 @@ void DrawEngine::RollTick(int slot) {
     if (count == 0) {
         return;  // nothing to show; the label keeps its text
     }
-    const int i = services_.Rng().Between(std::max(state_.rollLowerBound, 1), count);
+    const int i = services_.RollRng().Between(std::max(state_.rollLowerBound, 1), count);
     model_.SetCaption(Drum(slot), ShownText(state_.pool[static_cast<std::size_t>(i - 1)]));
 }
 
@@ -156,9 +167,8 @@ void DrawEngine::RollSequence() {
 }
 
 void DrawEngine::TakeRosterAtStart() {
-    const std::string text = model_.Caption(Config("编辑框1"));
-    state_.rosterText = text;
-    const auto lines = Split(text, "\r\n");
+    const auto lines = SplitLines(model_.Caption(Config("编辑框1")));
+    TakeRoster(lines);
     const int n = static_cast<int>(lines.size());
     if (n <= 35) {
         return;
@@ -167,6 +177,22 @@ void DrawEngine::TakeRosterAtStart() {
     model_.SetCaption(Config("编辑人数"), NumberToText(n));
     state_.rollLowerBound = 1;
     BuildPool(n);
+}
+
+std::optional<std::vector<std::string>> DrawEngine::CheckedLines() {
+    const ControlRef box = Config("编辑框1");
+    auto lines = SplitLines(model_.Caption(box));
+    switch (AskAboutList(services_, lines, true)) {
+        case ListChoice::Cancel:
+            return std::nullopt;
+        case ListChoice::Renumber:
+            model_.SetCaption(box, Renumber(lines));
+            lines = SplitLines(model_.Caption(box));
+            break;
+        case ListChoice::Keep:
+            break;
+    }
+    return lines;
 }
 
 void DrawEngine::StartSound(const char* box, bool loop) {
@@ -179,8 +205,11 @@ void DrawEngine::Press() {
         return;
     }
     if (state_.stage == 0) {
-        const std::string text = model_.Caption(Config("编辑框1"));
-        const auto lines = Split(text, "\r\n");
+        const auto checked = CheckedLines();
+        if (!checked) {
+            return;
+        }
+        const std::vector<std::string>& lines = *checked;
         const int n = static_cast<int>(lines.size());
         if (!(n - (state_.plan.Total() + 4) > 0.0000001)) {
             services_.MessageBox("对不起！您的中奖数大于摇号人数，无法进行摇号！"_gbk);
@@ -189,7 +218,7 @@ void DrawEngine::Press() {
         ShowRosterSummary(services_, lines, "摇号");
         model_.SetCaption(Config("编辑人数"), NumberToText(n));
         state_.rollLowerBound = 1;
-        state_.rosterText = text;
+        TakeRoster(lines);
         BuildPool(n);
     } else if (state_.pool.empty()) {
         services_.MessageBox("抽奖人已全部抽完，奖项数超过了抽奖人数，请重置后重新抽奖！"_gbk);

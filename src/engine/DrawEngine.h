@@ -1,5 +1,6 @@
 #pragma once
 // The draw: roster and pool, rolling display, the stages behind the start button, reset.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,7 +25,9 @@ class DrawEngine {
     void Connect();
 
     void BuildPool(int count);
-    // The name of a ticket in the roster text; may be empty.
+    // Takes the participant lines as the roster that names are found in.
+    void TakeRoster(const std::vector<std::string>& lines);
+    // The name of a ticket on its own line of the roster; may be empty.
     std::string FindName(std::string_view ticket) const;
     // Draws one ticket without repetition into the drum label. Needs a non-empty pool.
     void DrawWinner(const ControlRef& drumLabel);
@@ -43,6 +46,9 @@ class DrawEngine {
 
   private:
     std::string ShownText(int ticket) const;
+    // The participant lines when a draw starts, after the operator has seen what the check
+    // found; nothing when the operator chose not to start.
+    std::optional<std::vector<std::string>> CheckedLines();
     void StartSound(const char* box, bool loop);
     void RunStage(int stage);
 

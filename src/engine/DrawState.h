@@ -20,8 +20,9 @@ struct PrizePlan {
 struct DrawState {
     // Ticket numbers not drawn yet, in order; shown as their decimal texts.
     std::vector<int> pool;
-    // The participant text as it was when the pool was last built; names are found here.
-    std::string rosterText;
+    // The name of each ticket (index 0 is ticket 1), from the participant lines as they
+    // were when the pool was last built.
+    std::vector<std::string> names;
     DisplayMode mode = DisplayMode::Name;
     PrizePlan plan;
     // 0 before the first press of a draw, 1 to 7 the stage filled last, 8 when it is over.

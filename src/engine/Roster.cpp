@@ -15,4 +15,46 @@ void ShowRosterSummary(Services& services, const std::vector<std::string>& lines
                         kIconNone, "请核对信息"_gbk);
 }
 
+ListChoice AskAboutList(Services& services, const std::vector<std::string>& lines,
+                        bool beforeDraw) {
+    const RosterProblems problems = CheckRoster(lines);
+    if (!problems.Any()) {
+        return ListChoice::Keep;
+    }
+    std::string text =
+        problems.Plain()
+            ? "名单没有编号（共"_gbk +
+                  NumberToText(static_cast<long long>(lines.size() - problems.blank.size())) +
+                  "人），是否自动编号？\r\n"_gbk
+            : "名单有以下问题：\r\n"_gbk;
+    text += DescribeProblems(problems, lines);
+    const std::string title = "请核对名单"_gbk;
+    if (!problems.Mendable()) {
+        // Only repeated names: two people may share one; numbering would not change that.
+        if (!beforeDraw) {
+            services.MessageBox(text + "\r\n同名的人请确认不是重复录入。"_gbk, kIconInformation,
+                                title);
+            return ListChoice::Keep;
+        }
+        return services.Ask(text + "\r\n同名的人请确认不是重复录入。是否继续抽奖？"_gbk,
+                            {"继续抽奖"_gbk, "取消"_gbk}, title) == 0
+                   ? ListChoice::Keep
+                   : ListChoice::Cancel;
+    }
+    text += "\r\n自动编号会删去空行，把每一行按顺序写成“1张三1”的格式，姓名不变。"_gbk;
+    if (!beforeDraw) {
+        return services.Ask(text, {"自动编号"_gbk, "保持原样"_gbk}, title) == 0
+                   ? ListChoice::Renumber
+                   : ListChoice::Keep;
+    }
+    switch (services.Ask(text, {"自动编号后开始"_gbk, "按原样开始"_gbk, "取消"_gbk}, title)) {
+        case 0:
+            return ListChoice::Renumber;
+        case 1:
+            return ListChoice::Keep;
+        default:
+            return ListChoice::Cancel;
+    }
+}
+
 }  // namespace lottery

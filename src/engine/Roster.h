@@ -1,9 +1,10 @@
 #pragma once
-// What the operator is shown to check a long participant list. No widgets needed.
+// What the operator is shown to check a participant list. No widgets needed.
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "lists/RosterLines.h"
 #include "platform/Services.h"
 
 namespace lottery {
@@ -12,5 +13,12 @@ namespace lottery {
 // line. `word` (UTF-8) names the act: "抽奖" for the list, "摇号" for the draw's first press.
 void ShowRosterSummary(Services& services, const std::vector<std::string>& lines,
                        std::string_view word = "抽奖");
+
+enum class ListChoice { Renumber, Keep, Cancel };
+
+// Tells the operator what the check found and asks what to do: number the list anew where
+// that mends it, keep it as it is, or (before a draw) not start. Asks nothing and returns
+// Keep when there is no problem.
+ListChoice AskAboutList(Services& services, const std::vector<std::string>& lines, bool beforeDraw);
 
 }  // namespace lottery

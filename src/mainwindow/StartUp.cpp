@@ -54,6 +54,7 @@ void StartUp::Create() {
     }
 
     services_.Rng().Seed();
+    services_.RollRng().Seed();
 
     config_.ShowTitles();
 

@@ -129,4 +129,52 @@ std::string GbkToUtf8(std::string_view gbk) {
     return *ToUtf8().Convert(gbk, false, 1);
 }
 
+std::optional<std::string> Utf16ToUtf8(std::string_view utf16, bool bigEndian) {
+    thread_local Converter le("UTF-8", "UTF-16LE");
+    thread_local Converter be("UTF-8", "UTF-16BE");
+    return (bigEndian ? be : le).Convert(utf16, true, 0);
+}
+
+bool IsValidUtf8(std::string_view s) {
+    std::size_t i = 0;
+    const std::size_t n = s.size();
+    while (i < n) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t len;
+        unsigned int lo = 0x80;
+        unsigned int hi = 0xBF;  // bounds of the second byte
+        if (c >= 0xC2 && c <= 0xDF) {
+            len = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            len = 3;
+            lo = c == 0xE0 ? 0xA0 : 0x80;
+            hi = c == 0xED ? 0x9F : 0xBF;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            len = 4;
+            lo = c == 0xF0 ? 0x90 : 0x80;
+            hi = c == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return false;
+        }
+        if (i + len > n) {
+            return false;
+        }
+        const auto second = static_cast<unsigned char>(s[i + 1]);
+        if (second < lo || second > hi) {
+            return false;
+        }
+        for (std::size_t k = 2; k < len; ++k) {
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) {
+                return false;
+            }
+        }
+        i += len;
+    }
+    return true;
+}
+
 }  // namespace lottery

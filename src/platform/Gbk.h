@@ -37,6 +37,13 @@ std::string Utf8ToGbk(std::string_view utf8);
 std::optional<std::string> Utf8ToGbkStrict(std::string_view utf8);
 std::string GbkToUtf8(std::string_view gbk);
 
+// UTF-16 without its byte-order mark to UTF-8; nothing when the bytes are not UTF-16.
+std::optional<std::string> Utf16ToUtf8(std::string_view utf16, bool bigEndian);
+
+// Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates or values past
+// U+10FFFF).
+bool IsValidUtf8(std::string_view s);
+
 // Chinese literals are written in UTF-8 in the sources and used as GBK: "开始抽奖"_gbk.
 inline std::string operator""_gbk(const char* s, std::size_t n) {
     return Utf8ToGbk(std::string_view(s, n));

@@ -3,6 +3,7 @@
 // Two implementations: the real one on Qt and SDL, and the virtual-time one in tests.
 // No widgets needed.
 #include <string>
+#include <vector>
 
 #include "platform/Model.h"
 #include "platform/Random.h"
@@ -37,6 +38,11 @@ class Services {
     virtual void MessageBox(const std::string& text, int icon = kIconNone,
                             const std::string& title = {}) = 0;
 
+    // Modal question, one button per caption (GBK), the first one the default that Enter
+    // chooses. Returns the index of the button chosen; closing the box chooses the last.
+    virtual int Ask(const std::string& text, const std::vector<std::string>& buttons,
+                    const std::string& title = {}) = 0;
+
     // Shows the file dialog control `dialog` as its properties describe it. True when
     // confirmed: its file name then holds the chosen full path. False on cancel.
     virtual bool OpenFileDialog(const ControlRef& dialog) = 0;
@@ -60,7 +66,11 @@ class Services {
     // Ends the program at once with the code.
     virtual void Exit(int code) = 0;
 
+    // Draws the winners.
     virtual Random& Rng() = 0;
+    // Feeds the rolling display only, seeded apart: what the hall sees roll says nothing of
+    // the winners to come.
+    virtual Random& RollRng() = 0;
 };
 
 }  // namespace lottery

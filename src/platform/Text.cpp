@@ -96,6 +96,38 @@ std::vector<std::string> Split(std::string_view text, std::string_view separator
     return pieces;
 }
 
+std::vector<std::string> SplitLines(std::string_view text) {
+    std::vector<std::string> lines;
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        const std::size_t end = text.find_first_of("\r\n", begin);
+        if (end == std::string_view::npos) {
+            lines.emplace_back(text.substr(begin));
+            break;
+        }
+        lines.emplace_back(text.substr(begin, end - begin));
+        begin = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    }
+    return lines;
+}
+
+std::string WithCrlf(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            out += "\r\n";
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+                ++i;
+            }
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
 int Find(std::string_view text, std::string_view sub, int from, bool ignoreCase) {
     std::size_t start = from < 1 ? 0 : static_cast<std::size_t>(from - 1);
     if (start > text.size()) {

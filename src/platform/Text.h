@@ -13,6 +13,14 @@ std::vector<std::string> Split(std::string_view text, std::string_view separator
 
 // 1-based position of the first occurrence of sub at or after `from`, or -1. A `from` below
 // 1 means 1. With ignoreCase, ASCII letters compare without case.
+// Lines of a text broken by CRLF, LF or a lone CR, with the rules of Split: empty lines in
+// between count, a break at the very end adds none, an empty text has none. CR and LF are
+// never part of a double-byte character.
+std::vector<std::string> SplitLines(std::string_view text);
+
+// The same text with every line break written as CRLF.
+std::string WithCrlf(std::string_view text);
+
 int Find(std::string_view text, std::string_view sub, int from = 1, bool ignoreCase = false);
 
 // `length` bytes from 1-based position `from` (clamped to the text).

@@ -76,6 +76,38 @@ void RealServices::ShowMessage(const QString& text, const QString& title, QMessa
     box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
     box.button(QMessageBox::Ok)->setIcon(QIcon());
     box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    Style(box, parent);
+    box.exec();
+}
+
+int RealServices::Ask(const std::string& text, const std::vector<std::string>& buttons,
+                      const std::string& title) {
+    QWidget* parent = ModalParent();
+    QMessageBox box(QMessageBox::Question,
+                    title.empty() ? QStringLiteral("信息：") : DisplayText(title),
+                    DisplayText(text), QMessageBox::NoButton, parent);
+    box.setIcon(QMessageBox::NoIcon);
+    std::vector<QPushButton*> added;
+    for (const std::string& caption : buttons) {
+        added.push_back(box.addButton(DisplayText(caption), QMessageBox::ActionRole));
+    }
+    if (added.empty()) {
+        return -1;
+    }
+    box.setDefaultButton(added.front());
+    box.setEscapeButton(added.back());
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    Style(box, parent);
+    box.exec();
+    for (std::size_t i = 0; i < added.size(); ++i) {
+        if (box.clickedButton() == added[i]) {
+            return static_cast<int>(i);
+        }
+    }
+    return static_cast<int>(added.size()) - 1;
+}
+
+void RealServices::Style(QMessageBox& box, QWidget* parent) const {
     // Over the draw screen the whole hall reads the box: it takes the screen's colours and
     // larger letters. Over the configuration window it stays an ordinary box.
     if (parent == nullptr || parent == view_.WindowWidget(kMainWindow)) {
@@ -94,7 +126,6 @@ void RealServices::ShowMessage(const QString& text, const QString& title, QMessa
         f.setPixelSize(14);
         box.setFont(f);
     }
-    box.exec();
 }
 
 bool RealServices::OpenFileDialog(const ControlRef& dialog) {

@@ -21,6 +21,8 @@ class RealServices : public Services {
     void Delay(int ms) override;
     void Sleep(int ms) override;
     void MessageBox(const std::string& text, int icon, const std::string& title) override;
+    int Ask(const std::string& text, const std::vector<std::string>& buttons,
+            const std::string& title) override;
     bool OpenFileDialog(const ControlRef& dialog) override;
     void PopupMenu(const ControlRef& menu, Point at) override;
     void PlaySound(const std::string& path, bool loop) override { sound_.Play(path, loop); }
@@ -31,16 +33,20 @@ class RealServices : public Services {
     void OpenUrl(const std::string& url) override;
     [[noreturn]] void Exit(int code) override;
     Random& Rng() override { return random_; }
+    Random& RollRng() override { return rollRandom_; }
 
   private:
     // The window a modal box belongs to: the active one, else the main window when shown.
     QWidget* ModalParent() const;
     void ShowMessage(const QString& text, const QString& title, QMessageBox::Icon icon);
+    // A box in the look of the window it stands over.
+    void Style(QMessageBox& box, QWidget* parent) const;
 
     Model& model_;
     View& view_;
     SoundPlayer& sound_;
     UniformRandom random_;
+    UniformRandom rollRandom_;
     PointerTracker pointer_;
 };
 

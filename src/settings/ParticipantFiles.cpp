@@ -3,6 +3,8 @@
 #include <string>
 
 #include "engine/Roster.h"
+#include "lists/ListImport.h"
+#include "lists/RosterLines.h"
 #include "platform/Files.h"
 #include "platform/Gbk.h"
 #include "platform/Text.h"
@@ -16,14 +18,6 @@ const char* const kList = "编辑框1";
 const char* const kPathLabel = "透明标签2";
 const char* const kSaveButton = "按钮8";
 
-// The list takes the file's bytes as they are, up to a zero byte (a UTF-16 file ends there).
-std::string ListText(const FileContent& file) {
-    if (!file.ok()) {
-        return {};
-    }
-    return file.bytes.substr(0, file.bytes.find('\0'));
-}
-
 }  // namespace
 
 ParticipantFiles::ParticipantFiles(Model& model, Services& services)
@@ -35,7 +29,19 @@ void ParticipantFiles::Connect() {
 }
 
 void ParticipantFiles::LoadRemembered() {
-    model_.SetCaption(Config(kList), ListText(ReadWholeFile(settings_.Read("lujing"))));
+    const std::string path = settings_.Read("lujing");
+    const FileContent file = ReadWholeFile(path);
+    std::string text;
+    if (file.ok()) {
+        ImportedList list = ImportList(file.bytes, path);
+        if (list.ok) {
+            text = std::move(list.text);
+        } else {
+            services_.MessageBox(
+                "上次导入的名单无法读取：\r\n"_gbk + path + "\r\n"_gbk + list.refusal, kIconError);
+        }
+    }
+    model_.SetCaption(Config(kList), text);
 }
 
 void ParticipantFiles::Import() {
@@ -43,7 +49,7 @@ void ParticipantFiles::Import() {
     if (!services_.OpenFileDialog(dialog)) {
         return;
     }
-    const std::string path = model_.At(dialog).fileName;
+    std::string path = model_.At(dialog).fileName;
     const FileContent file = ReadWholeFile(path);
     // A folder, device or huge file is a wrong choice, not an empty list: keep the one we
     // have and say why.
@@ -54,8 +60,36 @@ void ParticipantFiles::Import() {
                              kIconError);
         return;
     }
-    model_.SetCaption(Config(kList), ListText(file));
-    model_.SetCaption(Config(kPathLabel), path);
+    ImportedList list = ImportList(file.bytes, path);
+    if (!list.ok) {
+        services_.MessageBox(list.refusal, kIconError);
+        return;
+    }
+    std::string changes = std::move(list.changes);
+    const auto lines = SplitLines(list.text);
+    if (AskAboutList(services_, lines, false) == ListChoice::Renumber) {
+        list.text = Renumber(lines);
+        changes += "已自动编号。\r\n"_gbk;
+    }
+
+    // The operator's file stays as it is; a list that is not its bytes is kept apart.
+    if (file.ok() && list.text != file.bytes) {
+        const std::string copy = settings_.ImportedListFile();
+        if (WriteWholeFile(copy, list.text)) {
+            changes += "整理后的名单保存在 "_gbk + copy +
+                       "，以后的保存和下次启动都用它；原文件没有改动。"_gbk;
+        } else {
+            changes += "整理后的名单无法保存到 "_gbk + copy +
+                       "，本次可以照常抽奖，但下次启动需要重新导入。"_gbk;
+            path.clear();
+        }
+        if (!path.empty()) {
+            path = copy;
+        }
+        services_.MessageBox("名单已导入：\r\n"_gbk + changes, kIconInformation, "请核对信息"_gbk);
+    }
+    model_.SetCaption(Config(kList), list.text);
+    model_.SetCaption(Config(kPathLabel), path.empty() ? "抽奖路径"_gbk : path);
     settings_.Write("lujing", path);
     ShowCount();
 }
@@ -78,7 +112,7 @@ void ParticipantFiles::Save() {
 }
 
 void ParticipantFiles::ShowCount() {
-    const auto lines = Split(model_.Caption(Config(kList)), "\r\n");
+    const auto lines = SplitLines(model_.Caption(Config(kList)));
     if (lines.size() > 10) {
         ShowRosterSummary(services_, lines);
     }

@@ -20,6 +20,10 @@ std::string Settings::PositionsFile() const {
     return JoinPath(JoinPath(services_.RunDirectory(), "date"), "pos.ini");
 }
 
+std::string Settings::ImportedListFile() const {
+    return JoinPath(JoinPath(services_.RunDirectory(), "date"), "抽奖名单.txt"_gbk);
+}
+
 std::string Settings::Title(std::string_view utf8Key) const {
     return IniRead(SettingsFile(), kTitleSection, Utf8ToGbk(utf8Key), "");
 }

@@ -29,6 +29,9 @@ class Settings {
 
     std::string SettingsFile() const;
     std::string PositionsFile() const;
+    // "date/抽奖名单.txt": where a list is kept that the import had to convert, so that the
+    // operator's own file is never written over in another encoding or format.
+    std::string ImportedListFile() const;
 
     // Section "System configuration" of the settings file; missing reads as "".
     std::string Title(std::string_view utf8Key) const;

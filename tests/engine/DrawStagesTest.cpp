@@ -207,7 +207,7 @@ TEST_F(Draw, FirstPressShowsTheCountAndTakesTheListAsItIsNow) {
     ASSERT_GE(h.services.messages.size(), 1u);
     const auto& m = h.services.messages[0];
     EXPECT_EQ(GbkToUtf8(m.text),
-              "摇号人数一共为:40---开始摇号人为:1陈一木1---结束摇号人为:40郑十40");
+              "摇号人数一共为:40---开始摇号人为:1陈一木1---结束摇号人为:40郑十丁40");
     EXPECT_EQ(GbkToUtf8(m.title), "请核对信息");
     EXPECT_EQ(m.icon, kIconNone);
     EXPECT_EQ(h.Text(Config("编辑人数")), "40");
@@ -225,6 +225,7 @@ TEST_F(Draw, NamesFollowTheListTheDrawWasBuiltFrom) {
     }
     h.model.SetCaption(Config("编辑框1"), list);
     h.services.AnswerAllMessages(true);
+    h.services.AnswerQuestion(0);  // forty people of one name: go on
     h.Click(Main("超级按钮5"));
     for (int k = 1; k <= 5; ++k) {
         EXPECT_EQ(Caption(Slot("三等奖", k)), "新");

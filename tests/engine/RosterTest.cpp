@@ -2,6 +2,7 @@
 
 #include "engine/DrawEngine.h"
 #include "platform/Gbk.h"
+#include "platform/Text.h"
 #include "support/Harness.h"
 
 namespace lottery {
@@ -19,7 +20,7 @@ class Roster : public ::testing::Test {
 };
 
 TEST_F(Roster, TextBetweenAndFindName) {
-    state().rosterText = "1陈一木1\r\n2吴三禾2"_gbk;
+    engine().TakeRoster(SplitLines("1陈一木1\r\n2吴三禾2"_gbk));
     EXPECT_EQ(GbkToUtf8(engine().FindName("1")), "陈一木");
     EXPECT_EQ(GbkToUtf8(engine().FindName("2")), "吴三禾");
     EXPECT_EQ(engine().FindName("3"), "");
@@ -69,7 +70,7 @@ TEST_F(Roster, DrawWinnerTakesThePickedEntryOut) {
 // in the final pick alike, so that no winner is announced as a blank.
 TEST_F(Roster, NameModeFallsBackToTheTicketNumber) {
     state().mode = DisplayMode::Name;
-    state().rosterText = "1陈一木1\r\n2吴三禾2\r\n33\r\n44"_gbk;
+    engine().TakeRoster(SplitLines("1陈一木1\r\n2吴三禾2\r\n33\r\n44"_gbk));
     state().rollLowerBound = 1;
     engine().BuildPool(4);
     struct Case {
@@ -77,7 +78,7 @@ TEST_F(Roster, NameModeFallsBackToTheTicketNumber) {
         const char* shown;
     };
     for (const Case& c : {Case{1, "陈一木"}, Case{3, "3"}, Case{4, "4"}}) {
-        h.services.random().Push(c.pick);
+        h.services.rollRandom().Push(c.pick);
         engine().RollTick(2);
         EXPECT_EQ(h.Text(Main("透明标签2")), c.shown);
     }

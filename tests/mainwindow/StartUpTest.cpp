@@ -107,7 +107,9 @@ TEST(StartUp, ParticipantsAtStart) {
             h.services.AnswerMessage();
         }
         h.Start();
-        EXPECT_EQ(h.program->State().rosterText, testing::Roster(n));
+        ASSERT_EQ(h.program->State().names.size(), static_cast<std::size_t>(n));
+        EXPECT_EQ(GbkToUtf8(h.program->State().names.back()),
+                  GbkToUtf8(h.program->Engine().FindName(NumberToText(n))));
         if (n < 36) {
             EXPECT_TRUE(h.services.messages.empty());
             EXPECT_TRUE(h.program->State().pool.empty());
@@ -116,7 +118,7 @@ TEST(StartUp, ParticipantsAtStart) {
         }
         ASSERT_EQ(h.services.messages.size(), 1u);
         EXPECT_EQ(GbkToUtf8(h.services.messages[0].text),
-                  "抽奖人数一共为:36---开始抽奖人为:1陈一木1---结束抽奖人为:36赵六36");
+                  "抽奖人数一共为:36---开始抽奖人为:1陈一木1---结束抽奖人为:36赵六丁36");
         EXPECT_EQ(GbkToUtf8(h.services.messages[0].title), "请核对信息");
         EXPECT_EQ(h.Text(Config("编辑人数")), "36");
         ASSERT_EQ(h.program->State().pool.size(), 36u);

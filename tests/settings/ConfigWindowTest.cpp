@@ -6,8 +6,8 @@
 
 #include "platform/Gbk.h"
 #include "platform/Ini.h"
-#include "support/IniText.h"
 #include "support/Harness.h"
+#include "support/IniText.h"
 
 namespace lottery {
 namespace {

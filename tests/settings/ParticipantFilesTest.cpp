@@ -7,8 +7,8 @@
 #include "platform/Files.h"
 #include "platform/Gbk.h"
 #include "platform/Ini.h"
-#include "support/IniText.h"
 #include "support/Harness.h"
+#include "support/IniText.h"
 
 namespace lottery {
 namespace {
@@ -64,19 +64,19 @@ TEST(ParticipantFiles, LinesAreCountedOnImportAndSave) {
     Harness h;
     Start(h);
     const std::string summary =
-        "抽奖人数一共为:11---开始抽奖人为:1陈一木1---结束抽奖人为:11陈一木11";
+        "抽奖人数一共为:11---开始抽奖人为:1陈一木1---结束抽奖人为:11陈一木乙11";
     struct Case {
         const char* what;
         std::string text;  // GBK
         const char* count;
         bool summary;
+        bool kept = false;  // the check asks, and the operator keeps the list as it is
     };
     const Case cases[] = {
         {"ten lines", testing::Roster(10), "10", false},
         {"eleven lines", testing::Roster(11), "11", true},
         {"final line break", testing::Roster(11) + "\r\n", "11", true},
-        {"empty middle line", "1陈一木1\r\n\r\n3张三丰3"_gbk, "3", false},
-        {"bare line feeds", "1陈一木1\n2吴三禾2\n3张三丰3"_gbk, "1", false},
+        {"empty middle line", "1陈一木1\r\n\r\n3张三丰3"_gbk, "3", false, true},
         {"empty file", "", "0", false},
     };
     for (const Case& c : cases) {
@@ -85,10 +85,18 @@ TEST(ParticipantFiles, LinesAreCountedOnImportAndSave) {
         h.SetText(Config("编辑框1"), "1旧1");
         const std::string path = PathOf(h, "名单.txt");
         h.dir.Write("名单.txt", c.text);
+        if (c.kept) {
+            h.services.AnswerQuestion(1);
+        }
         if (c.summary) {
             h.services.AnswerMessage();
         }
         Import(h, path);
+        if (c.kept) {
+            ASSERT_FALSE(h.services.messages.empty());
+            EXPECT_EQ(GbkToUtf8(h.services.messages[0].text).rfind("名单有以下问题：", 0), 0u);
+            h.services.messages.erase(h.services.messages.begin());
+        }
         EXPECT_EQ(List(h), c.text);
         EXPECT_EQ(Count(h), c.count);
         EXPECT_EQ(h.model.Caption(Config("透明标签2")), path);
@@ -126,20 +134,9 @@ TEST(ParticipantFiles, SaveWritesTheBoxAndImportGivesItBack) {
     EXPECT_EQ(Count(h), "4");
 
     h.SetText(Config("编辑框1"), "");
+    h.services.AnswerQuestion(1);  // the blank line is asked about; kept
     Import(h, path);
     EXPECT_EQ(List(h), edited);
-}
-
-TEST(ParticipantFiles, ImportStopsAtAZeroByte) {
-    Harness h;
-    Start(h);
-    h.dir.Write("utf16.txt", std::string("1\0a\0", 4));
-    h.dir.Write("zero.txt", "1甲1\r\n2乙2"_gbk + std::string("\0\r\n", 3) + "3丙3"_gbk);
-    Import(h, PathOf(h, "zero.txt"));
-    EXPECT_EQ(GbkToUtf8(List(h)), "1甲1\r\n2乙2");
-    EXPECT_EQ(Count(h), "2");
-    Import(h, PathOf(h, "utf16.txt"));
-    EXPECT_EQ(List(h), "1");
 }
 
 // The list loaded at start from the remembered file is not a licence to overwrite it.

@@ -80,12 +80,20 @@ void Harness::SetText(const ControlRef& ref, const std::string& utf8) {
 std::string Roster(int n) {
     static const char* const kNames[] = {"陈一木", "吴三禾", "张三丰", "李四", "王小二",
                                          "赵六",   "钱七",   "孙八",   "周九", "郑十"};
+    // Every name differs: after the first ten, the tens are spelled with the ten stems, so
+    // that no name holds a digit.
+    static const char* const kStems[] = {"甲", "乙", "丙", "丁", "戊",
+                                         "己", "庚", "辛", "壬", "癸"};
     std::string text;
     for (int i = 1; i <= n; ++i) {
         if (i > 1) {
             text += "\r\n";
         }
-        text += NumberToText(i) + Utf8ToGbk(kNames[(i - 1) % 10]) + NumberToText(i);
+        std::string suffix;
+        for (int tens = (i - 1) / 10; tens > 0; tens /= 10) {
+            suffix = kStems[tens % 10] + suffix;
+        }
+        text += NumberToText(i) + Utf8ToGbk(kNames[(i - 1) % 10] + suffix) + NumberToText(i);
     }
     return text;
 }

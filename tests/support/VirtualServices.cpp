@@ -85,6 +85,24 @@ void VirtualServices::MessageBox(const std::string& text, int icon, const std::s
     Delay(afterMs);
 }
 
+void VirtualServices::AnswerQuestion(int button, int afterMs) {
+    questionAnswers_.push_back({button, afterMs});
+}
+
+int VirtualServices::Ask(const std::string& text, const std::vector<std::string>& buttons,
+                         const std::string& title) {
+    messages.push_back({text, kIconNone, title, now_});
+    questionButtons.push_back(buttons);
+    if (questionAnswers_.empty()) {
+        ADD_FAILURE() << "question nobody answers: " << GbkToUtf8(text);
+        throw UnansweredModal("question: " + GbkToUtf8(text));
+    }
+    const QuestionAnswer answer = questionAnswers_.front();
+    questionAnswers_.pop_front();
+    Delay(answer.afterMs);
+    return answer.button;
+}
+
 bool VirtualServices::OpenFileDialog(const ControlRef& dialog) {
     const Control& c = model_.At(dialog);
     dialogs.push_back({dialog, c.dialogKind, c.fileName, c.filter, c.initialDir});

@@ -87,13 +87,16 @@ class VirtualServices : public Services, public ModelObserver {
     void AnswerAllMessages(bool on, int afterMs = 0);
     void AnswerDialog(std::optional<std::string> gbkPath, int afterMs = 0);
     void AnswerMenu(std::optional<std::string> item);
+    // A question is answered with the index of a button, after `afterMs`.
+    void AnswerQuestion(int button, int afterMs = 0);
 
     void SetMouse(Point p) { mouse_ = p; }
     void SetScreen(Size s) { screen_ = s; }
     ScriptedRandom& random() { return random_; }
 
     // What the program did.
-    std::vector<MessageRecord> messages;
+    std::vector<MessageRecord> messages;  // questions too, with their buttons
+    std::vector<std::vector<std::string>> questionButtons;
     std::vector<SoundRecord> sounds;
     std::vector<DialogRecord> dialogs;
     std::vector<Point> menus;
@@ -109,6 +112,8 @@ class VirtualServices : public Services, public ModelObserver {
     void Delay(int ms) override;
     void Sleep(int ms) override;
     void MessageBox(const std::string& text, int icon, const std::string& title) override;
+    int Ask(const std::string& text, const std::vector<std::string>& buttons,
+            const std::string& title) override;
     bool OpenFileDialog(const ControlRef& dialog) override;
     void PopupMenu(const ControlRef& menu, Point at) override;
     void PlaySound(const std::string& path, bool loop) override;
@@ -119,6 +124,8 @@ class VirtualServices : public Services, public ModelObserver {
     void OpenUrl(const std::string& url) override { urls.push_back(url); }
     void Exit(int code) override;
     Random& Rng() override { return random_; }
+    Random& RollRng() override { return rollRandom_; }
+    ScriptedRandom& rollRandom() { return rollRandom_; }
 
     // Timers follow the model's period property.
     void Changed(const ControlRef& ref, Prop prop) override;
@@ -149,6 +156,12 @@ class VirtualServices : public Services, public ModelObserver {
     Point mouse_{500, 500};
     Size screen_{1280, 800};
     ScriptedRandom random_;
+    ScriptedRandom rollRandom_{2};
+    struct QuestionAnswer {
+        int button;
+        int afterMs;
+    };
+    std::deque<QuestionAnswer> questionAnswers_;
 };
 
 }  // namespace lottery::testing

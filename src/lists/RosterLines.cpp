@@ -1,0 +1,185 @@
+#include "lists/RosterLines.h"
+
+#include <unordered_map>
+
+#include "lists/Spreadsheet.h"
+#include "platform/Gbk.h"
+#include "platform/Text.h"
+
+namespace lottery {
+
+namespace {
+
+constexpr std::size_t kShown = 5;        // lines named per kind of problem
+constexpr std::size_t kShownBytes = 24;  // of a line's text in the message
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool EndsWith(std::string_view s, std::string_view suffix) {
+    return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
+}
+
+// The person a line stands for, to find a name given twice.
+std::string PersonOf(std::string_view line) {
+    if (auto parsed = ParseRosterLine(line)) {
+        return Trimmed(parsed->name);
+    }
+    return Trimmed(line);
+}
+
+std::string Quoted(std::string_view line) {
+    std::string shown(line.substr(0, GbkCutLength(line, kShownBytes)));
+    if (shown.size() < line.size()) {
+        shown += "…"_gbk;
+    }
+    return "“"_gbk + shown + "”"_gbk;
+}
+
+// "第 3、7、9 行 等" style lists: up to kShown items, each made by `item`.
+template <typename T, typename Item>
+std::string Listed(const std::vector<T>& items, Item item) {
+    std::string out;
+    for (std::size_t i = 0; i < items.size() && i < kShown; ++i) {
+        if (i > 0) {
+            out += "、"_gbk;
+        }
+        out += item(items[i]);
+    }
+    if (items.size() > kShown) {
+        out += " 等"_gbk;
+    }
+    return out;
+}
+
+std::string LineNumber(int line) {
+    return "第"_gbk + NumberToText(line) + "行"_gbk;
+}
+
+}  // namespace
+
+std::optional<RosterLine> ParseRosterLine(std::string_view line) {
+    std::size_t digits = 0;
+    while (digits < line.size() && digits < 9 && IsDigit(line[digits])) {
+        ++digits;
+    }
+    if (digits == 0 || line[0] == '0') {
+        return std::nullopt;
+    }
+    for (std::size_t n = digits; n > 0; --n) {
+        const std::string_view number = line.substr(0, n);
+        if (line.size() >= 2 * n && EndsWith(line, number)) {
+            return RosterLine{static_cast<int>(TextToInteger(number)),
+                              std::string(line.substr(n, line.size() - 2 * n))};
+        }
+    }
+    return std::nullopt;
+}
+
+std::string NameOnLine(std::string_view line, int ticket) {
+    const std::string k = NumberToText(ticket);
+    if (line.size() >= 2 * k.size() && line.substr(0, k.size()) == k && EndsWith(line, k)) {
+        return std::string(line.substr(k.size(), line.size() - 2 * k.size()));
+    }
+    return std::string(line);
+}
+
+std::vector<std::string> RosterNames(const std::vector<std::string>& lines) {
+    std::vector<std::string> names;
+    names.reserve(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        names.push_back(NameOnLine(lines[i], static_cast<int>(i) + 1));
+    }
+    return names;
+}
+
+bool IsBlankLine(std::string_view line) {
+    return Trimmed(line).empty();
+}
+
+RosterProblems CheckRoster(const std::vector<std::string>& lines) {
+    RosterProblems p;
+    p.lines = static_cast<int>(lines.size());
+    std::unordered_map<std::string, int> seen;
+    seen.reserve(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const int lineNo = static_cast<int>(i) + 1;
+        const std::string& line = lines[i];
+        if (IsBlankLine(line)) {
+            p.blank.push_back(lineNo);
+            continue;
+        }
+        const auto parsed = ParseRosterLine(line);
+        if (!parsed) {
+            p.unnumbered.push_back(lineNo);
+        } else {
+            ++p.numbered;
+            if (parsed->number != lineNo) {
+                p.misnumbered.emplace_back(lineNo, parsed->number);
+            }
+        }
+        std::string person = PersonOf(line);
+        if (person.empty()) {
+            continue;
+        }
+        const auto [it, fresh] = seen.emplace(std::move(person), lineNo);
+        if (!fresh) {
+            p.duplicates.emplace_back(lineNo, it->second);
+        }
+    }
+    return p;
+}
+
+std::string DescribeProblems(const RosterProblems& p, const std::vector<std::string>& lines) {
+    auto text = [&](int line) { return lines[static_cast<std::size_t>(line - 1)]; };
+    std::string out;
+    if (!p.blank.empty()) {
+        out += "·空行 "_gbk + NumberToText(static_cast<long long>(p.blank.size())) + " 处："_gbk +
+               Listed(p.blank, LineNumber) + "\r\n";
+    }
+    if (!p.unnumbered.empty() && !p.Plain()) {
+        out += "·不是“编号+姓名+编号”格式的 "_gbk +
+               NumberToText(static_cast<long long>(p.unnumbered.size())) + " 行："_gbk +
+               Listed(p.unnumbered, [&](int l) { return LineNumber(l) + Quoted(text(l)); }) +
+               "\r\n";
+    }
+    if (!p.misnumbered.empty()) {
+        out += "·编号与行号不符（有跳号或顺序不对）的 "_gbk +
+               NumberToText(static_cast<long long>(p.misnumbered.size())) + " 行："_gbk +
+               Listed(p.misnumbered,
+                      [](const std::pair<int, int>& m) {
+                          return LineNumber(m.first) + "编号为"_gbk + NumberToText(m.second);
+                      }) +
+               "\r\n";
+    }
+    if (!p.duplicates.empty()) {
+        out += "·同名 "_gbk + NumberToText(static_cast<long long>(p.duplicates.size())) +
+               " 处："_gbk +
+               Listed(p.duplicates,
+                      [&](const std::pair<int, int>& d) {
+                          return LineNumber(d.first) + "与"_gbk + LineNumber(d.second) +
+                                 Quoted(PersonOf(text(d.first)));
+                      }) +
+               "\r\n";
+    }
+    return out;
+}
+
+std::string Renumber(const std::vector<std::string>& lines) {
+    std::string out;
+    int k = 0;
+    for (const std::string& line : lines) {
+        if (IsBlankLine(line)) {
+            continue;
+        }
+        const std::string number = NumberToText(++k);
+        if (k > 1) {
+            out += "\r\n";
+        }
+        out += number + PersonOf(line) + number;
+    }
+    return out;
+}
+
+}  // namespace lottery

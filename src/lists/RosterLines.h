@@ -1,0 +1,56 @@
+#pragma once
+// The participant list's lines: the "k name k" format, the name of each ticket, the check
+// before a draw and the numbering that mends it. Lines and texts are GBK. No widgets.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace lottery {
+
+struct RosterLine {
+    int number;
+    std::string name;
+};
+
+// A line written as a number k (decimal, no leading zero), the name and k again. Where a
+// name begins with digits, the longest number that also closes the line is taken.
+std::optional<RosterLine> ParseRosterLine(std::string_view line);
+
+// The name of ticket k on line k: without the leading and closing k when the line has
+// both, else the whole line.
+std::string NameOnLine(std::string_view line, int ticket);
+// Names by ticket (index 0 is ticket 1), one per line.
+std::vector<std::string> RosterNames(const std::vector<std::string>& lines);
+
+// Only blanks, tabs or full-width blanks.
+bool IsBlankLine(std::string_view line);
+
+// What stands in the way of a fair, readable draw. Line numbers are 1-based.
+struct RosterProblems {
+    std::vector<int> blank;
+    std::vector<int> unnumbered;                   // not in the "k name k" format
+    std::vector<std::pair<int, int>> misnumbered;  // (line, the number it carries)
+    std::vector<std::pair<int, int>> duplicates;   // (line, earlier line of the same name)
+    int lines = 0;
+    int numbered = 0;  // lines in the format, whatever their number
+
+    bool Any() const {
+        return !blank.empty() || !unnumbered.empty() || !misnumbered.empty() || !duplicates.empty();
+    }
+    // Numbering anew mends everything but a repeated name.
+    bool Mendable() const { return !blank.empty() || !unnumbered.empty() || !misnumbered.empty(); }
+    // Plain names: not one line carries a number.
+    bool Plain() const { return numbered == 0 && lines > static_cast<int>(blank.size()); }
+};
+RosterProblems CheckRoster(const std::vector<std::string>& lines);
+
+// The problems as the operator reads them, naming the first few lines; GBK.
+std::string DescribeProblems(const RosterProblems& problems, const std::vector<std::string>& lines);
+
+// "1name1", "2name2", … with CRLF: blank lines dropped, names kept (a line already in the
+// format keeps its name, any other line is the name), blanks around them trimmed.
+std::string Renumber(const std::vector<std::string>& lines);
+
+}  // namespace lottery
