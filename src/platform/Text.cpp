@@ -128,6 +128,69 @@ std::string WithCrlf(std::string_view text) {
     return out;
 }
 
+namespace {
+
+// Every piece between separators, the empty last one too.
+std::vector<std::string_view> Pieces(std::string_view text, std::string_view separator) {
+    std::vector<std::string_view> pieces;
+    std::size_t begin = 0;
+    for (;;) {
+        const std::size_t end = text.find(separator, begin);
+        if (end == std::string_view::npos) {
+            pieces.push_back(text.substr(begin));
+            return pieces;
+        }
+        pieces.push_back(text.substr(begin, end - begin));
+        begin = end + separator.size();
+    }
+}
+
+}  // namespace
+
+std::optional<std::string> EditedText(std::string_view oldGbk, std::string_view oldShown,
+                                      std::string_view newShown) {
+    const auto gbk = Pieces(oldGbk, "\r\n");
+    const auto before = Pieces(oldShown, "\n");
+    const auto after = Pieces(newShown, "\n");
+    if (gbk.size() != before.size()) {
+        // Line ends the box does not show as such: convert everything.
+        return Utf8ToGbkStrict(WithCrlf(newShown));
+    }
+    const std::size_t most = std::min(before.size(), after.size());
+    std::size_t head = 0;
+    while (head < most && before[head] == after[head]) {
+        ++head;
+    }
+    std::size_t tail = 0;
+    while (tail < most - head &&
+           before[before.size() - 1 - tail] == after[after.size() - 1 - tail]) {
+        ++tail;
+    }
+    std::string out;
+    out.reserve(oldGbk.size() + newShown.size() - std::min(newShown.size(), oldShown.size()));
+    std::size_t lines = 0;
+    auto add = [&](std::string_view line) {
+        if (lines++ > 0) {
+            out += "\r\n";
+        }
+        out += line;
+    };
+    for (std::size_t i = 0; i < head; ++i) {
+        add(gbk[i]);
+    }
+    for (std::size_t i = head; i < after.size() - tail; ++i) {
+        const auto line = Utf8ToGbkStrict(after[i]);
+        if (!line) {
+            return std::nullopt;
+        }
+        add(*line);
+    }
+    for (std::size_t i = gbk.size() - tail; i < gbk.size(); ++i) {
+        add(gbk[i]);
+    }
+    return out;
+}
+
 int Find(std::string_view text, std::string_view sub, int from, bool ignoreCase) {
     std::size_t start = from < 1 ? 0 : static_cast<std::size_t>(from - 1);
     if (start > text.size()) {

@@ -1,6 +1,7 @@
 #pragma once
 // Text services on GBK byte strings. Positions and lengths count bytes from 1; find, split
 // and replace never match inside a double-byte character. No widgets needed.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,13 @@ std::vector<std::string> SplitLines(std::string_view text);
 
 // The same text with every line break written as CRLF.
 std::string WithCrlf(std::string_view text);
+
+// The GBK text of a box after the operator edited what it shows (UTF-8, lines broken by
+// LF): lines the edit left alone keep their bytes, even those that could not be shown; the
+// lines it touched are converted. `oldGbk` (CRLF) is what `oldShown` showed. Nothing when
+// a touched line holds a character GBK cannot.
+std::optional<std::string> EditedText(std::string_view oldGbk, std::string_view oldShown,
+                                      std::string_view newShown);
 
 int Find(std::string_view text, std::string_view sub, int from = 1, bool ignoreCase = false);
 

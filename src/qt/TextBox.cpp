@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 
+#include "platform/Text.h"
 #include "qt/GbkInput.h"
 #include "qt/QtText.h"
 
@@ -13,18 +14,24 @@ TextBox::TextBox(QWidget* parent) : QPlainTextEdit(parent) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setUndoRedoEnabled(true);
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
-        if (!programmatic_ && onEdited) {
-            onEdited();
+        if (programmatic_ || !onEdited) {
+            return;
+        }
+        std::string shown = toPlainText().toStdString();
+        if (auto gbk = EditedText(gbk_, shown_, shown)) {
+            gbk_ = std::move(*gbk);
+            shown_ = std::move(shown);
+            onEdited(gbk_);
         }
     });
 }
 
-void TextBox::SetProgramText(const QString& text) {
+void TextBox::SetProgramText(const std::string& gbk) {
     if (isVisible()) {
         pending_.reset();
-        Fill(text);
+        Fill(gbk);
     } else {
-        pending_ = text;
+        pending_ = gbk;
     }
 }
 
@@ -36,14 +43,16 @@ void TextBox::showEvent(QShowEvent* event) {
     QPlainTextEdit::showEvent(event);
 }
 
-void TextBox::Fill(const QString& text) {
+void TextBox::Fill(const std::string& gbk) {
     programmatic_ = true;
     // setPlainText keeps one undo step per line on a large text; the program's text is not
     // something to undo anyway.
     setUndoRedoEnabled(false);
-    setPlainText(text);
+    setPlainText(DisplayText(gbk));
     setUndoRedoEnabled(true);
     programmatic_ = false;
+    gbk_ = gbk;
+    shown_ = toPlainText().toStdString();
 }
 
 bool TextBox::Refuse(const QString& text) {

@@ -284,10 +284,8 @@ void View::Connect(Entry& e) {
                     }
                 });
             } else if (auto* box = dynamic_cast<TextBox*>(e.widget)) {
-                box->onEdited = [this, ref, box] {
-                    if (auto gbk = ToGbk(box->toPlainText(), true)) {
-                        Write(ref, Prop::Caption, [&] { model_.SetCaption(ref, std::move(*gbk)); });
-                    }
+                box->onEdited = [this, ref](std::string gbk) {
+                    Write(ref, Prop::Caption, [&] { model_.SetCaption(ref, std::move(gbk)); });
                 };
             }
             break;
@@ -394,7 +392,7 @@ void View::Apply(Entry& e, Prop prop) {
                     if (auto* line = dynamic_cast<LineEdit*>(w)) {
                         line->SetProgramText(FromGbk(c.caption));
                     } else if (auto* box = dynamic_cast<TextBox*>(w)) {
-                        box->SetProgramText(DisplayText(c.caption));
+                        box->SetProgramText(c.caption);
                     }
                     break;
                 default:

@@ -110,7 +110,9 @@ std::vector<Control> ConfigWindowDesign() {
     sounds.filter = ".wav";
     d.push_back(sounds);
     Control lists = Make("通用对话框2", Kind::FileDialog, 208, 104, 32, 24);
-    lists.filter = ".txt";
+    // Lists come as text files and as spreadsheets; the first entry offers all of them.
+    lists.filter =
+        "名单 .txt .csv .xlsx|*.txt;*.csv;*.xlsx|文本 .txt|*.txt|表格 .csv .xlsx|*.csv;*.xlsx|所有文件|*"_gbk;
     lists.initialDir = "";  // set to the run directory when the window is created
     d.push_back(lists);
     return d;

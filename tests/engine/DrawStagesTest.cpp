@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <numeric>
 #include <set>
 
 #include "engine/DrawEngine.h"
@@ -213,6 +214,107 @@ TEST_F(Draw, FirstPressShowsTheCountAndTakesTheListAsItIsNow) {
     EXPECT_EQ(h.Text(Config("编辑人数")), "40");
     EXPECT_EQ(state().pool.size(), 35u);
     EXPECT_EQ(state().stage, 1);
+}
+
+// The list is checked before it is drawn: the operator sees the problems and chooses to
+// number it anew, to go on as it is, or not to start.
+TEST_F(Draw, TheFirstPressChecksTheList) {
+    const std::string gapped = [] {
+        std::string list;
+        for (int i = 1; i <= 41; ++i) {
+            if (i != 5) {
+                list += NumberToText(i) + "人"_gbk + NumberToText(i) + "号"_gbk + NumberToText(i) +
+                        "\r\n";
+            }
+        }
+        return list + "\r\n";  // and a blank line at the end
+    }();
+    struct Case {
+        const char* what;
+        int answer;
+        int stage;         // afterwards
+        std::size_t pool;  // afterwards
+        bool renumbered;
+    };
+    const Case cases[] = {
+        {"renumber", 0, 1, 35, true},
+        {"as it is", 1, 1, 36, false},  // 41 lines, the blank one a ticket of its own
+        {"cancel", 2, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        h.services.messages.clear();
+        h.services.questionButtons.clear();
+        state().stage = 0;
+        state().pool.clear();
+        state().plan = {5, 10, 20};
+        h.model.SetCaption(Config("编辑框1"), gapped);
+        h.services.AnswerAllMessages(true);
+        h.services.AnswerQuestion(c.answer);
+        h.Click(Main("超级按钮5"));
+        ASSERT_FALSE(h.services.messages.empty());
+        EXPECT_EQ(GbkToUtf8(h.services.messages[0].text),
+                  "名单有以下问题：\r\n"
+                  "·空行 1 处：第41行\r\n"
+                  "·编号与行号不符（有跳号或顺序不对）的 36 行：第5行编号为6、第6行编号为7、"
+                  "第7行编号为8、第8行编号为9、第9行编号为10 等\r\n"
+                  "\r\n自动编号会删去空行，把每一行按顺序写成“1张三1”的格式，姓名不变。");
+        ASSERT_EQ(h.services.questionButtons.size(), 1u);
+        EXPECT_EQ(h.services.questionButtons[0],
+                  (std::vector<std::string>{"自动编号后开始"_gbk, "按原样开始"_gbk, "取消"_gbk}));
+        EXPECT_EQ(state().stage, c.stage);
+        EXPECT_EQ(state().pool.size(), c.pool);
+        const std::string box = h.Text(Config("编辑框1"));
+        if (c.renumbered) {
+            EXPECT_EQ(box.rfind("1人1号1\r\n2人2号2\r\n3人3号3\r\n4人4号4\r\n5人6号5\r\n", 0), 0u);
+            EXPECT_EQ(SplitLines(h.model.Caption(Config("编辑框1"))).size(), 40u);
+            EXPECT_EQ(h.Text(Config("编辑人数")), "40");
+            EXPECT_EQ(GbkToUtf8(state().names[4]), "人6号");
+        } else {
+            EXPECT_EQ(h.model.Caption(Config("编辑框1")), gapped);
+        }
+        h.services.AnswerAllMessages(true);
+        h.Click(Main("超级按钮9"));
+    }
+}
+
+// Every line end counts, so the participant on a line ended by a lone LF is in the pool
+// like everyone else: the count the operator sees is the count drawn from.
+TEST_F(Draw, MixedLineEndsPutEveryoneInThePool) {
+    std::string list;
+    int i = 0;
+    for (const std::string& line : SplitLines(testing::Roster(40))) {
+        ++i;
+        list += line + (i % 3 == 0 ? "\n" : i % 3 == 1 ? "\r\n" : "\r");
+    }
+    state().plan = {5, 10, 20};
+    h.model.SetCaption(Config("编辑框1"), list);
+    h.services.AnswerAllMessages(true);
+    h.Click(Main("超级按钮5"));
+    EXPECT_EQ(h.Text(Config("编辑人数")), "40");
+    EXPECT_EQ(state().pool.size() + 5, 40u);
+    EXPECT_EQ(GbkToUtf8(state().names[39]), "郑十丁");
+}
+
+// The rolling display draws from a generator of its own: however many ticks a press makes,
+// the winners depend only on the draw's generator.
+TEST_F(Draw, RollingTellsNothingOfTheWinners) {
+    state().plan = {5, 10, 20};
+    Participants(40);
+    h.services.random().Reseed(7);
+    h.services.AnswerAllMessages(true);
+    h.Click(Main("超级按钮5"));
+
+    // The same picks from a generator that nothing else has touched.
+    UniformRandom alone(7);
+    std::vector<int> pool(40);
+    std::iota(pool.begin(), pool.end(), 1);
+    for (int k = 1; k <= 5; ++k) {
+        const int i = alone.Between(1, static_cast<int>(pool.size()));
+        EXPECT_EQ(Caption(Slot("三等奖", k)),
+                  std::to_string(pool[static_cast<std::size_t>(i - 1)]));
+        pool.erase(pool.begin() + (i - 1));
+    }
 }
 
 // Names come from the list as it was when the pool was built, not from an older copy.

@@ -110,5 +110,32 @@ TEST(GbkText, ConversionRoundTripsAndRefusesWhatGbkCannotHold) {
     EXPECT_EQ(GbkCutLength("a陈"_gbk, 3), 3u);
 }
 
+// The box's text after an edit: only the touched lines are converted from what is shown.
+TEST(Text, EditedTextKeepsUntouchedLines) {
+    const std::string odd = "\x80\xFF";  // shown as "??", kept as it is
+    struct Case {
+        const char* what;
+        std::string oldGbk;
+        const char* oldShown;
+        const char* newShown;
+        std::optional<std::string> result;
+    };
+    const Case cases[] = {
+        {"typing in the last line", "a\r\n" + odd + "\r\nc", "a\n??\nc", "a\n??\ncd",
+         "a\r\n" + odd + "\r\ncd"},
+        {"a new line in the middle", "a\r\n" + odd + "\r\nc", "a\n??\nc", "a\nb\n??\nc",
+         "a\r\nb\r\n" + odd + "\r\nc"},
+        {"a line taken out", "a\r\nb\r\n" + odd, "a\nb\n??", "a\n??", "a\r\n" + odd},
+        {"the final line end", "a\r\n", "a\n", "a\nb", "a\r\nb"},
+        {"all cleared", "a\r\nb", "a\nb", "", ""},
+        {"Chinese typed", "", "", "陈", "陈"_gbk},
+        {"a character GBK cannot hold", "a", "a", "a😀", std::nullopt},
+        {"line ends the box does not show", "a\nb\r\nc", "a\nb\nc", "a\nb\nc!", "a\r\nb\r\nc!"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(EditedText(c.oldGbk, c.oldShown, c.newShown), c.result) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace lottery

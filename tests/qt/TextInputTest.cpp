@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
 
 #include "TestWindow.h"
 #include "qt/FileFilter.h"
@@ -89,6 +91,29 @@ TEST_F(TextInputTest, CharactersGbkCannotHoldAreRefused) {
     EXPECT_EQ(box->toPlainText(), QStringLiteral("1\n陈"));
 }
 
+// Typing in one line never rewrites the others: bytes the box cannot show (shown as "?")
+// and the CRLF line ends stay exactly as they were.
+TEST_F(TextInputTest, EditingOneLineKeepsEveryOtherLinesBytes) {
+    const std::string odd =
+        "1\x80\xFF"
+        "1";  // not GBK: shown, not stored, as "?"
+    const std::string list = "1陈一木1\r\n"_gbk + odd + "\r\n3张三丰3\r\n"_gbk;
+    model.SetCaption(Ref("多行"), list);
+    auto* box = As<QPlainTextEdit>("多行");
+    box->setFocus();
+    QTextCursor cursor(box->document()->findBlockByNumber(2));
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    box->setTextCursor(cursor);
+    TypeKey(box, QStringLiteral("丰"));
+    EXPECT_EQ(model.Caption(Ref("多行")), "1陈一木1\r\n"_gbk + odd + "\r\n3张三丰3丰\r\n"_gbk);
+    QTest::keyClick(box, Qt::Key_Backspace);
+    EXPECT_EQ(model.Caption(Ref("多行")), list);
+    // A new line at the end is a CRLF like the others.
+    box->moveCursor(QTextCursor::End);
+    TypeKey(box, QStringLiteral("4"));
+    EXPECT_EQ(model.Caption(Ref("多行")), list + "4");
+}
+
 TEST_F(TextInputTest, PastingIntoTheListKeepsWhatGbkCanHold) {
     auto* box = As<QPlainTextEdit>("多行");
     QGuiApplication::clipboard()->setText(QStringLiteral("1陈一木1\n2吴😀三禾2"));
@@ -159,6 +184,9 @@ TEST(NameFiltersTest, DesignFiltersBecomeQtFilters) {
         {"文本文档（*.txt）|（*.txt）", {QStringLiteral("文本文档（*.txt） (*.txt)")}},
         {"图片|*.jpg;*.png|全部|*.*",
          {QStringLiteral("图片 (*.jpg *.png)"), QStringLiteral("全部 (*.*)")}},
+        {"名单 .txt .csv .xlsx|*.txt;*.csv;*.xlsx|所有文件|*",
+         {QStringLiteral("名单 .txt .csv .xlsx (*.txt *.csv *.xlsx)"),
+          QStringLiteral("所有文件 (*)")}},
         {"", {QStringLiteral("* (*)")}},
     };
     for (const Case& c : cases) {

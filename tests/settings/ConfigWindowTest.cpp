@@ -466,7 +466,9 @@ TEST(ConfigWindow, DesignedBoxes) {
     }
     EXPECT_EQ(h.model.At(Config("单选框2")).group, h.model.At(Config("单选框3")).group);
     EXPECT_EQ(h.model.At(Config("通用对话框1")).filter, ".wav");
-    EXPECT_EQ(h.model.At(Config("通用对话框2")).filter, ".txt");
+    EXPECT_EQ(
+        h.model.At(Config("通用对话框2")).filter,
+        "名单 .txt .csv .xlsx|*.txt;*.csv;*.xlsx|文本 .txt|*.txt|表格 .csv .xlsx|*.csv;*.xlsx|所有文件|*"_gbk);
 }
 
 }  // namespace

@@ -267,7 +267,9 @@ TEST(ParticipantFiles, ACancelledImportChangesNothing) {
     h.Click(Config("按钮3"));
     ASSERT_EQ(h.services.dialogs.size(), 1u);
     EXPECT_EQ(h.services.dialogs[0].dialog, Config("通用对话框2"));
-    EXPECT_EQ(h.services.dialogs[0].filter, ".txt");
+    EXPECT_EQ(
+        h.services.dialogs[0].filter,
+        "名单 .txt .csv .xlsx|*.txt;*.csv;*.xlsx|文本 .txt|*.txt|表格 .csv .xlsx|*.csv;*.xlsx|所有文件|*"_gbk);
     EXPECT_EQ(h.services.dialogs[0].initialDir, h.dir.path());
     EXPECT_EQ(h.Text(Config("编辑框1")), "1甲1");
     EXPECT_EQ(h.Text(Config("透明标签2")), "抽奖路径");
