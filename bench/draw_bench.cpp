@@ -1,7 +1,10 @@
-// Draw engine speed at 1,000, 10,000 and 100,000 participants ("12345张三丰12345").
+// Draw engine speed at 1,000, 10,000 and 100,000 participants ("12345张三丰12345"), and the
+// participant list's import and check at 100,000.
 #include <benchmark/benchmark.h>
 
 #include "engine/DrawEngine.h"
+#include "lists/ListImport.h"
+#include "lists/RosterLines.h"
 #include "mainwindow/MainWindowDesign.h"
 #include "mainwindow/Program.h"
 #include "platform/Gbk.h"
@@ -83,8 +86,42 @@ void DrawWinnerNameMode(benchmark::State& st) {
     }
 }
 
+// Distinct names without digits, so the check has nothing to report but must look at
+// every line: the cost of the check a clean list pays at import and at the first press.
+std::string DistinctParticipants(int n, bool numbered) {
+    static const char* const kStems[] = {"甲", "乙", "丙", "丁", "戊",
+                                         "己", "庚", "辛", "壬", "癸"};
+    std::string text;
+    for (int i = 1; i <= n; ++i) {
+        std::string name = "张";
+        for (int v = i; v > 0; v /= 10) {
+            name += kStems[v % 10];
+        }
+        const std::string k = numbered ? NumberToText(i) : std::string();
+        text += k + Utf8ToGbk(name) + k + "\r\n";
+    }
+    return text;
+}
+
+void CheckList(benchmark::State& st) {
+    const std::string text = DistinctParticipants(static_cast<int>(st.range(0)), st.range(1) != 0);
+    for (auto _ : st) {
+        const auto lines = SplitLines(text);
+        benchmark::DoNotOptimize(CheckRoster(lines));
+    }
+}
+
+void ImportUtf8List(benchmark::State& st) {
+    const std::string text = GbkToUtf8(DistinctParticipants(static_cast<int>(st.range(0)), true));
+    for (auto _ : st) {
+        benchmark::DoNotOptimize(ImportList(text, "list.txt"));
+    }
+}
+
 }  // namespace
 
+BENCHMARK(CheckList)->Args({100000, 1})->Args({100000, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(ImportUtf8List)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(SplitAndBuildPool)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(FindNameOfLastTicket)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RollTickNameMode)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);

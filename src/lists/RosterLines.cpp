@@ -21,12 +21,36 @@ bool EndsWith(std::string_view s, std::string_view suffix) {
     return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
 }
 
-// The person a line stands for, to find a name given twice.
-std::string PersonOf(std::string_view line) {
-    if (auto parsed = ParseRosterLine(line)) {
-        return Trimmed(parsed->name);
+struct LineView {
+    int number;
+    std::string_view name;
+};
+
+std::optional<LineView> Parse(std::string_view line) {
+    std::size_t digits = 0;
+    while (digits < line.size() && digits < 9 && IsDigit(line[digits])) {
+        ++digits;
     }
-    return Trimmed(line);
+    if (digits == 0 || line[0] == '0') {
+        return std::nullopt;
+    }
+    for (std::size_t n = digits; n > 0; --n) {
+        const std::string_view number = line.substr(0, n);
+        if (line.size() >= 2 * n && EndsWith(line, number)) {
+            return LineView{static_cast<int>(TextToInteger(number)),
+                            line.substr(n, line.size() - 2 * n)};
+        }
+    }
+    return std::nullopt;
+}
+
+// The person a line stands for, to find a name given twice.
+std::string_view PersonOf(std::string_view line, const std::optional<LineView>& parsed) {
+    return TrimmedView(parsed ? parsed->name : line);
+}
+
+std::string_view PersonOf(std::string_view line) {
+    return PersonOf(line, Parse(line));
 }
 
 std::string Quoted(std::string_view line) {
@@ -60,19 +84,8 @@ std::string LineNumber(int line) {
 }  // namespace
 
 std::optional<RosterLine> ParseRosterLine(std::string_view line) {
-    std::size_t digits = 0;
-    while (digits < line.size() && digits < 9 && IsDigit(line[digits])) {
-        ++digits;
-    }
-    if (digits == 0 || line[0] == '0') {
-        return std::nullopt;
-    }
-    for (std::size_t n = digits; n > 0; --n) {
-        const std::string_view number = line.substr(0, n);
-        if (line.size() >= 2 * n && EndsWith(line, number)) {
-            return RosterLine{static_cast<int>(TextToInteger(number)),
-                              std::string(line.substr(n, line.size() - 2 * n))};
-        }
+    if (const auto parsed = Parse(line)) {
+        return RosterLine{parsed->number, std::string(parsed->name)};
     }
     return std::nullopt;
 }
@@ -95,22 +108,22 @@ std::vector<std::string> RosterNames(const std::vector<std::string>& lines) {
 }
 
 bool IsBlankLine(std::string_view line) {
-    return Trimmed(line).empty();
+    return TrimmedView(line).empty();
 }
 
 RosterProblems CheckRoster(const std::vector<std::string>& lines) {
     RosterProblems p;
     p.lines = static_cast<int>(lines.size());
-    std::unordered_map<std::string, int> seen;
+    std::unordered_map<std::string_view, int> seen;  // views into `lines`
     seen.reserve(lines.size());
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const int lineNo = static_cast<int>(i) + 1;
-        const std::string& line = lines[i];
+        const std::string_view line = lines[i];
         if (IsBlankLine(line)) {
             p.blank.push_back(lineNo);
             continue;
         }
-        const auto parsed = ParseRosterLine(line);
+        const auto parsed = Parse(line);
         if (!parsed) {
             p.unnumbered.push_back(lineNo);
         } else {
@@ -119,11 +132,11 @@ RosterProblems CheckRoster(const std::vector<std::string>& lines) {
                 p.misnumbered.emplace_back(lineNo, parsed->number);
             }
         }
-        std::string person = PersonOf(line);
+        const std::string_view person = PersonOf(line, parsed);
         if (person.empty()) {
             continue;
         }
-        const auto [it, fresh] = seen.emplace(std::move(person), lineNo);
+        const auto [it, fresh] = seen.emplace(person, lineNo);
         if (!fresh) {
             p.duplicates.emplace_back(lineNo, it->second);
         }
@@ -132,7 +145,9 @@ RosterProblems CheckRoster(const std::vector<std::string>& lines) {
 }
 
 std::string DescribeProblems(const RosterProblems& p, const std::vector<std::string>& lines) {
-    auto text = [&](int line) { return lines[static_cast<std::size_t>(line - 1)]; };
+    auto text = [&](int line) -> const std::string& {
+        return lines[static_cast<std::size_t>(line - 1)];
+    };
     std::string out;
     if (!p.blank.empty()) {
         out += "·空行 "_gbk + NumberToText(static_cast<long long>(p.blank.size())) + " 处："_gbk +
@@ -177,7 +192,9 @@ std::string Renumber(const std::vector<std::string>& lines) {
         if (k > 1) {
             out += "\r\n";
         }
-        out += number + PersonOf(line) + number;
+        out += number;
+        out += PersonOf(line);
+        out += number;
     }
     return out;
 }

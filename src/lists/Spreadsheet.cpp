@@ -360,7 +360,7 @@ std::string CellAt(const std::vector<std::string>& row, std::size_t column) {
 
 }  // namespace
 
-std::string Trimmed(std::string_view gbk) {
+std::string_view TrimmedView(std::string_view gbk) {
     std::size_t begin = 0;
     std::size_t length = 0;
     while (begin < gbk.size() && IsBlankByte(gbk, begin, length)) {
@@ -377,7 +377,7 @@ std::string Trimmed(std::string_view gbk) {
             break;
         }
     }
-    return std::string(gbk.substr(begin, end - begin));
+    return gbk.substr(begin, end - begin);
 }
 
 Table ReadCsv(std::string_view text, char* separator) {

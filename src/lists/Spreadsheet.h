@@ -31,6 +31,9 @@ struct NameColumn {
 NameColumn PickNameColumn(const Table& table);
 
 // Without blanks, tabs and full-width blanks at either end.
-std::string Trimmed(std::string_view gbk);
+std::string_view TrimmedView(std::string_view gbk);
+inline std::string Trimmed(std::string_view gbk) {
+    return std::string(TrimmedView(gbk));
+}
 
 }  // namespace lottery

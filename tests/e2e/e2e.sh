@@ -128,6 +128,48 @@ participants_at_start)
     xdotool windowfocus --sync "$box" key Return
     window "翠鸮抽奖系统" > /dev/null || fail "no main window after the message"
     ;;
+import_spreadsheet)
+    # The operator imports a UTF-8 spreadsheet of plain names through the real file dialog:
+    # the names are numbered on the default answer, the operator is told what was converted,
+    # and the list is kept as GBK with CRLF beside the settings; the file itself is untouched.
+    install "$work/run" "翠鸮软件工作室"
+    csv="$work/名单.csv"
+    { printf '姓名,部门\n'; for n in 甲 乙 丙 丁 戊 己 庚 辛 壬 癸 子 丑; do printf '员工%s,"销售,一部"\n' "$n"; done; } > "$csv"
+    cp "$csv" "$work/original.csv"
+    start "$work/run"
+    window "翠鸮抽奖系统" > /dev/null || fail "no main window"
+    settled_screen "$work/screen.png"
+    xdotool mousemove 640 5
+    sleep 0.5
+    xdotool mousemove 46 8 click 1
+    config=$(window "配置") || fail "no configuration window"
+    eval "$(xdotool getwindowgeometry --shell "$config")"
+    xdotool mousemove $((X + 437)) $((Y + 90)) click 1
+    for i in $(seq 1 40); do  # the file dialog is the program's third window
+        [ "$(xdotool search --onlyvisible --class luckydraw | wc -l)" -ge 3 ] && break
+        sleep 0.25
+    done
+    sleep 1  # until the dialog has the keyboard
+    xdotool type --delay 20 "$csv"
+    sleep 0.5  # the name box completes what was typed before it takes Return
+    xdotool key Return
+    question=$(window "请核对名单") || fail "no question about the numbering"
+    import -window root "$work/question.png"
+    xdotool windowfocus --sync "$question" key Return
+    for title in 请核对信息 请核对信息; do  # what was converted, then the summary
+        box=$(window "$title") || fail "no message $title"
+        xdotool windowfocus --sync "$box" key Return
+        sleep 0.3
+    done
+    kept="$work/run/date/抽奖名单.txt"
+    for i in $(seq 1 40); do [ -f "$kept" ] && break; sleep 0.25; done
+    [ -f "$kept" ] || fail "the imported list was not kept"
+    first=$(iconv -f GBK -t UTF-8 "$kept" | head -1)
+    [ "$first" = $'1员工甲1\r' ] || fail "first line: $first"
+    [ "$(iconv -f GBK -t UTF-8 "$kept" | wc -l)" = 11 ] || fail "not 12 lines: $(cat -A "$kept")"
+    cmp -s "$csv" "$work/original.csv" || fail "the spreadsheet was changed"
+    iconv -f GBK -t UTF-8 "$work/run/date/pos.ini" | grep -q "^lujing=$kept" || fail "list not remembered"
+    ;;
 menu_exit)
     # A right click on the background opens the menu; its last item ends the program with 0.
     install "$work/run" "翠鸮软件工作室"
