@@ -1,5 +1,7 @@
 #include "engine/DrawEngine.h"
 
+#include <algorithm>
+
 #include "engine/Roster.h"
 #include "lists/RosterLines.h"
 #include "platform/Gbk.h"
@@ -70,6 +72,17 @@ std::vector<ControlRef> StageSlots(int stage) {
     }
 }
 
+std::vector<ControlRef> BoardSlots() {
+    std::vector<ControlRef> slots;
+    for (int stage = 1; stage <= 7; ++stage) {
+        for (const ControlRef& slot : StageSlots(stage)) {
+            slots.push_back(slot);
+        }
+    }
+    slots.push_back(Main("特等奖1"));
+    return slots;
+}
+
 std::string TextBetween(std::string_view text, std::string_view startMarker,
                         std::string_view endMarker, int from, bool ignoreCase) {
     static const std::string kQuote = "#引号"_gbk;
@@ -88,13 +101,16 @@ std::string TextBetween(std::string_view text, std::string_view startMarker,
 }
 
 DrawEngine::DrawEngine(Model& model, Services& services, DrawState& state)
-    : model_(model), services_(services), state_(state) {}
+    : model_(model), services_(services), state_(state), journal_(services) {}
 
 void DrawEngine::Connect() {
     model_.On(Main("超级按钮5"), Event::Click, [this] { Press(); });
     model_.On(Main("超级按钮9"), Event::Click, [this] { Reset(); });
     for (int k = 1; k <= 5; ++k) {
         model_.On(Main(kTimers[k - 1]), Event::Tick, [this, k] { RollTick(k); });
+    }
+    for (const ControlRef& slot : BoardSlots()) {
+        model_.On(slot, Event::DoubleClick, [this, name = slot.control] { Redraw(name); });
     }
 }
 
@@ -130,16 +146,18 @@ std::string DrawEngine::ShownText(int ticket) const {
     return name.empty() ? number : name;
 }
 
+int DrawEngine::TakeTicket() {
+    const int i = services_.Rng().Between(1, static_cast<int>(state_.pool.size()));
+    const int ticket = state_.pool[static_cast<std::size_t>(i - 1)];
+    state_.pool.erase(state_.pool.begin() + (i - 1));
+    return ticket;
+}
+
 void DrawEngine::DrawWinner(const ControlRef& drumLabel) {
-    const int count = static_cast<int>(state_.pool.size());
-    if (count == 0) {
+    if (state_.pool.empty()) {
         return;
     }
-    const int i = services_.Rng().Between(1, count);
-    const int ticket = state_.pool[static_cast<std::size_t>(i - 1)];
-    // Out of the pool before anyone hears of it.
-    state_.pool.erase(state_.pool.begin() + (i - 1));
-    model_.SetCaption(drumLabel, ShownText(ticket));
+    model_.SetCaption(drumLabel, ShownText(TakeTicket()));
 }
 
 void DrawEngine::RollTick(int slot) {
@@ -199,11 +217,44 @@ void DrawEngine::StartSound(const char* box, bool loop) {
     services_.PlaySound(model_.Caption(Config(box)), loop);
 }
 
+namespace {
+
+// Counts a press or a redraw as running for as long as it is in scope.
+class Busy {
+  public:
+    explicit Busy(int& count) : count_(count) { ++count_; }
+    ~Busy() { --count_; }
+    Busy(const Busy&) = delete;
+    Busy& operator=(const Busy&) = delete;
+
+  private:
+    int& count_;
+};
+
+std::string PlanText(const PrizePlan& plan) {
+    return std::to_string(plan.first) + "/" + std::to_string(plan.second) + "/" +
+           std::to_string(plan.third);
+}
+
+}  // namespace
+
+int DrawEngine::TargetStage() const {
+    int s = state_.stage;
+    if (state_.plan.third == 15 && s == 2) {
+        s = 3;
+    }
+    if (state_.plan.second == 5 && s == 4) {
+        s = 5;
+    }
+    return s + 1;
+}
+
 void DrawEngine::Press() {
     const ControlRef button = Main("超级按钮5");
     if (state_.stage >= 8) {
         return;
     }
+    Busy busy(state_.busy);
     if (state_.stage == 0) {
         const auto checked = CheckedLines();
         if (!checked) {
@@ -220,6 +271,16 @@ void DrawEngine::Press() {
         state_.rollLowerBound = 1;
         TakeRoster(lines);
         BuildPool(n);
+        state_.boardTickets.clear();
+        state_.draw = journal_.StartDraw();
+        JournalRecord build;
+        build.kind = RecordKind::Build;
+        build.draw = state_.draw;
+        build.count = n;
+        build.plan = PlanText(state_.plan);
+        build.mode = state_.mode == DisplayMode::Name ? "姓名"_gbk : "序号"_gbk;
+        build.sha256 = Sha256Hex(model_.Caption(Config("编辑框1")));
+        journal_.Append({build});
     } else if (state_.pool.empty()) {
         services_.MessageBox("抽奖人已全部抽完，奖项数超过了抽奖人数，请重置后重新抽奖！"_gbk);
         return;
@@ -240,22 +301,36 @@ void DrawEngine::Press() {
     RollSequence();
 
     // Final picks. Counts outside the eight plans still pick; a pool that runs dry leaves
-    // the remaining labels empty rather than showing a stale rolling ticket.
+    // the remaining labels empty rather than showing a stale rolling ticket. Every pick is
+    // in the journal, on the disk, before anyone sees it.
+    const int target = TargetStage();
+    const std::vector<ControlRef> targetSlots =
+        target <= 7 ? StageSlots(target) : std::vector<ControlRef>{Main("特等奖1")};
     const bool threeFirstPrizes = state_.plan.first == 3 && state_.stage == 6;
-    for (int k = 1; k <= 5; ++k) {
-        if ((threeFirstPrizes && (k == 1 || k == 5)) || state_.pool.empty()) {
-            model_.SetCaption(Drum(k), "");
-        } else {
-            DrawWinner(Drum(k));
+    std::vector<int> tickets(5, 0);
+    std::vector<std::string> shown(5);
+    std::vector<JournalRecord> picks;
+    for (std::size_t k = 0; k < 5; ++k) {
+        if ((threeFirstPrizes && (k == 0 || k == 4)) || state_.pool.empty()) {
+            continue;
         }
+        tickets[k] = TakeTicket();
+        shown[k] = ShownText(tickets[k]);
+        JournalRecord pick;
+        pick.kind = RecordKind::Pick;
+        pick.draw = state_.draw;
+        pick.stage = target;
+        pick.slot = k < targetSlots.size() ? targetSlots[k].control : std::string();
+        pick.ticket = tickets[k];
+        pick.shown = shown[k];
+        picks.push_back(std::move(pick));
+    }
+    journal_.Append(std::move(picks));
+    for (int k = 1; k <= 5; ++k) {
+        model_.SetCaption(Drum(k), shown[static_cast<std::size_t>(k - 1)]);
     }
 
-    if (state_.plan.third == 15 && state_.stage == 2) {
-        state_.stage = 3;
-    }
-    if (state_.plan.second == 5 && state_.stage == 4) {
-        state_.stage = 5;
-    }
+    state_.stage = target - 1;
 
     state_.stageResults.clear();
     for (int k = 1; k <= 5; ++k) {
@@ -266,12 +341,17 @@ void DrawEngine::Press() {
 
     const int s = ++state_.stage;
     if (s >= 1 && s <= 7) {
-        RunStage(s);
+        RunStage(s, tickets);
     } else if (s == 8) {
         for (int k = 1; k <= 5; ++k) {
             model_.SetVisible(Drum(k), false);
         }
         model_.SetCaption(Main("特等奖1"), model_.Caption(Drum(1)));
+        state_.boardTickets["特等奖1"] = tickets[0];
+        JournalRecord end;
+        end.kind = RecordKind::End;
+        end.draw = state_.draw;
+        journal_.Append({end});
         model_.SetCaption(button, "抽奖结束"_gbk);
         model_.SetDisabled(button, true);
         StartSound("颁奖声音", true);
@@ -285,7 +365,7 @@ void DrawEngine::Press() {
     }
 }
 
-void DrawEngine::RunStage(int stage) {
+void DrawEngine::RunStage(int stage, const std::vector<int>& tickets) {
     const StagePauses p = PausesOf(stage);
     state_.slotList = StageSlots(stage);
     // Local copies: a press nested in the pause refills the shared lists.
@@ -302,6 +382,11 @@ void DrawEngine::RunStage(int stage) {
     }
     for (std::size_t k = 0; k < 5; ++k) {
         model_.SetCaption(slots[k], results[k]);
+        if (tickets[k] > 0) {
+            state_.boardTickets[slots[k].control] = tickets[k];
+        } else {
+            state_.boardTickets.erase(slots[k].control);
+        }
     }
     if (p.message != nullptr) {
         services_.MessageBox(Utf8ToGbk(p.message));
@@ -312,16 +397,32 @@ void DrawEngine::RunStage(int stage) {
 }
 
 void DrawEngine::Reset() {
+    if (!state_.boardTickets.empty()) {
+        const std::string count = NumberToText(static_cast<long long>(state_.boardTickets.size()));
+        if (services_.Ask("奖池名单上已有 "_gbk + count +
+                              " 位中奖者。确定要清空名单、开始新一次抽奖吗？\r\n"
+                              "清空的名单仍保存在抽奖记录中。"_gbk,
+                          {"清空"_gbk, "取消"_gbk}, 1, "确认重置"_gbk) != 0) {
+            return;
+        }
+    }
+    if (state_.draw > 0) {
+        JournalRecord reset;
+        reset.kind = RecordKind::Reset;
+        reset.draw = state_.draw;
+        for (const auto& [slot, ticket] : state_.boardTickets) {
+            reset.board.emplace_back(slot, model_.Caption(Main(slot.c_str())));
+        }
+        journal_.Append({reset});
+    }
+    state_.boardTickets.clear();
     state_.stage = 0;
     ++state_.resets;
     services_.MessageBox("重置完毕,请点击生成"_gbk);
     model_.SetDisabled(Main("超级按钮5"), false);
-    for (int stage = 1; stage <= 7; ++stage) {
-        for (const ControlRef& slot : StageSlots(stage)) {
-            model_.SetCaption(slot, "待抽奖"_gbk);
-        }
+    for (const ControlRef& slot : BoardSlots()) {
+        model_.SetCaption(slot, "待抽奖"_gbk);
     }
-    model_.SetCaption(Main("特等奖1"), "待抽奖"_gbk);
     for (int k = 1; k <= 5; ++k) {
         model_.SetCaption(Drum(k), "祝君中奖"_gbk);
     }
@@ -329,6 +430,125 @@ void DrawEngine::Reset() {
     for (int k = 1; k <= 5; ++k) {
         model_.SetVisible(Drum(k), true);
     }
+}
+
+void DrawEngine::OfferRestore() {
+    const auto unfinished = FindUnfinished(journal_.Read());
+    if (!unfinished) {
+        return;
+    }
+    const std::string text =
+        "上次的抽奖（第"_gbk + NumberToText(unfinished->draw) + "次，已抽出 "_gbk +
+        NumberToText(static_cast<long long>(unfinished->board.size())) +
+        " 位中奖者）没有正常结束，可能是程序意外退出。\r\n是否恢复？恢复后奖池名单和奖池"
+        "都和退出前一样，可以接着抽奖；不恢复则从头开始，该次抽奖记为放弃。"_gbk;
+    if (services_.Ask(text, {"恢复"_gbk, "不恢复"_gbk}, 0, "恢复抽奖"_gbk) != 0) {
+        JournalRecord abandon;
+        abandon.kind = RecordKind::Abandon;
+        abandon.draw = unfinished->draw;
+        journal_.Append({abandon});
+        return;
+    }
+    if (Sha256Hex(model_.Caption(Config("编辑框1"))) != unfinished->sha256) {
+        services_.MessageBox(
+            "无法恢复：抽奖名单和那次抽奖时的名单不一样了（可能已重新导入或修改）。\r\n"
+            "请导入当时的名单后重新启动程序再恢复；什么都没有改动。"_gbk,
+            kIconError, "恢复抽奖"_gbk);
+        return;
+    }
+    Restore(*unfinished);
+}
+
+void DrawEngine::Restore(const UnfinishedDraw& draw) {
+    const auto lines = SplitLines(model_.Caption(Config("编辑框1")));
+    TakeRoster(lines);
+    BuildPool(draw.count);
+    state_.rollLowerBound = 1;
+    for (int ticket : draw.drawn) {
+        const auto it = std::find(state_.pool.begin(), state_.pool.end(), ticket);
+        if (it != state_.pool.end()) {
+            state_.pool.erase(it);
+        }
+    }
+    model_.SetCaption(Config("编辑人数"), NumberToText(draw.count));
+    state_.boardTickets.clear();
+    for (const auto& [slot, pick] : draw.board) {
+        model_.SetCaption(Main(slot.c_str()), pick.second);
+        state_.boardTickets[slot] = pick.first;
+    }
+    state_.draw = draw.draw;
+    state_.stage = std::min(draw.stage, 8);
+    const ControlRef button = Main("超级按钮5");
+    if (state_.stage == 8) {
+        for (int k = 1; k <= 5; ++k) {
+            model_.SetVisible(Drum(k), false);
+        }
+        model_.SetCaption(button, "抽奖结束"_gbk);
+        model_.SetDisabled(button, true);
+        JournalRecord end;
+        end.kind = RecordKind::End;
+        end.draw = draw.draw;
+        journal_.Append({end});
+    } else {
+        model_.SetCaption(button, "继续抽奖"_gbk);
+        model_.SetDisabled(button, false);
+    }
+}
+
+void DrawEngine::Redraw(const std::string& slot) {
+    const auto held = state_.boardTickets.find(slot);
+    if (held == state_.boardTickets.end() || held->second <= 0) {
+        return;  // nobody won there
+    }
+    if (state_.busy > 0) {
+        services_.MessageBox("请等这一轮抽奖结束后再补抽。"_gbk);
+        return;
+    }
+    if (state_.pool.empty()) {
+        services_.MessageBox("奖池里已经没有可以补抽的人了。"_gbk);
+        return;
+    }
+    const ControlRef label = Main(slot.c_str());
+    const std::string old = model_.Caption(label);
+    if (services_.Ask(slot + "的中奖者“"_gbk + old +
+                          "”不在场，要为这个奖位重新抽取一位吗？\r\n"
+                          "重新抽取后，“"_gbk +
+                          old + "”不再参加本次抽奖。"_gbk,
+                      {"重新抽取"_gbk, "取消"_gbk}, 1, "补抽"_gbk) != 0) {
+        return;
+    }
+    Busy busy(state_.busy);
+    const ControlRef button = Main("超级按钮5");
+    const bool wasDisabled = model_.Disabled(button);
+    model_.SetDisabled(button, true);
+    const int resets = state_.resets;
+    services_.StopAllSounds();
+    StartSound("抽奖过程", false);
+    // A short roll in the slot itself, from the rolling display's own generator.
+    for (int i = 0; i < 20 && state_.resets == resets; ++i) {
+        const int count = static_cast<int>(state_.pool.size());
+        const int at = services_.RollRng().Between(1, count);
+        model_.SetCaption(label, ShownText(state_.pool[static_cast<std::size_t>(at - 1)]));
+        services_.Delay(100);
+    }
+    if (state_.resets != resets) {
+        return;  // the board was cleared meanwhile: nothing to replace
+    }
+    JournalRecord redraw;
+    redraw.kind = RecordKind::Redraw;
+    redraw.draw = state_.draw;
+    redraw.stage = state_.stage;
+    redraw.slot = slot;
+    redraw.oldTicket = held->second;
+    redraw.oldShown = old;
+    redraw.ticket = TakeTicket();
+    redraw.shown = ShownText(redraw.ticket);
+    journal_.Append({redraw});
+    model_.SetCaption(label, redraw.shown);
+    state_.boardTickets[slot] = redraw.ticket;
+    services_.StopAllSounds();
+    StartSound("结束抽奖", false);
+    model_.SetDisabled(button, wasDisabled);
 }
 
 }  // namespace lottery

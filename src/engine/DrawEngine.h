@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/DrawState.h"
+#include "journal/Journal.h"
 #include "platform/Model.h"
 #include "platform/Services.h"
 
@@ -44,20 +45,33 @@ class DrawEngine {
     void Press();
     void Reset();
 
+    // At start: offers to restore a draw the journal shows unfinished.
+    void OfferRestore();
+    // Replaces the winner of a filled board slot by a new pick from the pool.
+    void Redraw(const std::string& slot);
+
   private:
     std::string ShownText(int ticket) const;
     // The participant lines when a draw starts, after the operator has seen what the check
     // found; nothing when the operator chose not to start.
     std::optional<std::vector<std::string>> CheckedLines();
     void StartSound(const char* box, bool loop);
-    void RunStage(int stage);
+    void RunStage(int stage, const std::vector<int>& tickets);
+    // Takes a random ticket out of the pool. Needs a non-empty pool.
+    int TakeTicket();
+    // The stage this press fills, once the plan's skips are applied.
+    int TargetStage() const;
+    void Restore(const UnfinishedDraw& draw);
 
     Model& model_;
     Services& services_;
     DrawState& state_;
+    Journal journal_;
 };
 
 // The five slots a stage fills, or none for stage 8 and beyond.
 std::vector<ControlRef> StageSlots(int stage);
+// Every slot of the board, in the order the reset writes them.
+std::vector<ControlRef> BoardSlots();
 
 }  // namespace lottery

@@ -1,6 +1,7 @@
 #pragma once
 // The draw's shared state: one instance, owned by the program, touched only on the
 // user-interface thread.
+#include <map>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,12 @@ struct DrawState {
     int rollLowerBound = 0;
     // Counts resets, so that a press can tell that one came while it paused.
     int resets = 0;
+    // The ticket behind each filled slot of the board, by slot name.
+    std::map<std::string, int> boardTickets;
+    // The journal's number of the draw under way; 0 before the first pool build.
+    int draw = 0;
+    // Presses and redraws running, nested ones included.
+    int busy = 0;
     std::vector<std::string> stageResults;
     std::vector<ControlRef> slotList;
 };

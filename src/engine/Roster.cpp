@@ -37,17 +37,17 @@ ListChoice AskAboutList(Services& services, const std::vector<std::string>& line
             return ListChoice::Keep;
         }
         return services.Ask(text + "\r\n同名的人请确认不是重复录入。是否继续抽奖？"_gbk,
-                            {"继续抽奖"_gbk, "取消"_gbk}, title) == 0
+                            {"继续抽奖"_gbk, "取消"_gbk}, 0, title) == 0
                    ? ListChoice::Keep
                    : ListChoice::Cancel;
     }
     text += "\r\n自动编号会删去空行，把每一行按顺序写成“1张三1”的格式，姓名不变。"_gbk;
     if (!beforeDraw) {
-        return services.Ask(text, {"自动编号"_gbk, "保持原样"_gbk}, title) == 0
+        return services.Ask(text, {"自动编号"_gbk, "保持原样"_gbk}, 0, title) == 0
                    ? ListChoice::Renumber
                    : ListChoice::Keep;
     }
-    switch (services.Ask(text, {"自动编号后开始"_gbk, "按原样开始"_gbk, "取消"_gbk}, title)) {
+    switch (services.Ask(text, {"自动编号后开始"_gbk, "按原样开始"_gbk, "取消"_gbk}, 0, title)) {
         case 0:
             return ListChoice::Renumber;
         case 1:

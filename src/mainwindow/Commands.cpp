@@ -6,6 +6,7 @@
 #include "mainwindow/MainWindowDesign.h"
 #include "platform/Files.h"
 #include "platform/Gbk.h"
+#include "platform/Text.h"
 #include "settings/ConfigWindowDesign.h"
 
 namespace lottery {
@@ -16,8 +17,14 @@ const char* const kSoundOn = "开启音效";
 const char* const kContact = "技术支持：support@cuixiao-studio.example";
 }  // namespace
 
-Commands::Commands(Model& model, Services& services, MainState& main, WinnersExport& winners)
-    : model_(model), services_(services), main_(main), winners_(winners), settings_(services) {}
+Commands::Commands(Model& model, Services& services, MainState& main, const DrawState& draw,
+                   WinnersExport& winners)
+    : model_(model),
+      services_(services),
+      main_(main),
+      draw_(draw),
+      winners_(winners),
+      settings_(services) {}
 
 void Commands::Connect() {
     auto on = [this](const char* control, Event event, std::function<void()> action) {
@@ -30,12 +37,14 @@ void Commands::Connect() {
     on("超级按钮10", Event::Click, [this] { About(); });
     on("最前显示", Event::Click, [this] { ToggleTopMost(); });
     on("超级按钮6", Event::Click, [this] {
-        Minimise();
+        if (ConfirmLeaving("最小化", "最小化")) {
+            Minimise();
+        }
         model_.Focus(Main("图片框1"));
     });
     on("超级按钮7", Event::Click, [this] {
         model_.Focus(Main("图片框1"));
-        services_.Exit(0);
+        Exit();
     });
     on("图片框1", Event::RightRelease, [this] { PopupMenu(); });
     on("选择夹1", Event::TabChanged, [this] { TabChanged(); });
@@ -44,8 +53,30 @@ void Commands::Connect() {
     on("保存中奖", Event::Selected, [this] { winners_.Save(); });
     on("背景音乐", Event::Selected, [this] { ChooseBackgroundMusic(); });
     on("背景图片", Event::Selected, [this] { ChooseBackgroundPicture(); });
-    on("最小化", Event::Selected, [this] { Minimise(); });
-    on("退出软件", Event::Selected, [this] { services_.Exit(0); });
+    on("最小化", Event::Selected, [this] {
+        if (ConfirmLeaving("最小化", "最小化")) {
+            Minimise();
+        }
+    });
+    on("退出软件", Event::Selected, [this] { Exit(); });
+    // Closed by the window system (Alt+F4): the same question as the exit command.
+    model_.OnCanClose(kMainWindow, [this] { return ConfirmLeaving("退出程序", "退出"); });
+}
+
+bool Commands::ConfirmLeaving(const char* action, const char* button) {
+    if (draw_.stage < 1 || draw_.stage > 7) {
+        return true;
+    }
+    return services_.Ask("抽奖正在进行中（已抽完第"_gbk + NumberToText(draw_.stage) +
+                             "轮）。确定要"_gbk + Utf8ToGbk(action) +
+                             "吗？\r\n已抽出的中奖者保存在抽奖记录中，程序下次启动时可以恢复。"_gbk,
+                         {Utf8ToGbk(button), "取消"_gbk}, 1, "确认"_gbk) == 0;
+}
+
+void Commands::Exit() {
+    if (ConfirmLeaving("退出程序", "退出")) {
+        services_.Exit(0);
+    }
 }
 
 void Commands::ShowConfigWindow() {
@@ -66,6 +97,9 @@ void Commands::ToggleSound() {
 }
 
 void Commands::MinimiseAndSilence() {
+    if (!ConfirmLeaving("最小化", "最小化")) {
+        return;
+    }
     Minimise();
     model_.SetCaption(Main("超级按钮1"), Utf8ToGbk(kSoundOn));
     services_.StopAllSounds();

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/DrawState.h"
 #include "export/WinnersExport.h"
 #include "mainwindow/MainState.h"
 #include "platform/Model.h"
@@ -13,7 +14,8 @@ namespace lottery {
 
 class Commands {
   public:
-    Commands(Model& model, Services& services, MainState& main, WinnersExport& winners);
+    Commands(Model& model, Services& services, MainState& main, const DrawState& draw,
+             WinnersExport& winners);
     // The reset button belongs to the draw engine and is connected there.
     void Connect();
 
@@ -30,12 +32,16 @@ class Commands {
     void ChooseBackgroundPicture();
     void ChooseBackgroundMusic();
     void TabChanged();
+    // While a draw is under way, asks before the window goes away; true to go on.
+    bool ConfirmLeaving(const char* action, const char* button);
+    void Exit();
     // Shows an open dialog of the main window: the chosen path, or none when cancelled.
     std::optional<std::string> ChooseFile(const char* dialog);
 
     Model& model_;
     Services& services_;
     MainState& main_;
+    const DrawState& draw_;
     WinnersExport& winners_;
     Settings settings_;
 };

@@ -113,6 +113,8 @@ std::vector<Control> MainWindowDesign() {
     Control start =
         MakeControl("超级按钮5", Kind::SuperButton, "图片框1", 568, 527, 200, 48, "开始抽奖");
     start.hint = Utf8ToGbk("点击开始");
+    // What presenter remotes send for "next".
+    start.keys = {"Space", "Return", "Enter", "PgDown", "Right", "Down"};
     d.push_back(start);
     const int kDrumTops[] = {256, 302, 440, 348, 394};
     for (int k = 0; k < 5; ++k) {

@@ -18,7 +18,7 @@ Program::Program(Model& model, Services& services)
     : engine_(Declared(model), services, state_),
       config_(model, services, state_),
       export_(model, services),
-      commands_(model, services, main_, export_),
+      commands_(model, services, main_, state_, export_),
       dragging_(model, services, main_),
       startUp_(model, services, main_, config_, engine_) {
     engine_.Connect();

@@ -59,6 +59,7 @@ void StartUp::Create() {
     config_.ShowTitles();
 
     engine_.TakeRosterAtStart();
+    engine_.OfferRestore();
 }
 
 void StartUp::TopBarTick() {

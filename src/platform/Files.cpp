@@ -164,4 +164,20 @@ bool WriteWholeFile(std::string_view gbkPath, std::string_view bytes) {
     return true;
 }
 
+bool AppendToFile(std::string_view gbkPath, std::string_view bytes) {
+    if (gbkPath.empty()) {
+        return false;
+    }
+    const std::string path = NativePath(gbkPath);
+    Fd fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644));
+    if (fd.get() < 0) {
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        return false;
+    }
+    return WriteAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
+}
+
 }  // namespace lottery

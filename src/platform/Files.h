@@ -30,6 +30,10 @@ inline std::string ReadFileBytes(std::string_view gbkPath) {
 // or any failed step; the old file is then left as it was.
 bool WriteWholeFile(std::string_view gbkPath, std::string_view bytes);
 
+// Appends the bytes and flushes them to the disk (fsync) before returning, creating the file
+// but no folder. False when any step failed.
+bool AppendToFile(std::string_view gbkPath, std::string_view bytes);
+
 // The path as the file system names it (UTF-8).
 std::string NativePath(std::string_view gbkPath);
 

@@ -88,6 +88,7 @@ enum class Event {
     RightPress,
     RightRelease,
     LeftPress,
+    DoubleClick,  // left button, twice
     Tick,
     Selected,
     ListClosed,
@@ -136,6 +137,8 @@ struct Control {
     bool frameless = false;
     bool blackBackground = false;
     std::string symbolFont;  // super button drawn with a symbol font
+    // Keys that click the button while its window has the keyboard ("Space", "PgDown" …).
+    std::vector<std::string> keys;
 };
 
 class ModelObserver {

@@ -38,10 +38,10 @@ class Services {
     virtual void MessageBox(const std::string& text, int icon = kIconNone,
                             const std::string& title = {}) = 0;
 
-    // Modal question, one button per caption (GBK), the first one the default that Enter
-    // chooses. Returns the index of the button chosen; closing the box chooses the last.
+    // Modal question, one button per caption (GBK); Enter chooses `defaultButton`. Returns
+    // the index of the button chosen; closing the box chooses the last.
     virtual int Ask(const std::string& text, const std::vector<std::string>& buttons,
-                    const std::string& title = {}) = 0;
+                    int defaultButton = 0, const std::string& title = {}) = 0;
 
     // Shows the file dialog control `dialog` as its properties describe it. True when
     // confirmed: its file name then holds the chosen full path. False on cancel.
@@ -62,6 +62,9 @@ class Services {
     virtual std::string Screenshot(const std::string& window) = 0;
 
     virtual void OpenUrl(const std::string& url) = 0;
+
+    // The local date and time as "2026-12-31 21:05:09", for records a person reads.
+    virtual std::string LocalTime() = 0;
 
     // Ends the program at once with the code.
     virtual void Exit(int code) = 0;

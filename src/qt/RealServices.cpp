@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDateTime>
 #include <QDesktopServices>
 #include <QEventLoop>
 #include <QFileDialog>
@@ -12,6 +13,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -81,7 +83,7 @@ void RealServices::ShowMessage(const QString& text, const QString& title, QMessa
 }
 
 int RealServices::Ask(const std::string& text, const std::vector<std::string>& buttons,
-                      const std::string& title) {
+                      int defaultButton, const std::string& title) {
     QWidget* parent = ModalParent();
     QMessageBox box(QMessageBox::Question,
                     title.empty() ? QStringLiteral("信息：") : DisplayText(title),
@@ -94,7 +96,8 @@ int RealServices::Ask(const std::string& text, const std::vector<std::string>& b
     if (added.empty()) {
         return -1;
     }
-    box.setDefaultButton(added.front());
+    box.setDefaultButton(added[static_cast<std::size_t>(
+        std::clamp<int>(defaultButton, 0, static_cast<int>(added.size()) - 1))]);
     box.setEscapeButton(added.back());
     box.setTextInteractionFlags(Qt::TextSelectableByMouse);
     Style(box, parent);
@@ -126,6 +129,12 @@ void RealServices::Style(QMessageBox& box, QWidget* parent) const {
         f.setPixelSize(14);
         box.setFont(f);
     }
+}
+
+std::string RealServices::LocalTime() {
+    return QDateTime::currentDateTime()
+        .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+        .toStdString();
 }
 
 bool RealServices::OpenFileDialog(const ControlRef& dialog) {

@@ -21,8 +21,9 @@ class RealServices : public Services {
     void Delay(int ms) override;
     void Sleep(int ms) override;
     void MessageBox(const std::string& text, int icon, const std::string& title) override;
-    int Ask(const std::string& text, const std::vector<std::string>& buttons,
+    int Ask(const std::string& text, const std::vector<std::string>& buttons, int defaultButton,
             const std::string& title) override;
+    std::string LocalTime() override;
     bool OpenFileDialog(const ControlRef& dialog) override;
     void PopupMenu(const ControlRef& menu, Point at) override;
     void PlaySound(const std::string& path, bool loop) override { sound_.Play(path, loop); }

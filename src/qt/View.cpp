@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QMouseEvent>
+#include <QShortcut>
 #include <algorithm>
 #include <cstdio>
 #include <exception>
@@ -125,6 +126,7 @@ void View::Create(const std::string& window, const Control& c) {
     }
     Entry& stored = entries_[{window, c.name}] = std::move(e);
     Connect(stored);
+    AddKeys(stored, c);
     applying_ = true;
     for (Prop p : {Prop::Caption, Prop::Hint, Prop::Disabled, Prop::Geometry, Prop::Period,
                    Prop::CurrentPage, Prop::Selection, Prop::Checked, Prop::TopMost}) {
@@ -624,7 +626,26 @@ void View::MouseInput(QWidget* receiver, QEvent* event) {
     } else if (mouse->button() == Qt::LeftButton && press) {
         if (auto control = ControlOf(receiver)) {
             Input(*control, Event::LeftPress);
+            if (event->type() == QEvent::MouseButtonDblClick) {
+                Input(*control, Event::DoubleClick);
+            }
         }
+    }
+}
+
+void View::AddKeys(const Entry& e, const Control& c) {
+    QWidget* window = WindowWidget(e.ref.window);
+    if (c.keys.empty() || window == nullptr) {
+        return;
+    }
+    const ControlRef ref = e.ref;
+    for (const std::string& key : c.keys) {
+        // Only while the button's own window is active: a message box, a dialog or the
+        // other window keep their keys (Enter still answers a box).
+        auto* shortcut = new QShortcut(QKeySequence(QString::fromStdString(key)), window);
+        shortcut->setContext(Qt::WindowShortcut);
+        shortcut->setAutoRepeat(false);
+        connect(shortcut, &QShortcut::activated, this, [this, ref] { Input(ref, Event::Click); });
     }
 }
 

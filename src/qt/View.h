@@ -58,6 +58,8 @@ class View : public QObject, public ModelObserver {
     void Create(const std::string& window, const Control& c);
     QWidget* MakeWidget(Entry& e, const Control& c, QWidget* container);
     void Connect(Entry& e);
+    // Shortcut keys that click the control.
+    void AddKeys(const Entry& e, const Control& c);
     void Apply(Entry& e, Prop prop);
     void ApplyVisible(Entry& e);
     void ApplyGeometry(Entry& e);

@@ -42,7 +42,8 @@ class Draw : public ::testing::Test {
         h.SetText(Config("结束抽奖"), "end.wav");
         h.SetText(Config("颁奖声音"), "award.wav");
         state().mode = DisplayMode::Number;
-        h.services.sounds.clear();  // the background music of the start
+        h.services.sounds.clear();         // the background music of the start
+        h.services.AnswerAllQuestions(0);  // resets of a filled board are confirmed
     }
     DrawState& state() { return h.program->State(); }
     void Participants(int n) { h.model.SetCaption(Config("编辑框1"), testing::Roster(n)); }
@@ -498,7 +499,10 @@ TEST_F(Draw, ResetRestoresTheBoardButNotThePool) {
     ASSERT_EQ(state().stage, 8);
     const std::size_t messages = h.services.messages.size();
     h.Click(Main("超级按钮9"));
-    EXPECT_EQ(GbkToUtf8(h.services.messages.at(messages).text), "重置完毕,请点击生成");
+    // The full board is cleared only once the operator has confirmed.
+    EXPECT_EQ(GbkToUtf8(h.services.messages.at(messages).text).rfind("奖池名单上已有 36 位", 0),
+              0u);
+    EXPECT_EQ(GbkToUtf8(h.services.messages.at(messages + 1).text), "重置完毕,请点击生成");
     for (const auto& slot : AllSlots()) {
         EXPECT_EQ(Caption(slot), "待抽奖") << slot;
     }
@@ -577,6 +581,7 @@ TEST_P(NoTicketTwice, UnderRandomOperatorActions) {
     h.Start();
     h.services.random().Reseed(static_cast<std::uint64_t>(seed));
     h.services.AnswerAllMessages(true);
+    h.services.AnswerAllQuestions(0);  // resets and redraws confirmed
     std::mt19937 rng(static_cast<unsigned>(seed));
     auto chance = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     DrawState& state = h.program->State();
@@ -606,6 +611,10 @@ TEST_P(NoTicketTwice, UnderRandomOperatorActions) {
                 << "ticket " << ticket << " in " << seen[ticket] << " and " << slot
                 << " after step " << step;
         }
+        for (const auto& [slot, ticket] : state.boardTickets) {
+            ASSERT_EQ(std::count(state.pool.begin(), state.pool.end(), ticket), 0)
+                << "ticket " << ticket << " of " << slot << " is still in the pool";
+        }
     };
 
     for (int step = 0; step < 40; ++step) {
@@ -620,6 +629,21 @@ TEST_P(NoTicketTwice, UnderRandomOperatorActions) {
             case 2:
                 state.mode = chance(0, 1) ? DisplayMode::Name : DisplayMode::Number;
                 break;
+            case 3: {
+                // A redraw of any slot, filled or not, now and then with a reset or a press
+                // clicked while it rolls.
+                const auto slots = AllSlots();
+                if (chance(0, 2) == 0) {
+                    const char* button = chance(0, 1) ? "超级按钮9" : "超级按钮5";
+                    h.At(chance(0, 2500), [&h, button] { h.Click(Main(button)); });
+                }
+                h.Input(Main(slots[static_cast<std::size_t>(
+                                       chance(0, static_cast<int>(slots.size()) - 1))]
+                                 .c_str()),
+                        Event::DoubleClick);
+                h.Advance(3000);
+                break;
+            }
             default: {
                 // A press, with now and then clicks of reset or start inside its pauses.
                 for (int extra = chance(0, 2); extra > 0; --extra) {

@@ -68,9 +68,9 @@ class ViewFixture {
     }
 
     static std::string Entry(const std::string& name, Event e) {
-        static const char* const kNames[] = {"Created",      "Click",      "RightPress",
-                                             "RightRelease", "LeftPress",  "Tick",
-                                             "Selected",     "ListClosed", "TabChanged"};
+        static const char* const kNames[] = {
+            "Created",     "Click", "RightPress", "RightRelease", "LeftPress",
+            "DoubleClick", "Tick",  "Selected",   "ListClosed",   "TabChanged"};
         return name + " " + kNames[static_cast<int>(e)];
     }
 

@@ -1,5 +1,7 @@
 #include "support/VirtualServices.h"
 
+#include <cstdio>
+
 #include <gtest/gtest.h>
 
 #include "platform/Gbk.h"
@@ -90,9 +92,13 @@ void VirtualServices::AnswerQuestion(int button, int afterMs) {
 }
 
 int VirtualServices::Ask(const std::string& text, const std::vector<std::string>& buttons,
-                         const std::string& title) {
+                         int defaultButton, const std::string& title) {
     messages.push_back({text, kIconNone, title, now_});
     questionButtons.push_back(buttons);
+    questionDefaults.push_back(defaultButton);
+    if (questionAnswers_.empty() && answerAllQuestions_) {
+        return *answerAllQuestions_;
+    }
     if (questionAnswers_.empty()) {
         ADD_FAILURE() << "question nobody answers: " << GbkToUtf8(text);
         throw UnansweredModal("question: " + GbkToUtf8(text));
@@ -101,6 +107,14 @@ int VirtualServices::Ask(const std::string& text, const std::vector<std::string>
     questionAnswers_.pop_front();
     Delay(answer.afterMs);
     return answer.button;
+}
+
+std::string VirtualServices::LocalTime() {
+    const long long seconds = now_ / 1000;
+    char text[32];
+    std::snprintf(text, sizeof text, "2026-12-31 %02lld:%02lld:%02lld", 20 + seconds / 3600 % 4,
+                  seconds / 60 % 60, seconds % 60);
+    return text;
 }
 
 bool VirtualServices::OpenFileDialog(const ControlRef& dialog) {

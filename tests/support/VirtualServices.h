@@ -87,8 +87,10 @@ class VirtualServices : public Services, public ModelObserver {
     void AnswerAllMessages(bool on, int afterMs = 0);
     void AnswerDialog(std::optional<std::string> gbkPath, int afterMs = 0);
     void AnswerMenu(std::optional<std::string> item);
-    // A question is answered with the index of a button, after `afterMs`.
+    // A question is answered with the index of a button, after `afterMs`; questions beyond
+    // the queued answers take `button` of AnswerAllQuestions while it is set.
     void AnswerQuestion(int button, int afterMs = 0);
+    void AnswerAllQuestions(std::optional<int> button) { answerAllQuestions_ = button; }
 
     void SetMouse(Point p) { mouse_ = p; }
     void SetScreen(Size s) { screen_ = s; }
@@ -97,6 +99,7 @@ class VirtualServices : public Services, public ModelObserver {
     // What the program did.
     std::vector<MessageRecord> messages;  // questions too, with their buttons
     std::vector<std::vector<std::string>> questionButtons;
+    std::vector<int> questionDefaults;
     std::vector<SoundRecord> sounds;
     std::vector<DialogRecord> dialogs;
     std::vector<Point> menus;
@@ -112,8 +115,10 @@ class VirtualServices : public Services, public ModelObserver {
     void Delay(int ms) override;
     void Sleep(int ms) override;
     void MessageBox(const std::string& text, int icon, const std::string& title) override;
-    int Ask(const std::string& text, const std::vector<std::string>& buttons,
+    int Ask(const std::string& text, const std::vector<std::string>& buttons, int defaultButton,
             const std::string& title) override;
+    // Virtual time from 2026-12-31 20:00:00.
+    std::string LocalTime() override;
     bool OpenFileDialog(const ControlRef& dialog) override;
     void PopupMenu(const ControlRef& menu, Point at) override;
     void PlaySound(const std::string& path, bool loop) override;
@@ -162,6 +167,7 @@ class VirtualServices : public Services, public ModelObserver {
         int afterMs;
     };
     std::deque<QuestionAnswer> questionAnswers_;
+    std::optional<int> answerAllQuestions_;
 };
 
 }  // namespace lottery::testing
