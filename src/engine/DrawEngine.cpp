@@ -406,7 +406,8 @@ void DrawEngine::Reset() {
             return;
         }
     }
-    if (state_.draw > 0) {
+    // A reset of a board with nothing on it and no press under way has nothing to record.
+    if (state_.draw > 0 && (!state_.boardTickets.empty() || state_.busy > 0 || state_.stage > 0)) {
         JournalRecord reset;
         reset.kind = RecordKind::Reset;
         reset.draw = state_.draw;

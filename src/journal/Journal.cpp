@@ -125,13 +125,13 @@ std::string FormatRecord(const JournalRecord& r) {
             break;
         case RecordKind::Pick:
             fields.push_back(Labelled("轮", NumberToText(r.stage)));
-            fields.push_back(Labelled("奖位", r.slot));
+            fields.push_back(Labelled("奖位", Utf8ToGbk(r.slot)));
             fields.push_back(Labelled("票号", NumberToText(r.ticket)));
             fields.push_back(Labelled("显示为", r.shown));
             break;
         case RecordKind::Redraw:
             fields.push_back(Labelled("轮", NumberToText(r.stage)));
-            fields.push_back(Labelled("奖位", r.slot));
+            fields.push_back(Labelled("奖位", Utf8ToGbk(r.slot)));
             fields.push_back(Labelled("原票号", NumberToText(r.oldTicket)));
             fields.push_back(Labelled("原显示为", r.oldShown));
             fields.push_back(Labelled("票号", NumberToText(r.ticket)));
@@ -139,7 +139,7 @@ std::string FormatRecord(const JournalRecord& r) {
             break;
         case RecordKind::Reset:
             for (const auto& [slot, shown] : r.board) {
-                fields.push_back(slot + "=" + shown);
+                fields.push_back(Utf8ToGbk(slot) + "=" + shown);
             }
             break;
         case RecordKind::End:
@@ -210,7 +210,7 @@ std::optional<JournalRecord> ParseRecord(std::string_view line) {
             if (!need(7))
                 return std::nullopt;
             r.stage = IntOf(ValueOf(fields[3]));
-            r.slot = ValueOf(fields[4]);
+            r.slot = GbkToUtf8(ValueOf(fields[4]));
             r.ticket = IntOf(ValueOf(fields[5]));
             r.shown = ValueOf(fields[6]);
             break;
@@ -218,7 +218,7 @@ std::optional<JournalRecord> ParseRecord(std::string_view line) {
             if (!need(9))
                 return std::nullopt;
             r.stage = IntOf(ValueOf(fields[3]));
-            r.slot = ValueOf(fields[4]);
+            r.slot = GbkToUtf8(ValueOf(fields[4]));
             r.oldTicket = IntOf(ValueOf(fields[5]));
             r.oldShown = ValueOf(fields[6]);
             r.ticket = IntOf(ValueOf(fields[7]));
@@ -229,7 +229,7 @@ std::optional<JournalRecord> ParseRecord(std::string_view line) {
                 const std::size_t eq = fields[i].find('=');
                 if (eq == std::string::npos)
                     return std::nullopt;
-                r.board.emplace_back(fields[i].substr(0, eq), fields[i].substr(eq + 1));
+                r.board.emplace_back(GbkToUtf8(fields[i].substr(0, eq)), fields[i].substr(eq + 1));
             }
             break;
         case RecordKind::End:

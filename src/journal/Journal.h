@@ -33,13 +33,14 @@ struct JournalRecord {
     // Pick and Redraw: where a ticket went and what the board shows for it. A pick that
     // reaches no slot (the special-prize press keeps only its first) has an empty slot.
     int stage = 0;
-    std::string slot;
+    std::string slot;  // the slot label's control name
+
     int ticket = 0;
     std::string shown;
     // Redraw: who was replaced.
     int oldTicket = 0;
     std::string oldShown;
-    // Reset: the board it cleared, slot and text.
+    // Reset: the board it cleared, control name and text.
     std::vector<std::pair<std::string, std::string>> board;
 
     bool operator==(const JournalRecord&) const = default;

@@ -522,6 +522,76 @@ TEST_F(Draw, ResetRestoresTheBoardButNotThePool) {
     EXPECT_EQ(state().pool.size(), 35u);
 }
 
+// A full board is not lost by one click: the reset asks, "取消" by default, and cancelling
+// leaves everything as it was.
+TEST_F(Draw, AResetOfAFullBoardAsksFirst) {
+    state().plan = {5, 10, 20};
+    Participants(40);
+    h.services.AnswerAllMessages(true);
+    h.Click(Main("超级按钮5"));
+    const std::string first = Caption("三等奖1");
+    h.services.AnswerAllQuestions(std::nullopt);
+    h.services.AnswerQuestion(1);
+    h.Click(Main("超级按钮9"));
+    EXPECT_EQ(h.services.questionDefaults.back(), 1);
+    EXPECT_EQ(Caption("三等奖1"), first);
+    EXPECT_EQ(state().stage, 1);
+    EXPECT_EQ(Caption("超级按钮5"), "继续抽奖");
+}
+
+// Redraw of an absent winner: the new winner comes from the pool, the replaced one never
+// returns to it, and nothing happens on a cancel, an empty slot or during a press.
+TEST_F(Draw, RedrawReplacesAnAbsentWinner) {
+    state().plan = {5, 10, 20};
+    Participants(40);
+    h.services.AnswerAllMessages(true);
+    h.Click(Main("超级按钮5"));
+    const std::vector<int> pool = state().pool;
+    const std::string absent = Caption("三等奖2");
+
+    h.services.AnswerAllQuestions(std::nullopt);
+    h.services.AnswerQuestion(1);  // cancelled
+    h.Input(Main("三等奖2"), Event::DoubleClick);
+    EXPECT_EQ(Caption("三等奖2"), absent);
+    EXPECT_EQ(state().pool, pool);
+    EXPECT_NE(GbkToUtf8(h.services.messages.back().text).find("“" + absent + "”不在场"),
+              std::string::npos);
+    EXPECT_EQ(h.services.questionDefaults.back(), 1);
+
+    h.services.AnswerQuestion(0);
+    const std::size_t sounds = h.services.sounds.size();
+    h.Input(Main("三等奖2"), Event::DoubleClick);
+    const std::string replacement = Caption("三等奖2");
+    EXPECT_NE(replacement, absent);
+    EXPECT_EQ(state().pool.size(), pool.size() - 1);
+    EXPECT_EQ(std::count(state().pool.begin(), state().pool.end(), std::stoi(absent)), 0);
+    EXPECT_EQ(std::count(state().pool.begin(), state().pool.end(), std::stoi(replacement)), 0);
+    EXPECT_EQ(GbkToUtf8(h.services.sounds.at(sounds + 1).path), "roll.wav");
+
+    // The rest of the draw never brings the absent winner back.
+    h.services.AnswerAllQuestions(0);
+    while (state().stage < 8) {
+        h.Click(Main("超级按钮5"));
+    }
+    for (const auto& slot : AllSlots()) {
+        EXPECT_NE(Caption(slot), absent) << slot;
+    }
+
+    // Slots without a winner and presses under way are left alone.
+    const std::size_t asked = h.services.questionButtons.size();
+    h.Click(Main("超级按钮9"));
+    h.Input(Main("三等奖2"), Event::DoubleClick);
+    EXPECT_EQ(h.services.questionButtons.size(), asked + 1);  // the reset's question only
+    h.Click(Main("超级按钮5"));
+    std::string said;
+    h.At(5000, [&] {
+        h.Input(Main("三等奖1"), Event::DoubleClick);
+        said = GbkToUtf8(h.services.messages.back().text);
+    });
+    h.Click(Main("超级按钮5"));
+    EXPECT_EQ(said, "请等这一轮抽奖结束后再补抽。");
+}
+
 // The plan enlarged in the middle of a draw can run the pool dry: the labels without a
 // pick show the empty text, and a press with nothing left to draw tells the operator.
 TEST_F(Draw, PoolRunningDry) {

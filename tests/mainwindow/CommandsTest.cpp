@@ -249,5 +249,59 @@ TEST_F(CommandsTest, TabChangeShowsTheFirstPrizeHeadingOnlyOnTheFirstPage) {
     EXPECT_FALSE(h.model.Visible(heading));
 }
 
+// While a draw is under way the window does not go away on one stray click: exit and
+// minimise ask first, with "取消" as the default. Before and after a draw they do not ask.
+TEST(Commands, LeavingADrawUnderWayAsksFirst) {
+    struct Case {
+        const char* what;
+        std::function<void(Harness&)> act;
+        std::function<bool(Harness&)> done;  // the window went away
+    };
+    auto exited = [](Harness& h) { return h.services.exitCode.has_value(); };
+    auto minimised = [](Harness& h) {
+        return h.model.At(MainWindowRef()).windowState == WindowState::Minimised;
+    };
+    const Case cases[] = {
+        {"menu exit", [](Harness& h) { Choose(h, "退出软件"); }, exited},
+        {"exit button",
+         [](Harness& h) {
+             h.model.SetVisible(Main("超级按钮7"), true);
+             h.Click(Main("超级按钮7"));
+         },
+         exited},
+        {"closed by the window system",
+         [](Harness& h) {
+             if (h.model.CanClose(kMainWindow)) {
+                 h.services.exitCode = 0;
+             }
+         },
+         exited},
+        {"minimise and silence", [](Harness& h) { h.Click(Main("超级按钮2")); }, minimised},
+        {"menu minimise", [](Harness& h) { Choose(h, "最小化"); }, minimised},
+    };
+    for (const Case& c : cases) {
+        for (int stage : {0, 3, 8}) {
+            for (int answer : {0, 1}) {
+                SCOPED_TRACE(std::string(c.what) + ", stage " + std::to_string(stage) +
+                             ", answer " + std::to_string(answer));
+                Harness h;
+                h.Start();
+                h.program->State().stage = stage;
+                const bool asks = stage >= 1 && stage <= 7;
+                if (asks) {
+                    h.services.AnswerQuestion(answer);
+                }
+                c.act(h);
+                EXPECT_EQ(h.services.questionButtons.size(), asks ? 1u : 0u);
+                if (asks) {
+                    EXPECT_EQ(h.services.questionDefaults[0], 1);
+                    EXPECT_EQ(GbkToUtf8(h.services.questionButtons[0][1]), "取消");
+                }
+                EXPECT_EQ(c.done(h), !asks || answer == 0);
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace lottery

@@ -8,6 +8,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QWheelEvent>
+#include <algorithm>
 
 #include "TestWindow.h"
 
@@ -27,6 +28,43 @@ TEST_F(InputTest, ClicksRaiseClickUnlessDisabled) {
     model.SetDisabled(Ref("超级按钮"), true);
     QTest::mouseClick(W("超级按钮"), Qt::LeftButton);
     EXPECT_EQ(log, Log{});
+}
+
+// A presenter remote's keys click the button while its window is the active one, not while
+// the button is disabled and not while another window (a dialog, a message box) is active.
+TEST_F(InputTest, KeysClickTheButtonOnlyInItsActiveWindow) {
+    QWidget* window = W(kWindow);
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    W("编辑框")->setFocus();  // keys are the window's, wherever its focus is
+    QTest::keyClick(W("编辑框"), Qt::Key_PageDown);
+    QTest::keyClick(window, Qt::Key_Space);
+    QTest::keyClick(window, Qt::Key_Return);  // not one of this button's keys
+    EXPECT_EQ(log, (Log{"超级按钮 Click", "超级按钮 Click"}));
+
+    log.clear();
+    model.SetDisabled(Ref("超级按钮"), true);
+    QTest::keyClick(window, Qt::Key_Space);
+    EXPECT_EQ(log, Log{});
+    model.SetDisabled(Ref("超级按钮"), false);
+
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QApplication::setActiveWindow(&other);
+    QTest::keyClick(&other, Qt::Key_Space);
+    QTest::keyClick(&other, Qt::Key_PageDown);
+    EXPECT_EQ(log, Log{});
+}
+
+TEST_F(InputTest, ADoubleClickIsReportedAfterItsPress) {
+    QTest::mouseDClick(W("标签"), Qt::LeftButton);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), "标签 DoubleClick");
+    EXPECT_EQ(std::count(log.begin(), log.end(), "标签 DoubleClick"), 1);
+    log.clear();
+    QTest::mouseClick(W("标签"), Qt::LeftButton);
+    EXPECT_EQ(log, Log{"标签 LeftPress"});
 }
 
 TEST_F(InputTest, RightReleaseGoesToThePressedControl) {

@@ -26,6 +26,7 @@ inline std::vector<Control> TestWindowDesign() {
     Control button =
         MakeControl("超级按钮", Kind::SuperButton, kWindow, 220, 40, 100, 32, "开始抽奖");
     button.hint = Utf8ToGbk("点击开始");
+    button.keys = {"Space", "PgDown"};
     d.push_back(button);
     d.push_back(MakeControl("按钮", Kind::Button, kWindow, 330, 40, 80, 32, "确认"));
     Control edit = MakeControl("编辑框", Kind::EditBox, kWindow, 10, 140, 200, 22, "");
@@ -59,8 +60,9 @@ class ViewFixture {
         view.Build();
         view.ShowWindows();
         for (const std::string& name : model.Order(kWindow)) {
-            for (Event e : {Event::Click, Event::RightPress, Event::RightRelease, Event::LeftPress,
-                            Event::Tick, Event::ListClosed, Event::TabChanged}) {
+            for (Event e :
+                 {Event::Click, Event::RightPress, Event::RightRelease, Event::LeftPress,
+                  Event::DoubleClick, Event::Tick, Event::ListClosed, Event::TabChanged}) {
                 model.On({kWindow, name}, e, [this, name, e] { log.push_back(Entry(name, e)); });
             }
         }

@@ -1,0 +1,226 @@
+#include "journal/Journal.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "platform/Gbk.h"
+#include "platform/Text.h"
+#include "support/Harness.h"
+
+namespace lottery {
+namespace {
+
+using testing::Harness;
+
+JournalRecord Pick(int draw, int stage, const char* slot, int ticket, const std::string& shown) {
+    JournalRecord r;
+    r.kind = RecordKind::Pick;
+    r.draw = draw;
+    r.stage = stage;
+    r.slot = slot;
+    r.ticket = ticket;
+    r.shown = shown;
+    return r;
+}
+
+TEST(Journal, RecordsReadBackExactlyAndATornOneIsIgnored) {
+    JournalRecord build;
+    build.kind = RecordKind::Build;
+    build.time = "2026-12-31 20:00:00";
+    build.draw = 3;
+    build.count = 40;
+    build.plan = "5/10/20";
+    build.mode = "姓名"_gbk;
+    build.sha256 = Sha256Hex("x");
+    // Names with a tab, a percent sign, a GBK character ending in a backslash, an equals
+    // sign and bytes that are not GBK at all: all come back byte for byte.
+    JournalRecord odd = Pick(3, 1, "三等奖1", 17, "张\t三%20\x9C\x5C=\x80\xFF");
+    odd.time = "t";
+    JournalRecord redraw;
+    redraw.kind = RecordKind::Redraw;
+    redraw.draw = 3;
+    redraw.stage = 2;
+    redraw.slot = "三等奖7";
+    redraw.oldTicket = 9;
+    redraw.oldShown = "李四"_gbk;
+    redraw.ticket = 12;
+    redraw.shown = "王五"_gbk;
+    JournalRecord reset;
+    reset.kind = RecordKind::Reset;
+    reset.draw = 3;
+    reset.board = {{"三等奖1", "a=b"}, {"特等奖1", ""}};
+    JournalRecord end;
+    end.kind = RecordKind::End;
+    end.draw = 3;
+
+    std::string bytes;
+    const std::vector<JournalRecord> all = {build, odd, redraw, reset, end};
+    for (const auto& r : all) {
+        bytes += FormatRecord(r);
+    }
+    EXPECT_EQ(ParseJournal(bytes), all);
+    // A person reads it: labelled fields, one record a line.
+    EXPECT_NE(
+        GbkToUtf8(FormatRecord(redraw)).find("补抽\t轮=2\t奖位=三等奖7\t原票号=9\t原显示为=李四"),
+        std::string::npos);
+
+    // Torn at every byte of the last record: the earlier ones stay, the torn one is gone.
+    const std::string lastLine = FormatRecord(end);
+    for (std::size_t cut = 0; cut < lastLine.size(); ++cut) {
+        const std::string torn = bytes.substr(0, bytes.size() - lastLine.size() + cut);
+        const auto read = ParseJournal(torn);
+        ASSERT_EQ(read.size(), 4u) << cut;
+    }
+    // A changed byte fails the check.
+    std::string altered = FormatRecord(odd);
+    altered[altered.find("17")] = '7';
+    EXPECT_FALSE(ParseRecord(altered.substr(0, altered.size() - 2)));
+}
+
+class JournalOfADraw : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        h.Start();
+        h.services.AnswerAllMessages(true);
+        h.services.AnswerAllQuestions(0);
+        h.program->State().plan = {5, 10, 20};
+        h.program->State().mode = DisplayMode::Number;
+        h.model.SetCaption(Config("编辑框1"), testing::Roster(40));
+    }
+    std::vector<JournalRecord> Records() { return ParseJournal(h.dir.Read("date/抽奖记录.txt")); }
+    // The kinds of the records as letters: B build, P pick, R redraw, X reset, E end.
+    std::string Kinds() {
+        std::string kinds;
+        for (const auto& r : Records()) {
+            kinds += "BPRXEA"[static_cast<int>(r.kind)];
+        }
+        return kinds;
+    }
+    void Press() { h.Click(Main("超级按钮5")); }
+    Harness h;
+};
+
+TEST_F(JournalOfADraw, AWholeDraw) {
+    for (int press = 0; press < 8; ++press) {
+        Press();
+    }
+    EXPECT_EQ(Kinds(), "B" + std::string(40, 'P') + "E");
+    const auto records = Records();
+    EXPECT_EQ(records[0].count, 40);
+    EXPECT_EQ(records[0].plan, "5/10/20");
+    EXPECT_EQ(records[0].sha256, Sha256Hex(testing::Roster(40)));
+    EXPECT_EQ(GbkToUtf8(records[0].mode), "序号");
+    // Picks name the slot the board shows them in and the text it shows.
+    for (std::size_t i = 1; i <= 40; ++i) {
+        const JournalRecord& r = records[i];
+        const int stage = static_cast<int>((i - 1) / 5) + 1;
+        EXPECT_EQ(r.stage, stage);
+        if (stage <= 7) {
+            EXPECT_EQ(GbkToUtf8(h.model.Caption(Main(r.slot.c_str()))), std::to_string(r.ticket));
+        } else {
+            EXPECT_EQ(r.slot, i == 36 ? "特等奖1" : "");
+        }
+        EXPECT_EQ(r.shown, NumberToText(r.ticket));
+    }
+}
+
+TEST_F(JournalOfADraw, OperatorSequences) {
+    struct Case {
+        const char* what;
+        std::function<void(Harness&)> act;
+        std::string kinds;
+    };
+    const Case cases[] = {
+        {"reset after two presses",
+         [](Harness& run) {
+             run.Click(Main("超级按钮5"));
+             run.Click(Main("超级按钮5"));
+             run.Click(Main("超级按钮9"));
+         },
+         "B" + std::string(10, 'P') + "X"},
+        {"a press nested in the last pause of stage 4",
+         [](Harness& run) {
+             for (int i = 0; i < 3; ++i)
+                 run.Click(Main("超级按钮5"));
+             run.At(11000, [&run] { run.Click(Main("超级按钮5")); });  // in its 2 s pause
+             run.Click(Main("超级按钮5"));
+         },
+         "B" + std::string(25, 'P')},
+        {"a redraw",
+         [](Harness& run) {
+             run.Click(Main("超级按钮5"));
+             run.Input(Main("三等奖2"), Event::DoubleClick);
+         },
+         "B" + std::string(5, 'P') + "R"},
+        {"a reset of an empty board before any draw",
+         [](Harness& run) { run.Click(Main("超级按钮9")); }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(std::filesystem::path(h.dir.path()) / "date" /
+                                std::filesystem::u8path("抽奖记录.txt"));
+        c.act(h);
+        EXPECT_EQ(Kinds(), c.kinds);
+        h.Click(Main("超级按钮9"));
+    }
+    // The reset keeps the board it cleared.
+    std::filesystem::remove(std::filesystem::path(h.dir.path()) / "date" /
+                            std::filesystem::u8path("抽奖记录.txt"));
+    Press();
+    const std::string third1 = h.model.Caption(Main("三等奖1"));
+    h.Click(Main("超级按钮9"));
+    const auto records = Records();
+    ASSERT_EQ(records.back().kind, RecordKind::Reset);
+    ASSERT_EQ(records.back().board.size(), 5u);
+    EXPECT_EQ(records.back().board[0], std::make_pair(std::string("三等奖1"), third1));
+}
+
+TEST_F(JournalOfADraw, TheRedrawRecordSaysWhoWasReplacedByWhom) {
+    Press();
+    const std::string before = h.model.Caption(Main("三等奖3"));
+    h.Input(Main("三等奖3"), Event::DoubleClick);
+    const JournalRecord r = Records().back();
+    ASSERT_EQ(r.kind, RecordKind::Redraw);
+    EXPECT_EQ(r.slot, "三等奖3");
+    EXPECT_EQ(NumberToText(r.oldTicket), before);
+    EXPECT_EQ(r.oldShown, before);
+    EXPECT_EQ(r.shown, h.model.Caption(Main("三等奖3")));
+    EXPECT_NE(r.ticket, r.oldTicket);
+}
+
+// The file keeps the last draws only; the draw numbers go on counting.
+TEST_F(JournalOfADraw, TheJournalKeepsItsLastDraws) {
+    for (int draw = 1; draw <= Journal::kKeptDraws + 5; ++draw) {
+        Press();
+        h.Click(Main("超级按钮9"));
+    }
+    int builds = 0;
+    for (const auto& r : Records()) {
+        builds += r.kind == RecordKind::Build ? 1 : 0;
+    }
+    EXPECT_EQ(builds, Journal::kKeptDraws);
+    EXPECT_EQ(Records().front().draw, 6);
+    EXPECT_EQ(Records().back().draw, Journal::kKeptDraws + 5);
+}
+
+// A journal that cannot be written tells the operator once, and the draw goes on.
+TEST(Journal, AFailedWriteIsSaidOnceAndTheDrawGoesOn) {
+    Harness h(false);  // no date folder
+    h.Start();
+    h.services.AnswerAllMessages(true);
+    h.program->State().plan = {5, 10, 20};
+    h.model.SetCaption(Config("编辑框1"), testing::Roster(40));
+    h.Click(Main("超级按钮5"));
+    h.Click(Main("超级按钮5"));
+    EXPECT_EQ(h.program->State().stage, 2);
+    int warnings = 0;
+    for (const auto& m : h.services.messages) {
+        warnings += GbkToUtf8(m.text).find("抽奖记录无法写入") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(warnings, 1);
+}
+
+}  // namespace
+}  // namespace lottery

@@ -1,0 +1,181 @@
+// A draw interrupted at any point comes back as it was when the program starts again.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "journal/Journal.h"
+#include "platform/Gbk.h"
+#include "platform/Text.h"
+#include "support/Harness.h"
+#include "support/IniText.h"
+
+namespace lottery {
+namespace {
+
+using testing::Harness;
+
+// What the operator and the draw see of a run.
+struct Snapshot {
+    std::map<std::string, std::string> board;  // slot: caption
+    std::vector<int> pool;
+    int stage;
+    std::string button;
+    bool enabled;
+    bool operator==(const Snapshot&) const = default;
+};
+
+Snapshot Take(Harness& h) {
+    Snapshot s;
+    for (const ControlRef& slot : BoardSlots()) {
+        s.board[slot.control] = h.Text(slot);
+    }
+    s.pool = h.program->State().pool;
+    std::sort(s.pool.begin(), s.pool.end());
+    s.stage = h.program->State().stage;
+    s.button = h.Text(Main("超级按钮5"));
+    s.enabled = !h.model.Disabled(Main("超级按钮5"));
+    return s;
+}
+
+// A run directory whose remembered list is the 40 participants.
+void Install(Harness& h, const std::string& list) {
+    const std::string path = h.dir.Write("名单.txt", list);
+    h.dir.Write("date/pos.ini", testing::Entry("lujing", path) + testing::Entry("一等奖", "1") +
+                                    testing::Entry("二等奖", "1") + testing::Entry("三等奖", "1"));
+}
+
+void StartAnswering(Harness& h) {
+    h.services.AnswerAllMessages(true);
+    h.Start();
+}
+
+// The program killed after each stage (between presses) and, for a first-stage press, in
+// the pause between the picks and their copy to the board: the restart restores exactly
+// what the operator saw, and the rest of the draw gives 36 distinct winners.
+TEST(Recovery, AtEveryStageTheDrawComesBack) {
+    for (int presses = 1; presses <= 8; ++presses) {
+        for (bool midPause : {false, true}) {
+            if (midPause && presses > 3) {
+                continue;  // stages 1 to 3 pause before they copy
+            }
+            SCOPED_TRACE(std::to_string(presses) + (midPause ? " killed in the pause" : ""));
+            auto first = std::make_unique<Harness>();
+            Install(*first, testing::Roster(40));
+            StartAnswering(*first);
+            first->program->State().mode = DisplayMode::Name;
+            for (int p = 1; p < presses; ++p) {
+                first->Click(Main("超级按钮5"));
+            }
+            Snapshot expected;
+            if (midPause) {
+                // Killed 11 s into the press: rolled, picked, not yet on the board.
+                first->At(11000 + (presses == 1 ? 3000 : 0), [&] {
+                    expected = Take(*first);
+                    first->services.Exit(9);
+                });
+                first->Click(Main("超级按钮5"));
+                // The picks were on the disk before anyone saw them: they come back on
+                // the board.
+                const auto records = ParseJournal(first->dir.Read("date/抽奖记录.txt"));
+                for (const auto& r : records) {
+                    if (r.kind == RecordKind::Pick && r.stage == presses) {
+                        expected.board[r.slot] = GbkToUtf8(r.shown);
+                    }
+                }
+                expected.button = "继续抽奖";
+                expected.enabled = true;
+            } else {
+                first->Click(Main("超级按钮5"));
+                expected = Take(*first);
+            }
+            if (presses == 8) {
+                // A finished draw is ended in the journal: nothing to restore.
+                Harness again(first->dir);
+                StartAnswering(again);
+                EXPECT_TRUE(again.services.questionButtons.empty());
+                continue;
+            }
+
+            Harness again(first->dir);
+            again.services.AnswerQuestion(0);
+            StartAnswering(again);
+            ASSERT_EQ(again.services.questionButtons.size(), 1u);
+            EXPECT_EQ(again.services.questionButtons[0],
+                      (std::vector<std::string>{"恢复"_gbk, "不恢复"_gbk}));
+            EXPECT_EQ(again.services.questionDefaults[0], 0);  // Enter restores
+            EXPECT_EQ(Take(again), expected);
+            EXPECT_EQ(again.Text(Config("编辑人数")), "40");
+
+            again.program->State().mode = DisplayMode::Number;
+            while (again.program->State().stage < 8) {
+                again.Click(Main("超级按钮5"));
+            }
+            std::set<std::string> winners;
+            for (const ControlRef& slot : BoardSlots()) {
+                winners.insert(again.Text(slot));
+            }
+            EXPECT_EQ(winners.size(), 36u);
+            EXPECT_TRUE(again.program->State().pool.empty() ||
+                        again.program->State().pool.size() == 0u);
+        }
+    }
+}
+
+TEST(Recovery, AChangedListIsRefusedAndNoAbandonsTheDraw) {
+    auto first = std::make_unique<Harness>();
+    Install(*first, testing::Roster(40));
+    StartAnswering(*first);
+    first->Click(Main("超级按钮5"));
+    first->Click(Main("超级按钮5"));
+    const testing::TempDir& dir = first->dir;
+
+    // The list was edited since: refused, nothing changes, and the next start asks again.
+    Install(*first, testing::Roster(41));
+    {
+        Harness again(dir);
+        again.services.AnswerQuestion(0);
+        StartAnswering(again);
+        ASSERT_EQ(again.services.questionButtons.size(), 1u);
+        const auto& last = again.services.messages.back();
+        EXPECT_NE(GbkToUtf8(last.text).find("无法恢复：抽奖名单和那次抽奖时的名单不一样了"),
+                  std::string::npos);
+        EXPECT_EQ(again.program->State().stage, 0);
+        EXPECT_EQ(again.Text(Main("三等奖1")), "待抽奖");
+        EXPECT_EQ(again.Text(Main("超级按钮5")), "开始抽奖");
+    }
+    // The old list is back: "No" leaves the board empty and the draw abandoned for good.
+    Install(*first, testing::Roster(40));
+    {
+        Harness again(dir);
+        again.services.AnswerQuestion(1);
+        StartAnswering(again);
+        EXPECT_EQ(again.program->State().stage, 0);
+        EXPECT_EQ(again.Text(Main("三等奖1")), "待抽奖");
+        EXPECT_EQ(ParseJournal(dir.Read("date/抽奖记录.txt")).back().kind, RecordKind::Abandon);
+    }
+    {
+        Harness again(dir);
+        StartAnswering(again);
+        EXPECT_TRUE(again.services.questionButtons.empty());
+    }
+}
+
+// A redrawn slot comes back with its new winner, and neither winner returns to the pool.
+TEST(Recovery, ARedrawIsRestoredToo) {
+    auto first = std::make_unique<Harness>();
+    Install(*first, testing::Roster(40));
+    StartAnswering(*first);
+    first->services.AnswerAllQuestions(0);
+    first->Click(Main("超级按钮5"));
+    first->Input(Main("三等奖4"), Event::DoubleClick);
+    const Snapshot expected = Take(*first);
+    Harness again(first->dir);
+    again.services.AnswerQuestion(0);
+    StartAnswering(again);
+    EXPECT_EQ(Take(again), expected);
+    EXPECT_EQ(again.program->State().pool.size(), 34u);
+}
+
+}  // namespace
+}  // namespace lottery
