@@ -163,6 +163,21 @@ written=$(find /usr/bin -maxdepth 1 -newer "$work/stamp"; find "$share" -newer "
 [ -z "$written" ] || fail "written into the installation: $written"
 stop
 
+# A path into the installation keeps working, and the user's own picture is not replaced at
+# the next start: theirs is blue now, and the settings name the installed red one.
+convert -size 64x64 xc:blue "$user/background.jpg"
+cp "$user/background.jpg" "$work/blue.jpg"
+pos | sed "s|^背景图=.*|背景图=$share/background.jpg"$'\r'"|" | iconv -f UTF-8 -t GBK > "$work/pos.ini"
+mv "$work/pos.ini" "$user/date/pos.ini"
+grep -q "^背景图=$share/background.jpg"$'\r$' <(pos) || fail "pos.ini not rewritten: $(pos)"
+start "$work/home"
+window "翠鸮抽奖系统" > /dev/null || { cat "$work/stderr"; fail "no main window"; }
+settled_screen "$work/screen2.png"
+red=$(convert "$work/screen2.png" -crop 200x200+1000+550 +repage -format '%[fx:mean.r-mean.b]' info:)
+awk -v r="$red" 'BEGIN { exit !(r > 0.2) }' || fail "the installed picture is not shown ($red)"
+cmp -s "$work/blue.jpg" "$user/background.jpg" || fail "the user's own picture was replaced"
+stop
+
 # XDG_DATA_HOME wins over the home; a file the user already has is never replaced, the
 # missing ones are filled in.
 data="$work/data"
