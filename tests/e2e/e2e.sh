@@ -192,6 +192,48 @@ menu_exit)
     pid=""
     [ "$code" -eq 0 ] || fail "exit code $code"
     ;;
+installed_layout)
+    # Laid out as an installation (bin/ and share/luckydraw/, nothing beside the program), it
+    # keeps its files in a folder of the user's own, filled from the defaults.
+    prefix="$work/前缀"
+    mkdir -p "$prefix/bin" "$prefix/share/luckydraw"
+    cp "$binary" "$prefix/bin/"
+    cp -r "$(dirname "$binary")"/{date,Sound,background.jpg} "$prefix/share/luckydraw/"
+    HOME="$work/home" XDG_DATA_HOME="" start "$prefix/bin"
+    window "翠鸮抽奖系统" > /dev/null || fail "no main window"
+    user="$work/home/.local/share/luckydraw"
+    for file in date/pos.ini date/系统配置.ini Sound/背景音乐2.wav background.jpg; do
+        cmp -s "$prefix/share/luckydraw/$file" "$user/$file" || fail "$user/$file not filled"
+    done
+    [ ! -e "$prefix/bin/date" ] || fail "settings made beside an installed program"
+    ;;
+foreign_folder)
+    # Where GBK cannot hold the folder's name, no setting could be kept: the program says so
+    # and ends with 1, also when that folder is the per-user one, which it then does not make.
+    install "$work/抽奖🎉" "翠鸮软件工作室"
+    prefix="$work/前缀"
+    mkdir -p "$prefix/bin" "$prefix/share/luckydraw"
+    cp "$binary" "$prefix/bin/"
+    cp -r "$work/抽奖🎉/date" "$prefix/share/luckydraw/"
+    for run in beside per_user; do
+        if [ "$run" = beside ]; then
+            start "$work/抽奖🎉"
+        else
+            HOME="$work/家🎉" XDG_DATA_HOME="" start "$prefix/bin"
+        fi
+        box=$(window "信息：") || fail "$run: no message"
+        xdotool windowfocus --sync "$box" key Return
+        for i in $(seq 1 40); do
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.25
+        done
+        code=0
+        wait "$pid" || code=$?
+        pid=""
+        [ "$code" -eq 1 ] || fail "$run: exit code $code"
+    done
+    [ ! -e "$work/家🎉/.local/share/luckydraw" ] || fail "the per-user folder was made"
+    ;;
 right_drag)
     # The real mouse drags a drum label with the right button; on release its place lands in
     # the positions file under sections named like the keys.
