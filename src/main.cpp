@@ -64,15 +64,16 @@ int main(int argc, char* argv[]) {
     // setting could be read or kept. Say so rather than run without them.
     if (!lottery::Utf8ToGbkStrict(place.runFolder)) {
         const QString foreign = lottery::qt::ForeignCharacters(runDirectory);
-        const QString text = !place.perUser
-                                 ? QStringLiteral(
-                                       "程序所在文件夹的路径中有无法识别的字符（%1），"
-                                       "请把程序放到其它文件夹后再启动。")
-                                       .arg(foreign)
-                                 : QStringLiteral(
-                                       "保存设置的文件夹 %1 的路径中有无法识别的字符（%2），"
-                                       "请用环境变量 XDG_DATA_HOME 指定其它文件夹后再启动。")
-                                       .arg(runDirectory, foreign);
+        QString text = QStringLiteral(
+                           "程序所在文件夹的路径中有无法识别的字符（%1），"
+                           "请把程序放到其它文件夹后再启动。")
+                           .arg(foreign);
+        if (place.perUser) {
+            text = QStringLiteral(
+                       "保存设置的文件夹 %1 的路径中有无法识别的字符（%2），"
+                       "请用环境变量 XDG_DATA_HOME 指定其它文件夹后再启动。")
+                       .arg(runDirectory, foreign);
+        }
         QMessageBox box(QMessageBox::Critical, QStringLiteral("信息："), text, QMessageBox::Ok);
         box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
         box.exec();
