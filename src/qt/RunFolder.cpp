@@ -25,6 +25,24 @@ bool IsDirectory(const fs::path& path) {
     return fs::is_directory(path, error);
 }
 
+// Makes the folder and the missing ones above it, for the owner only, as the XDG base
+// directory rules ask of the data home.
+bool MakeFolders(const fs::path& folder) {
+    std::error_code error;
+    if (fs::is_directory(folder, error)) {
+        return true;
+    }
+    if (folder.has_parent_path() && folder.parent_path() != folder &&
+        !MakeFolders(folder.parent_path())) {
+        return false;
+    }
+    if (!fs::create_directory(folder, error) && !fs::is_directory(folder, error)) {
+        return false;
+    }
+    fs::permissions(folder, fs::perms::owner_all, error);
+    return true;
+}
+
 }  // namespace
 
 RunFolderChoice ChooseRunFolder(const RunFolderFacts& facts) {
@@ -70,11 +88,10 @@ RunFolderFacts GatherRunFolderFacts(const std::string& programFolder,
 }
 
 bool FillRunFolder(const std::string& runFolder, const std::string& defaultsFolder) {
-    std::error_code error;
-    fs::create_directories(fs::path(runFolder) / "date", error);
-    if (error) {
+    if (!MakeFolders(fs::path(runFolder) / "date")) {
         return false;
     }
+    std::error_code error;
     if (defaultsFolder.empty()) {
         return true;
     }

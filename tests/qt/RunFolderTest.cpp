@@ -182,13 +182,23 @@ TEST(RunFolderTest, FillCopiesTheDefaultsAndKeepsWhatIsThere) {
     EXPECT_EQ(Read(user / "date/pos.ini"), "moved by the user");
 }
 
-TEST(RunFolderTest, FillWithoutDefaultsMakesAnEmptySettingsFolder) {
+TEST(RunFolderTest, FillWithoutDefaultsMakesAnEmptySettingsFolderForTheOwnerOnly) {
     TempFolder root;
-    const fs::path user = root.path() / "data/luckydraw";
+    fs::permissions(root.path(), fs::perms::owner_all | fs::perms::group_all |
+                                     fs::perms::others_read | fs::perms::others_exec);
+    const fs::path user = root.path() / "home/.local/share/luckydraw";
     ASSERT_TRUE(FillRunFolder(user.string(), ""));
     EXPECT_TRUE(fs::is_directory(user / "date"));
     EXPECT_TRUE(fs::is_empty(user / "date"));
     EXPECT_EQ(std::distance(fs::directory_iterator(user), fs::directory_iterator()), 1);
+    // What was made is the owner's alone; what was there keeps its permissions.
+    for (const fs::path& made : {root.path() / "home", root.path() / "home/.local",
+                                 root.path() / "home/.local/share", user, user / "date"}) {
+        SCOPED_TRACE(made.string());
+        EXPECT_EQ(fs::status(made).permissions(), fs::perms::owner_all);
+    }
+    EXPECT_EQ(fs::status(root.path()).permissions() & fs::perms::others_read,
+              fs::perms::others_read);
 }
 
 TEST(RunFolderTest, FillReportsAFolderItCannotMake) {
