@@ -23,10 +23,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+source "$(dirname "$0")/../support/x11.sh"
+
 skip() {
     echo "SKIP: $*"
     exit 77
@@ -94,27 +92,7 @@ start() {
     ) &
     pid=$!
 }
-stop() {
-    kill "$pid"
-    wait "$pid" || true
-    pid=""
-}
-window() {
-    timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -1
-}
-settled_screen() {
-    local out=$1 i
-    import -window root "$out.prev.png"
-    for i in $(seq 1 40); do
-        sleep 0.25
-        import -window root "$out"
-        if [ "$(compare -metric AE "$out" "$out.prev.png" null: 2>&1 || true)" = "0" ]; then
-            return 0
-        fi
-        mv "$out" "$out.prev.png"
-    done
-    fail "the screen never settled"
-}
+
 # same_as_installed <user folder> <file>...: each file was copied from the installation.
 same_as_installed() {
     local folder=$1 file
@@ -131,14 +109,11 @@ touch "$work/stamp"
 # screen and shows the picture that the default settings name relative to the run directory.
 start "$work/home"
 main=$(window "翠鸮抽奖系统") || { cat "$work/stderr"; fail "no main window"; }
-geometry=$(xdotool getwindowgeometry "$main")
-grep -q "Position: 0,0" <<< "$geometry" || fail "not at the corner: $geometry"
-grep -q "Geometry: 1280x800" <<< "$geometry" || fail "not the screen's size: $geometry"
+covers_screen "$main"
 user="$work/home/.local/share/luckydraw"
 same_as_installed "$user" "${defaults[@]}"
 settled_screen "$work/screen.png"
-red=$(convert "$work/screen.png" -crop 200x200+1000+550 +repage -format '%[fx:mean.r-mean.b]' info:)
-awk -v r="$red" 'BEGIN { exit !(r > 0.2) }' || fail "no red background picture ($red)"
+shows_red_picture "$work/screen.png" "no red background picture"
 
 # A setting the program writes lands in the per-user folder: drag a drum label with the right
 # button and its new place is stored there; the installation stays as it was.
@@ -173,8 +148,7 @@ grep -q "^背景图=$share/background.jpg"$'\r$' <(pos) || fail "pos.ini not rew
 start "$work/home"
 window "翠鸮抽奖系统" > /dev/null || { cat "$work/stderr"; fail "no main window"; }
 settled_screen "$work/screen2.png"
-red=$(convert "$work/screen2.png" -crop 200x200+1000+550 +repage -format '%[fx:mean.r-mean.b]' info:)
-awk -v r="$red" 'BEGIN { exit !(r > 0.2) }' || fail "the installed picture is not shown ($red)"
+shows_red_picture "$work/screen2.png" "the installed picture is not shown"
 cmp -s "$work/blue.jpg" "$user/background.jpg" || fail "the user's own picture was replaced"
 stop
 
