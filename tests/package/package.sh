@@ -48,10 +48,12 @@ for library in libc6 libqt6widgets6 libsdl2-mixer; do
     grep -q "$library[^,]* (>= " <<< "$depends" || fail "no versioned $library in: $depends"
 done
 
-echo "lintian:"
-lintian --fail-on error --display-level ">=info" "$deb" 2>&1 | grep -v 'root privileges' |
-    tee "$work/lintian.txt" || true
-lintian --fail-on error "$deb" > /dev/null 2>&1 || fail "lintian finds errors"
+# Every tag down to the informational ones is shown; only errors fail.
+status=0
+lintian --fail-on error --display-level ">=info" "$deb" > "$work/lintian.txt" 2>&1 || status=$?
+echo "lintian: $(grep -vc 'root privileges' "$work/lintian.txt" || true) tags"
+grep -v 'root privileges' "$work/lintian.txt" || true
+[ "$status" -eq 0 ] || fail "lintian finds errors (exit status $status)"
 
 dpkg-deb -x "$deb" "$work/unpacked"
 for entry in "$work"/unpacked/usr/share/applications/*.desktop; do
