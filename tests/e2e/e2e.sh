@@ -149,12 +149,20 @@ menu_exit)
     [ "$code" -eq 0 ] || fail "exit code $code"
     ;;
 installed_layout)
-    # Laid out as an installation (bin/ and share/luckydraw/, nothing beside the program), it
-    # keeps its files in a folder of the user's own, filled from the defaults.
+    # cmake --install puts everything in the freedesktop places under the prefix; started from
+    # there, with nothing beside it, the program keeps its files in a folder of the user's
+    # own, filled from the installed defaults.
     prefix="$work/前缀"
-    mkdir -p "$prefix/bin" "$prefix/share/luckydraw"
-    cp "$binary" "$prefix/bin/"
-    cp -r "$(dirname "$binary")"/{date,Sound,background.jpg} "$prefix/share/luckydraw/"
+    cmake --install "$(dirname "$(dirname "$binary")")" --prefix "$prefix" > "$work/install.log"
+    for file in bin/luckydraw share/luckydraw/date/pos.ini share/luckydraw/date/系统配置.ini \
+        share/luckydraw/Sound/背景音乐2.wav share/luckydraw/background.jpg \
+        share/applications/example.cuixiao_studio.luckydraw.desktop \
+        share/metainfo/example.cuixiao_studio.luckydraw.metainfo.xml \
+        share/icons/hicolor/scalable/apps/example.cuixiao_studio.luckydraw.svg \
+        share/icons/hicolor/48x48/apps/example.cuixiao_studio.luckydraw.png \
+        share/man/man1/luckydraw.1.gz share/doc/luckydraw/copyright; do
+        [ -f "$prefix/$file" ] || fail "not installed: $file"
+    done
     HOME="$work/home" XDG_DATA_HOME="" start "$prefix/bin"
     window "翠鸮抽奖系统" > /dev/null || fail "no main window"
     user="$work/home/.local/share/luckydraw"
