@@ -66,7 +66,9 @@ pid_t Launch(const fs::path& program, bool exitAfterFirstFrame) {
         if (exitAfterFirstFrame) {
             setenv("LUCKYDRAW_BENCH_EXIT_AFTER_FIRST_FRAME", "1", 1);
         }
-        freopen("/dev/null", "w", stderr);
+        if (freopen("/dev/null", "w", stderr) == nullptr) {
+            // Then the program's messages show among the figures; it still runs.
+        }
         execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }

@@ -2,6 +2,7 @@
 // the real event loop, sound and files.
 #include <QApplication>
 #include <QDir>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
@@ -16,6 +17,7 @@
 #include "platform/Model.h"
 #include "qt/QtText.h"
 #include "qt/RealServices.h"
+#include "qt/RunFolder.h"
 #include "qt/SoundPlayer.h"
 #include "qt/View.h"
 
@@ -41,6 +43,10 @@ class FirstFrameExit : public QObject {
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("luckydraw"));
+    QApplication::setApplicationVersion(QStringLiteral(LUCKYDRAW_VERSION));
+    // Ties the windows to the menu entry, and gives them its icon once installed.
+    QApplication::setDesktopFileName(QStringLiteral(LUCKYDRAW_APP_ID));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(LUCKYDRAW_APP_ID)));
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 
@@ -49,21 +55,36 @@ int main(int argc, char* argv[]) {
                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         QApplication::installTranslator(&translator);
     }
-    // The default settings name their files relative to the program's folder.
-    const QString runDirectory = QCoreApplication::applicationDirPath();
-    QDir::setCurrent(runDirectory);
+    // Installed, the settings live in a folder of the user's own, made at the first start.
+    const lottery::qt::RunFolderChoice place =
+        lottery::qt::ChooseRunFolder(lottery::qt::GatherRunFolderFacts(
+            QCoreApplication::applicationDirPath().toStdString(), LUCKYDRAW_DEFAULTS_FROM_PROGRAM));
+    const QString runDirectory = QString::fromStdString(place.runFolder);
     // Every path the program keeps is GBK text; in a folder whose name GBK cannot hold, no
     // setting could be read or kept. Say so rather than run without them.
-    if (!lottery::Utf8ToGbkStrict(runDirectory.toStdString())) {
-        QMessageBox box(QMessageBox::Critical, QStringLiteral("信息："),
-                        QStringLiteral("程序所在文件夹的路径中有无法识别的字符（%1），"
-                                       "请把程序放到其它文件夹后再启动。")
-                            .arg(lottery::qt::ForeignCharacters(runDirectory)),
-                        QMessageBox::Ok);
+    if (!lottery::Utf8ToGbkStrict(place.runFolder)) {
+        const QString foreign = lottery::qt::ForeignCharacters(runDirectory);
+        QString text = QStringLiteral(
+                           "程序所在文件夹的路径中有无法识别的字符（%1），"
+                           "请把程序放到其它文件夹后再启动。")
+                           .arg(foreign);
+        if (place.perUser) {
+            text = QStringLiteral(
+                       "保存设置的文件夹 %1 的路径中有无法识别的字符（%2），"
+                       "请用环境变量 XDG_DATA_HOME 指定其它文件夹后再启动。")
+                       .arg(runDirectory, foreign);
+        }
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("信息："), text, QMessageBox::Ok);
         box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
         box.exec();
         return 1;
     }
+    if (place.perUser) {
+        // What is missing comes from the defaults; what the user has is never replaced.
+        lottery::qt::FillRunFolder(place.runFolder, place.defaultsFolder);
+    }
+    // The default settings name their files relative to the run directory.
+    QDir::setCurrent(runDirectory);
 
     FirstFrameExit firstFrame;
     if (std::getenv("LUCKYDRAW_BENCH_EXIT_AFTER_FIRST_FRAME") != nullptr) {
@@ -73,7 +94,7 @@ int main(int argc, char* argv[]) {
     lottery::qt::SoundPlayer sound;
     lottery::Model model;
     lottery::qt::View view(model);
-    lottery::qt::RealServices services(model, view, sound);
+    lottery::qt::RealServices services(model, view, sound, lottery::Utf8ToGbk(place.runFolder));
     lottery::Program program(model, services);
     view.Build();
     lottery::qt::Dispatch("start", [&] { program.Start(); });

@@ -110,8 +110,11 @@ void Commands::Minimise() {
 }
 
 void Commands::About() {
-    services_.MessageBox("翠鸮软件工作室 "_gbk + Utf8ToGbk(kContact), kIconInformation,
-                         "翠鸮抽奖系统V1.0版本"_gbk);
+    // Installed, the settings are not beside the program; the operator has to find them.
+    const std::string where = JoinPath(services_.RunDirectory(), "date");
+    services_.MessageBox(
+        "翠鸮软件工作室 "_gbk + Utf8ToGbk(kContact) + "\r\n设置保存在："_gbk + where,
+        kIconInformation, "翠鸮抽奖系统V"_gbk + LUCKYDRAW_VERSION + "版本"_gbk);
 }
 
 void Commands::ToggleTopMost() {

@@ -26,7 +26,8 @@ class Services {
   public:
     virtual ~Services() = default;
 
-    // The executable's folder as GBK text, without a trailing separator.
+    // The folder that holds date/, as GBK text without a trailing separator: the program's
+    // own folder, or the user's own one when the program is installed.
     virtual std::string RunDirectory() = 0;
 
     // Returns once ms have passed, dispatching events meanwhile (they run nested).

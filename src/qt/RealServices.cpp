@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/Gbk.h"
 #include "qt/FileFilter.h"
@@ -24,11 +25,11 @@
 
 namespace lottery::qt {
 
-RealServices::RealServices(Model& model, View& view, SoundPlayer& sound)
-    : model_(model), view_(view), sound_(sound) {}
+RealServices::RealServices(Model& model, View& view, SoundPlayer& sound, std::string runDirectory)
+    : model_(model), view_(view), sound_(sound), runDirectory_(std::move(runDirectory)) {}
 
 std::string RealServices::RunDirectory() {
-    return Utf8ToGbk(QCoreApplication::applicationDirPath().toStdString());
+    return runDirectory_;
 }
 
 void RealServices::Delay(int ms) {

@@ -15,7 +15,8 @@ namespace lottery::qt {
 
 class RealServices : public Services {
   public:
-    RealServices(Model& model, View& view, SoundPlayer& sound);
+    // runDirectory: GBK, where the settings live (see RunFolder.h).
+    RealServices(Model& model, View& view, SoundPlayer& sound, std::string runDirectory);
 
     std::string RunDirectory() override;
     void Delay(int ms) override;
@@ -49,6 +50,7 @@ class RealServices : public Services {
     UniformRandom random_;
     UniformRandom rollRandom_;
     PointerTracker pointer_;
+    std::string runDirectory_;
 };
 
 }  // namespace lottery::qt

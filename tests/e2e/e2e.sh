@@ -20,10 +20,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+source "$(dirname "$0")/../support/x11.sh"
 
 # install <dir> <company name> <pos.ini lines...>: the program and its sounds and picture in
 # <dir> (the run directory is the binary's folder), with settings files written as the
@@ -47,37 +44,6 @@ start() {
     pid=$!
 }
 
-stop() {
-    kill "$pid"
-    wait "$pid" || true
-    pid=""
-}
-
-# The id of the visible window named exactly $1, waiting up to 20 s for it.
-window() {
-    timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -1
-}
-
-# A screenshot of the screen once the picture has settled: two shots alike in a row.
-settled_screen() {
-    local out=$1 i
-    import -window root "$out.prev.png"
-    for i in $(seq 1 40); do
-        sleep 0.25
-        import -window root "$out"
-        if [ "$(compare -metric AE "$out" "$out.prev.png" null: 2>&1 || true)" = "0" ]; then
-            return 0
-        fi
-        mv "$out" "$out.prev.png"
-    done
-    fail "the screen never settled"
-}
-
-# Mean brightness (0..1) of a region WxH+X+Y of a picture.
-brightness() {
-    convert "$1" -crop "$2" +repage -colorspace Gray -format '%[fx:mean]' info:
-}
-
 case "$test_name" in
 covers_screen)
     # The main window covers the whole screen from its corner; the configuration window
@@ -85,15 +51,12 @@ covers_screen)
     install "$work/run" "翠鸮软件工作室"
     start "$work/run"
     main=$(window "翠鸮抽奖系统") || fail "no main window"
-    geometry=$(xdotool getwindowgeometry "$main")
-    grep -q "Position: 0,0" <<< "$geometry" || fail "not at the corner: $geometry"
-    grep -q "Geometry: 1280x800" <<< "$geometry" || fail "not the screen's size: $geometry"
+    covers_screen "$main"
     if xdotool search --onlyvisible --name '^配置$' > /dev/null; then
         fail "the configuration window is shown at start"
     fi
     settled_screen "$work/screen.png"
-    red=$(convert "$work/screen.png" -crop 200x200+1000+500 +repage -format '%[fx:mean.r-mean.b]' info:)
-    awk -v r="$red" 'BEGIN { exit !(r > 0.2) }' || fail "no red background picture ($red)"
+    shows_red_picture "$work/screen.png" "no red background picture"
     ;;
 titles_from_settings)
     # The company name from the settings file is drawn where the positions file puts its
@@ -182,15 +145,52 @@ menu_exit)
         sleep 0.25
     done
     xdotool key Up Return
-    for i in $(seq 1 40); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.25
-    done
-    kill -0 "$pid" 2>/dev/null && fail "still running after 退出软件"
-    code=0
-    wait "$pid" || code=$?
-    pid=""
+    wait_for_exit "still running after 退出软件"
     [ "$code" -eq 0 ] || fail "exit code $code"
+    ;;
+installed_layout)
+    # cmake --install puts everything in the freedesktop places under the prefix; started from
+    # there, with nothing beside it, the program keeps its files in a folder of the user's
+    # own, filled from the installed defaults.
+    prefix="$work/前缀"
+    cmake --install "$(dirname "$(dirname "$binary")")" --prefix "$prefix" > "$work/install.log"
+    for file in bin/luckydraw share/luckydraw/date/pos.ini share/luckydraw/date/系统配置.ini \
+        share/luckydraw/Sound/背景音乐2.wav share/luckydraw/background.jpg \
+        share/applications/example.cuixiao_studio.luckydraw.desktop \
+        share/metainfo/example.cuixiao_studio.luckydraw.metainfo.xml \
+        share/icons/hicolor/scalable/apps/example.cuixiao_studio.luckydraw.svg \
+        share/icons/hicolor/48x48/apps/example.cuixiao_studio.luckydraw.png \
+        share/man/man1/luckydraw.1.gz share/doc/luckydraw/copyright; do
+        [ -f "$prefix/$file" ] || fail "not installed: $file"
+    done
+    HOME="$work/home" XDG_DATA_HOME="" start "$prefix/bin"
+    window "翠鸮抽奖系统" > /dev/null || fail "no main window"
+    user="$work/home/.local/share/luckydraw"
+    for file in date/pos.ini date/系统配置.ini Sound/背景音乐2.wav background.jpg; do
+        cmp -s "$prefix/share/luckydraw/$file" "$user/$file" || fail "$user/$file not filled"
+    done
+    [ ! -e "$prefix/bin/date" ] || fail "settings made beside an installed program"
+    ;;
+foreign_folder)
+    # Where GBK cannot hold the folder's name, no setting could be kept: the program says so
+    # and ends with 1, also when that folder is the per-user one, which it then does not make.
+    install "$work/抽奖🎉" "翠鸮软件工作室"
+    prefix="$work/前缀"
+    mkdir -p "$prefix/bin" "$prefix/share/luckydraw"
+    cp "$binary" "$prefix/bin/"
+    cp -r "$work/抽奖🎉/date" "$prefix/share/luckydraw/"
+    for run in beside per_user; do
+        if [ "$run" = beside ]; then
+            start "$work/抽奖🎉"
+        else
+            HOME="$work/家🎉" XDG_DATA_HOME="" start "$prefix/bin"
+        fi
+        box=$(window "信息：") || fail "$run: no message"
+        xdotool windowfocus --sync "$box" key Return
+        wait_for_exit "$run: still running after the message"
+        [ "$code" -eq 1 ] || fail "$run: exit code $code"
+    done
+    [ ! -e "$work/家🎉/.local/share/luckydraw" ] || fail "the per-user folder was made"
     ;;
 right_drag)
     # The real mouse drags a drum label with the right button; on release its place lands in

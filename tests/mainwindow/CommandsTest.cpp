@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -188,8 +189,12 @@ TEST(Commands, EveryButtonAndMenuItemDoesItsJob) {
              const std::string text = GbkToUtf8(m.text);
              EXPECT_EQ(text.rfind("翠鸮软件工作室 ", 0), 0u) << text;
              EXPECT_GT(text.size(), std::string("翠鸮软件工作室 ").size());
+             // Where the settings live, wherever that is.
+             const std::string where =
+                 "\r\n设置保存在：" + GbkToUtf8(h.services.RunDirectory()) + "/date";
+             EXPECT_EQ(text.substr(text.size() - std::min(text.size(), where.size())), where);
              EXPECT_EQ(m.icon, kIconInformation);
-             EXPECT_EQ(GbkToUtf8(m.title), "翠鸮抽奖系统V1.0版本");
+             EXPECT_EQ(GbkToUtf8(m.title), "翠鸮抽奖系统V" LUCKYDRAW_VERSION "版本");
          }},
     };
     for (const Case& c : cases) {

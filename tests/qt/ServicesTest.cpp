@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "TestWindow.h"
+#include "platform/Gbk.h"
 #include "qt/RealServices.h"
 
 namespace lottery::qt::testing {
@@ -28,7 +29,8 @@ class ServicesTest : public ::testing::Test, public ViewFixture {
     }
 
     SoundPlayer sound;
-    RealServices services{model, view, sound};
+    const std::string runDirectory = Utf8ToGbk("/tmp/抽奖运行目录");
+    RealServices services{model, view, sound, runDirectory};
 };
 
 TEST_F(ServicesTest, DelayDispatchesEventsAndANestedLongerDelayHoldsIt) {
@@ -137,10 +139,8 @@ TEST_F(ServicesTest, ScreenshotIsA24BitBmpOfTheWholeWindow) {
     EXPECT_EQ(services.Screenshot("没有的窗口"), "");
 }
 
-TEST_F(ServicesTest, RunDirectoryIsTheProgramsFolder) {
-    EXPECT_EQ(GbkToUtf8(services.RunDirectory()),
-              QCoreApplication::applicationDirPath().toStdString());
-    EXPECT_NE(services.RunDirectory().back(), '/');
+TEST_F(ServicesTest, RunDirectoryIsTheFolderChosenAtStart) {
+    EXPECT_EQ(services.RunDirectory(), runDirectory);
 }
 
 }  // namespace

@@ -1,0 +1,27 @@
+# The .deb: `cmake --build build --target package`. Dependencies come from dpkg-shlibdeps,
+# the version from project().
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME luckydraw)
+set(CPACK_PACKAGE_VENDOR "翠鸮软件工作室")
+set(CPACK_PACKAGE_CONTACT "翠鸮软件工作室 <support@cuixiao-studio.example>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "full-screen prize draw for company parties")
+# The synopsis is the summary above; CPack indents these lines and marks the empty one.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "翠鸮抽奖系统 is a prize draw for year-end parties, run by an operator on a
+computer wired to a projector. Five large labels roll ticket numbers or names
+and stop on five winners drawn without repetition; the winners fill the prize
+board, which can be saved as a text file with a screenshot beside it.
+
+Installed, the program keeps each user's settings, lists and layouts in
+~/.local/share/luckydraw.")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Chinese text needs a font with real bold faces; without it the screen is unreadable.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-cjk")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+include(CPack)
