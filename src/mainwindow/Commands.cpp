@@ -113,7 +113,10 @@ void Commands::About() {
     // Installed, the settings are not beside the program; the operator has to find them.
     const std::string where = JoinPath(services_.RunDirectory(), "date");
     services_.MessageBox(
-        "翠鸮软件工作室 "_gbk + Utf8ToGbk(kContact) + "\r\n设置保存在："_gbk + where,
+        "翠鸮软件工作室 "_gbk + Utf8ToGbk(kContact) + "\r\n设置保存在："_gbk + where +
+            "\r\n\r\n翻页笔或键盘：空格、回车、PageDown、→、↓ 开始或继续抽奖。"
+            "\r\n中奖者不在场：双击奖位上的名字可以为该奖位重新抽取。"
+            "\r\n每位中奖者都即时记在 date/抽奖记录.txt，程序意外退出后下次启动可以恢复。"_gbk,
         kIconInformation, "翠鸮抽奖系统V"_gbk + LUCKYDRAW_VERSION + "版本"_gbk);
 }
 

@@ -133,6 +133,74 @@ import_spreadsheet)
     cmp -s "$csv" "$work/original.csv" || fail "the spreadsheet was changed"
     iconv -f GBK -t UTF-8 "$work/run/date/pos.ini" | grep -q "^lujing=$kept" || fail "list not remembered"
     ;;
+kill_and_restore)
+    # The real program killed (-9) while stage 3 rolls and again after stage 5: each start
+    # offers the unfinished draw, Enter restores it with the board exactly as it was, and the
+    # draw ends with 36 distinct winners. The operator presses with the keyboard throughout.
+    install "$work/run" "翠鸮软件工作室" "lujing=$work/run/名单.txt" "外形框1x=900" "外形框1y=20" \
+        "超级按钮5x=560" "超级按钮5y=600"
+    for i in $(seq 1 40); do printf '%d员工%d号\r\n' "$i" "$((i * 7))"; done |
+        sed 's/^\([0-9]*\)\(员工[0-9]*号\)\r$/\1\2\1\r/' | iconv -f UTF-8 -t GBK > "$work/run/名单.txt"
+    journal="$work/run/date/抽奖记录.txt"
+    board=336x544+900+20
+    picks() { iconv -f GBK -t UTF-8 "$journal" 2>/dev/null | grep -c $'\t抽中\t' || true; }
+    wait_picks() {
+        local i
+        for i in $(seq 1 120); do [ "$(picks)" -ge "$1" ] && return 0; sleep 0.25; done
+        fail "no $1 picks in the journal: $(picks)"
+    }
+    answer() { xdotool windowfocus --sync "$(window "$1")" key Return || fail "no box $1"; }
+    press() { xdotool windowfocus --sync "$(window 翠鸮抽奖系统)" key space; }
+    # A press that fills stage $1 (the picks reach the board after a pause of up to 3 s).
+    stage() {
+        press
+        [ "$1" = 1 ] && answer 请核对信息
+        wait_picks $(($1 * 5))
+        case $1 in 4 | 6 | 7 | 8) answer "信息：" ;; esac
+        sleep 3.5
+    }
+    restart() {
+        start "$work/run"
+        answer 请核对信息  # the remembered list of 40, summed up
+        question=$(window 恢复抽奖) || fail "no offer to restore"
+        xdotool windowfocus --sync "$question" key Return
+        window 翠鸮抽奖系统 > /dev/null || fail "no main window"
+        settled_screen "$work/restored.png"
+    }
+    same_board() {
+        local differing
+        convert "$1" -crop $board +repage "$work/board1.png"
+        convert "$2" -crop $board +repage "$work/board2.png"
+        differing=$(compare -metric AE "$work/board1.png" "$work/board2.png" null: 2>&1 || true)
+        [ "$differing" = 0 ] || fail "the board differs in $differing pixels"
+    }
+
+    start "$work/run"
+    answer 请核对信息
+    window 翠鸮抽奖系统 > /dev/null || fail "no main window"
+    stage 1
+    stage 2
+    settled_screen "$work/after2.png"
+    press
+    sleep 5  # rolling
+    kill -9 "$pid"; wait "$pid" 2>/dev/null || true; pid=""
+    restart
+    same_board "$work/after2.png" "$work/restored.png"
+    for s in 3 4 5; do stage $s; done
+    settled_screen "$work/after5.png"
+    kill -9 "$pid"; wait "$pid" 2>/dev/null || true; pid=""
+    restart
+    same_board "$work/after5.png" "$work/restored.png"
+    for s in 6 7 8; do stage $s; done
+
+    records=$(iconv -f GBK -t UTF-8 "$journal")
+    [ "$(grep -c $'\t开始\t' <<< "$records")" = 1 ] || fail "the pool was built again: $records"
+    slots=$(grep $'\t抽中\t' <<< "$records" | grep -v $'奖位=\t' | sed 's/.*奖位=\([^\t]*\).*/\1/' | sort -u | wc -l)
+    tickets=$(grep $'\t抽中\t' <<< "$records" | sed 's/.*票号=\([0-9]*\).*/\1/' | sort -u | wc -l)
+    [ "$slots" = 36 ] || fail "$slots slots filled"
+    [ "$tickets" = 40 ] || fail "$tickets distinct tickets drawn"
+    grep -q $'\t结束\t' <<< "$records" || fail "the draw did not end: $records"
+    ;;
 menu_exit)
     # A right click on the background opens the menu; its last item ends the program with 0.
     install "$work/run" "翠鸮软件工作室"

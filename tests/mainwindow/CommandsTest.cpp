@@ -192,7 +192,9 @@ TEST(Commands, EveryButtonAndMenuItemDoesItsJob) {
              // Where the settings live, wherever that is.
              const std::string where =
                  "\r\n设置保存在：" + GbkToUtf8(h.services.RunDirectory()) + "/date";
-             EXPECT_EQ(text.substr(text.size() - std::min(text.size(), where.size())), where);
+             EXPECT_NE(text.find(where + "\r\n"), std::string::npos) << text;
+             // And how to run the draw from a presenter remote.
+             EXPECT_NE(text.find("空格、回车、PageDown、→、↓ 开始或继续抽奖"), std::string::npos);
              EXPECT_EQ(m.icon, kIconInformation);
              EXPECT_EQ(GbkToUtf8(m.title), "翠鸮抽奖系统V" LUCKYDRAW_VERSION "版本");
          }},
