@@ -26,6 +26,16 @@ std::vector<ControlRef> Slots(const char* prefix, int first) {
     return slots;
 }
 
+// "三等奖第3位" for the slot 三等奖3, "特等奖" for the single special prize; GBK.
+std::string SlotTitle(const std::string& slot) {
+    const std::size_t digits = slot.find_first_of("0123456789");
+    const std::string prize = slot.substr(0, digits);
+    if (prize == "特等奖" || digits == std::string::npos) {
+        return Utf8ToGbk(prize);
+    }
+    return Utf8ToGbk(prize + "第" + slot.substr(digits) + "位");
+}
+
 struct StagePauses {
     int before;
     int after;
@@ -511,7 +521,7 @@ void DrawEngine::Redraw(const std::string& slot) {
     }
     const ControlRef label = Main(slot.c_str());
     const std::string old = model_.Caption(label);
-    if (services_.Ask(slot + "的中奖者“"_gbk + old +
+    if (services_.Ask(SlotTitle(slot) + "的中奖者“"_gbk + old +
                           "”不在场，要为这个奖位重新抽取一位吗？\r\n"
                           "重新抽取后，“"_gbk +
                           old + "”不再参加本次抽奖。"_gbk,
@@ -547,6 +557,14 @@ void DrawEngine::Redraw(const std::string& slot) {
     journal_.Append({redraw});
     model_.SetCaption(label, redraw.shown);
     state_.boardTickets[slot] = redraw.ticket;
+    // The drums still show the last round: the one that showed the absent winner shows the
+    // new one.
+    const auto round = StageSlots(state_.stage);
+    for (std::size_t k = 0; k < round.size(); ++k) {
+        if (round[k].control == slot) {
+            model_.SetCaption(Drum(static_cast<int>(k) + 1), redraw.shown);
+        }
+    }
     services_.StopAllSounds();
     StartSound("结束抽奖", false);
     model_.SetDisabled(button, wasDisabled);

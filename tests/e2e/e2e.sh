@@ -108,13 +108,11 @@ import_spreadsheet)
     config=$(window "配置") || fail "no configuration window"
     eval "$(xdotool getwindowgeometry --shell "$config")"
     xdotool mousemove $((X + 437)) $((Y + 90)) click 1
-    for i in $(seq 1 40); do  # the file dialog is the program's third window
-        [ "$(xdotool search --onlyvisible --class luckydraw | wc -l)" -ge 3 ] && break
-        sleep 0.25
-    done
-    sleep 1  # until the dialog has the keyboard
-    xdotool type --delay 20 "$csv"
-    sleep 0.5  # the name box completes what was typed before it takes Return
+    dialog=$(window 打开) || fail "no file dialog"
+    xdotool windowfocus --sync "$dialog"
+    sleep 1  # until the name box has the keyboard
+    xdotool type --delay 30 "$csv"
+    sleep 1  # the name box completes what was typed before it takes Return
     xdotool key Return
     question=$(window "请核对名单") || fail "no question about the numbering"
     import -window root "$work/question.png"

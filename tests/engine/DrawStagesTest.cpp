@@ -554,8 +554,9 @@ TEST_F(Draw, RedrawReplacesAnAbsentWinner) {
     h.Input(Main("三等奖2"), Event::DoubleClick);
     EXPECT_EQ(Caption("三等奖2"), absent);
     EXPECT_EQ(state().pool, pool);
-    EXPECT_NE(GbkToUtf8(h.services.messages.back().text).find("“" + absent + "”不在场"),
-              std::string::npos);
+    EXPECT_EQ(GbkToUtf8(h.services.messages.back().text)
+                  .rfind("三等奖第2位的中奖者“" + absent + "”不在场", 0),
+              0u);
     EXPECT_EQ(h.services.questionDefaults.back(), 1);
 
     h.services.AnswerQuestion(0);
@@ -563,6 +564,7 @@ TEST_F(Draw, RedrawReplacesAnAbsentWinner) {
     h.Input(Main("三等奖2"), Event::DoubleClick);
     const std::string replacement = Caption("三等奖2");
     EXPECT_NE(replacement, absent);
+    EXPECT_EQ(Caption("透明标签2"), replacement);  // the drum of that slot too
     EXPECT_EQ(state().pool.size(), pool.size() - 1);
     EXPECT_EQ(std::count(state().pool.begin(), state().pool.end(), std::stoi(absent)), 0);
     EXPECT_EQ(std::count(state().pool.begin(), state().pool.end(), std::stoi(replacement)), 0);
