@@ -2,14 +2,18 @@
 // the real event loop, sound and files.
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStyleFactory>
+#include <QTextStream>
 #include <QTranslator>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "mainwindow/Program.h"
 #include "platform/Gbk.h"
@@ -34,6 +38,46 @@ class FirstFrameExit : public QObject {
         }
         return false;
     }
+};
+
+// For the end-to-end tests: once the main window has painted, writes where the big elements
+// of the draw screen landed on the screen and the pixel size of their letters, one line each:
+// name, left, top, width, height, letter pixels (0 for none).
+class LayoutDump : public QObject {
+  public:
+    LayoutDump(const lottery::qt::View& view, QString path) : view_(view), path_(std::move(path)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!done_ && event->type() == QEvent::Paint &&
+            watched == view_.WindowWidget(lottery::kMainWindow)) {
+            done_ = true;
+            QMetaObject::invokeMethod(
+                this, [this] { Write(); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+  private:
+    void Write() const {
+        QFile file(path_);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+            return;
+        }
+        QTextStream out(&file);
+        for (const char* name :
+             {"图片框1", "外形框31", "超级按钮3", "外形框1", "透明标签7", "超级按钮5", "透明标签6",
+              "透明标签8", "透明标签1", "透明标签2", "透明标签3", "透明标签4", "透明标签5"}) {
+            const QWidget* w = view_.Widget({lottery::kMainWindow, name});
+            if (w == nullptr) {
+                continue;
+            }
+            const QRect r(w->mapToGlobal(QPoint(0, 0)), w->size());
+            out << QString::fromUtf8(name) << ' ' << r.x() << ' ' << r.y() << ' ' << r.width()
+                << ' ' << r.height() << ' ' << std::max(w->font().pixelSize(), 0) << '\n';
+        }
+    }
+    const lottery::qt::View& view_;
+    QString path_;
+    bool done_ = false;
 };
 
 }  // namespace
@@ -76,6 +120,10 @@ int main(int argc, char* argv[]) {
     lottery::qt::RealServices services(model, view, sound);
     lottery::Program program(model, services);
     view.Build();
+    LayoutDump layout(view, qEnvironmentVariable("LUCKYDRAW_E2E_LAYOUT"));
+    if (qEnvironmentVariableIsSet("LUCKYDRAW_E2E_LAYOUT")) {
+        QApplication::instance()->installEventFilter(&layout);
+    }
     lottery::qt::Dispatch("start", [&] { program.Start(); });
 
     view.ShowWindows();
