@@ -2,6 +2,7 @@
 // the real event loop, sound and files.
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <utility>
 
 #include "mainwindow/Program.h"
@@ -38,6 +40,62 @@ class FirstFrameExit : public QObject {
         }
         return false;
     }
+};
+
+// For the stage benchmark: the time each frame of the main window takes to paint (one
+// update request, painting and handing the picture to the display), a line "frame <ms>"
+// each; and after the first frame, twenty full repaints of every widget into a picture of
+// the window's size, "full <ms>" each.
+class FrameTimes : public QObject {
+  public:
+    FrameTimes(const lottery::qt::View& view, const QString& path)
+        : view_(view), out_(std::fopen(path.toLocal8Bit().constData(), "w")) {}
+    ~FrameTimes() override {
+        if (out_ != nullptr) {
+            std::fclose(out_);
+        }
+    }
+    FrameTimes(const FrameTimes&) = delete;
+    FrameTimes& operator=(const FrameTimes&) = delete;
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        QWidget* main = view_.WindowWidget(lottery::kMainWindow);
+        if (out_ == nullptr || inside_ || watched != main ||
+            event->type() != QEvent::UpdateRequest) {
+            return false;
+        }
+        inside_ = true;
+        QElapsedTimer took;
+        took.start();
+        QCoreApplication::sendEvent(watched, event);
+        Log("frame", took.nsecsElapsed());
+        inside_ = false;
+        if (!fullDone_) {
+            fullDone_ = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this, main] {
+                    for (int i = 0; i < 20; ++i) {
+                        QElapsedTimer full;
+                        full.start();
+                        const QPixmap picture = main->grab();
+                        Log("full", full.nsecsElapsed());
+                    }
+                },
+                Qt::QueuedConnection);
+        }
+        return true;
+    }
+
+  private:
+    void Log(const char* what, qint64 ns) {
+        std::fprintf(out_, "%s %.3f\n", what, static_cast<double>(ns) / 1e6);
+        std::fflush(out_);
+    }
+    const lottery::qt::View& view_;
+    std::FILE* out_;
+    bool inside_ = false;
+    bool fullDone_ = false;
 };
 
 // For the end-to-end tests: once the main window has painted, writes where the big elements
@@ -123,6 +181,11 @@ int main(int argc, char* argv[]) {
     LayoutDump layout(view, qEnvironmentVariable("LUCKYDRAW_E2E_LAYOUT"));
     if (qEnvironmentVariableIsSet("LUCKYDRAW_E2E_LAYOUT")) {
         QApplication::instance()->installEventFilter(&layout);
+    }
+    std::unique_ptr<FrameTimes> frames;
+    if (qEnvironmentVariableIsSet("LUCKYDRAW_BENCH_FRAMES")) {
+        frames = std::make_unique<FrameTimes>(view, qEnvironmentVariable("LUCKYDRAW_BENCH_FRAMES"));
+        QApplication::instance()->installEventFilter(frames.get());
     }
     lottery::qt::Dispatch("start", [&] { program.Start(); });
 
