@@ -50,6 +50,9 @@ def main():
                       ("endmusie", "Sound/结束抽奖.wav"), ("bjmusie", "Sound/颁奖声音.wav"),
                       ("背景图", "background.jpg")]:
         sections.append((key, [(key, path)]))
+    # The places above are measured on a 1280 x 800 stage, which the program scales to
+    # whatever screen it fills.
+    sections.append(("Stage", [("Width", "1280"), ("Height", "800")]))
     write_ini("pos.ini", sections)
 
 

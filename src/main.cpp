@@ -2,15 +2,21 @@
 // the real event loop, sound and files.
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStyleFactory>
+#include <QTextStream>
 #include <QTranslator>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <utility>
 
 #include "mainwindow/Program.h"
 #include "platform/Gbk.h"
@@ -36,6 +42,102 @@ class FirstFrameExit : public QObject {
         }
         return false;
     }
+};
+
+// For the stage benchmark: the time each frame of the main window takes to paint (one
+// update request, painting and handing the picture to the display), a line "frame <ms>"
+// each; and after the first frame, twenty full repaints of every widget into a picture of
+// the window's size, "full <ms>" each.
+class FrameTimes : public QObject {
+  public:
+    FrameTimes(const lottery::qt::View& view, const QString& path)
+        : view_(view), out_(std::fopen(path.toLocal8Bit().constData(), "w")) {}
+    ~FrameTimes() override {
+        if (out_ != nullptr) {
+            std::fclose(out_);
+        }
+    }
+    FrameTimes(const FrameTimes&) = delete;
+    FrameTimes& operator=(const FrameTimes&) = delete;
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        QWidget* main = view_.WindowWidget(lottery::kMainWindow);
+        if (out_ == nullptr || inside_ || watched != main ||
+            event->type() != QEvent::UpdateRequest) {
+            return false;
+        }
+        inside_ = true;
+        QElapsedTimer took;
+        took.start();
+        QCoreApplication::sendEvent(watched, event);
+        Log("frame", took.nsecsElapsed());
+        inside_ = false;
+        if (!fullDone_) {
+            fullDone_ = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this, main] {
+                    for (int i = 0; i < 20; ++i) {
+                        QElapsedTimer full;
+                        full.start();
+                        const QPixmap picture = main->grab();
+                        Log("full", full.nsecsElapsed());
+                    }
+                },
+                Qt::QueuedConnection);
+        }
+        return true;
+    }
+
+  private:
+    void Log(const char* what, qint64 ns) {
+        std::fprintf(out_, "%s %.3f\n", what, static_cast<double>(ns) / 1e6);
+        std::fflush(out_);
+    }
+    const lottery::qt::View& view_;
+    std::FILE* out_;
+    bool inside_ = false;
+    bool fullDone_ = false;
+};
+
+// For the end-to-end tests: once the main window has painted, writes where the big elements
+// of the draw screen landed on the screen and the pixel size of their letters, one line each:
+// name, left, top, width, height, letter pixels (0 for none).
+class LayoutDump : public QObject {
+  public:
+    LayoutDump(const lottery::qt::View& view, QString path) : view_(view), path_(std::move(path)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!done_ && event->type() == QEvent::Paint &&
+            watched == view_.WindowWidget(lottery::kMainWindow)) {
+            done_ = true;
+            QMetaObject::invokeMethod(
+                this, [this] { Write(); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+  private:
+    void Write() const {
+        QFile file(path_);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+            return;
+        }
+        QTextStream out(&file);
+        for (const char* name :
+             {"图片框1", "外形框31", "超级按钮3", "外形框1", "透明标签7", "超级按钮5", "透明标签6",
+              "透明标签8", "透明标签1", "透明标签2", "透明标签3", "透明标签4", "透明标签5"}) {
+            const QWidget* w = view_.Widget({lottery::kMainWindow, name});
+            if (w == nullptr) {
+                continue;
+            }
+            const QRect r(w->mapToGlobal(QPoint(0, 0)), w->size());
+            out << QString::fromUtf8(name) << ' ' << r.x() << ' ' << r.y() << ' ' << r.width()
+                << ' ' << r.height() << ' ' << std::max(w->font().pixelSize(), 0) << '\n';
+        }
+    }
+    const lottery::qt::View& view_;
+    QString path_;
+    bool done_ = false;
 };
 
 }  // namespace
@@ -97,6 +199,15 @@ int main(int argc, char* argv[]) {
     lottery::qt::RealServices services(model, view, sound, lottery::Utf8ToGbk(place.runFolder));
     lottery::Program program(model, services);
     view.Build();
+    LayoutDump layout(view, qEnvironmentVariable("LUCKYDRAW_E2E_LAYOUT"));
+    if (qEnvironmentVariableIsSet("LUCKYDRAW_E2E_LAYOUT")) {
+        QApplication::instance()->installEventFilter(&layout);
+    }
+    std::unique_ptr<FrameTimes> frames;
+    if (qEnvironmentVariableIsSet("LUCKYDRAW_BENCH_FRAMES")) {
+        frames = std::make_unique<FrameTimes>(view, qEnvironmentVariable("LUCKYDRAW_BENCH_FRAMES"));
+        QApplication::instance()->installEventFilter(frames.get());
+    }
     lottery::qt::Dispatch("start", [&] { program.Start(); });
 
     view.ShowWindows();

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "mainwindow/MainWindowDesign.h"
+#include "mainwindow/ScreenChoice.h"
 #include "platform/Files.h"
 #include "platform/Gbk.h"
 #include "platform/Text.h"
@@ -61,6 +62,10 @@ void Commands::Connect() {
     on("退出软件", Event::Selected, [this] { Exit(); });
     // Closed by the window system (Alt+F4): the same question as the exit command.
     model_.OnCanClose(kMainWindow, [this] { return ConfirmLeaving("退出程序", "退出"); });
+    for (int k = 0; k < kScreenItems; ++k) {
+        model_.On(ScreenItem(k), Event::Selected,
+                  [this, k] { ChooseScreen(static_cast<std::size_t>(k)); });
+    }
 }
 
 bool Commands::ConfirmLeaving(const char* action, const char* button) {
@@ -130,8 +135,42 @@ void Commands::ToggleTopMost() {
 }
 
 void Commands::PopupMenu() {
+    OfferScreens();
     const Point mouse = services_.MousePosition();
     services_.PopupMenu(Main("设置"), {mouse.x + 3, mouse.y + 3});
+}
+
+void Commands::OfferScreens() {
+    offered_ = services_.Screens();
+    if (offered_.size() > static_cast<std::size_t>(kScreenItems)) {
+        offered_.resize(kScreenItems);
+    }
+    model_.SetVisible(Main(kScreensMenu), offered_.size() > 1);
+    for (int k = 0; k < kScreenItems; ++k) {
+        const auto index = static_cast<std::size_t>(k);
+        const bool offered = index < offered_.size();
+        model_.SetVisible(ScreenItem(k), offered);
+        if (offered) {
+            model_.SetCaption(ScreenItem(k), ScreenCaption(k + 1, offered_[index]));
+            model_.SetChecked(ScreenItem(k), offered_[index].name == main_.screen);
+        }
+    }
+}
+
+// The draw moves to the chosen screen at once and starts there next time. The stage goes
+// with it unchanged, so the places keep their look on a screen of another size.
+void Commands::ChooseScreen(std::size_t index) {
+    if (index >= offered_.size()) {
+        return;
+    }
+    const std::string name = offered_[index].name;
+    if (!settings_.StageSize()) {
+        const Control& stage = model_.At(MainWindowRef());
+        settings_.WriteStageSize({stage.width, stage.height});
+    }
+    settings_.WriteScreen(name);
+    main_.screen = name;
+    services_.UseScreen(name);
 }
 
 std::optional<std::string> Commands::ChooseFile(const char* dialog) {

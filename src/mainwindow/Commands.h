@@ -2,6 +2,7 @@
 // The main window's top-bar buttons, its popup menu and its minor events.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/DrawState.h"
 #include "export/WinnersExport.h"
@@ -29,6 +30,9 @@ class Commands {
     // Driven by its own caption: "i" while on top.
     void ToggleTopMost();
     void PopupMenu();
+    // The screens item of the menu lists the attached screens when there are several.
+    void OfferScreens();
+    void ChooseScreen(std::size_t index);
     void ChooseBackgroundPicture();
     void ChooseBackgroundMusic();
     void TabChanged();
@@ -44,6 +48,7 @@ class Commands {
     const DrawState& draw_;
     WinnersExport& winners_;
     Settings settings_;
+    std::vector<ScreenInfo> offered_;  // the screens the menu listed, in its order
 };
 
 }  // namespace lottery

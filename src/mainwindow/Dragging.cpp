@@ -48,6 +48,11 @@ void Dragging::Release(const std::string& control) {
     const Point p = services_.MousePosition();
     settings_.Write(control + "x", NumberToText(p.x - 10));
     settings_.Write(control + "y", NumberToText(p.y - 10));
+    // From now on the places belong to this stage, whatever screen shows them next.
+    if (!settings_.StageSize()) {
+        const Control& stage = model_.At(MainWindowRef());
+        settings_.WriteStageSize({stage.width, stage.height});
+    }
     if (control == kBoard) {
         model_.Redraw({kMainWindow, control});
     }

@@ -7,6 +7,7 @@ namespace lottery {
 struct MainState {
     std::string backgroundMusicPath;  // GBK
     bool dragFollowEnabled = false;
+    std::string screen;  // the name of the screen the draw fills, GBK
 };
 
 }  // namespace lottery

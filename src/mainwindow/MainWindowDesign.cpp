@@ -145,8 +145,19 @@ std::vector<Control> MainWindowDesign() {
     Control menu = MakeControl("设置", Kind::Menu, "", 0, 0, 0, 0, "设置");
     menu.visible = false;
     d.push_back(menu);
-    for (const char* item :
-         {"基本设置", "保存中奖", "背景音乐", "背景图片", "最小化", "退出软件"}) {
+    for (const char* item : {"基本设置", "保存中奖", "背景音乐", "背景图片"}) {
+        d.push_back(MakeControl(item, Kind::MenuItem, "设置", 0, 0, 0, 0, item));
+    }
+    Control screens = MakeControl(kScreensMenu, Kind::Menu, "设置", 0, 0, 0, 0, kScreensMenu);
+    screens.visible = false;
+    d.push_back(screens);
+    for (int k = 0; k < kScreenItems; ++k) {
+        Control item = MakeControl(ScreenItem(k).control, Kind::MenuItem, kScreensMenu, 0, 0, 0, 0,
+                                   ScreenItem(k).control);
+        item.visible = false;
+        d.push_back(item);
+    }
+    for (const char* item : {"最小化", "退出软件"}) {
         d.push_back(MakeControl(item, Kind::MenuItem, "设置", 0, 0, 0, 0, item));
     }
     return d;

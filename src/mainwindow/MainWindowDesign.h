@@ -1,5 +1,6 @@
 #pragma once
 // The main window as designed: every control, its place, size and designed text.
+#include <string>
 #include <vector>
 
 #include "platform/Model.h"
@@ -7,5 +8,13 @@
 namespace lottery {
 
 std::vector<Control> MainWindowDesign();
+
+// The submenu of the popup menu that offers the screens, with one item for each of the
+// first few screens, all hidden until the menu lists them.
+inline constexpr const char* kScreensMenu = "投影屏幕";
+inline constexpr int kScreenItems = 4;
+inline ControlRef ScreenItem(int index) {
+    return {kMainWindow, "屏幕" + std::to_string(index + 1)};
+}
 
 }  // namespace lottery

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "mainwindow/MainWindowDesign.h"
+#include "mainwindow/ScreenChoice.h"
 #include "platform/Files.h"
 #include "platform/Gbk.h"
 #include "platform/Text.h"
@@ -41,11 +42,18 @@ void StartUp::Create() {
                        : JoinPath(JoinPath(services_.RunDirectory(), "Sound"), "背景音乐2.wav"_gbk);
     services_.PlaySound(main_.backgroundMusicPath, true);
 
-    const Size screen = services_.ScreenSize();
-    model_.Move(MainWindowRef(), 0, 0, screen.width, screen.height);
+    const std::vector<ScreenInfo> screens = services_.Screens();
+    if (const ScreenInfo* screen = ChooseScreen(screens, settings_.Screen())) {
+        main_.screen = screen->name;
+        services_.UseScreen(screen->name);
+    }
+    // The window is the stage the places are measured on; the view scales it to the screen.
+    // Places stored without a stage size were made for the screen they are shown on.
+    const Size stage = settings_.StageSize().value_or(services_.ScreenSize());
+    model_.Move(MainWindowRef(), 0, 0, stage.width, stage.height);
     model_.SetWindowState(MainWindowRef(), WindowState::Normal);
-    model_.Move(picture, 0, 0, screen.width, screen.height);
-    model_.Move(topBar, 0, 0, screen.width);
+    model_.Move(picture, 0, 0, stage.width, stage.height);
+    model_.Move(topBar, 0, 0, stage.width);
 
     for (const char* name : kDraggable) {
         const auto x = RealToInteger(TextToNumber(settings_.Read(std::string(name) + "x")));

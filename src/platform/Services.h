@@ -20,6 +20,13 @@ struct Size {
     int height = 0;
 };
 
+// A screen attached to the computer; its name as the system gives it, in GBK.
+struct ScreenInfo {
+    std::string name;
+    Size size;
+    bool primary = false;
+};
+
 enum Icon { kIconNone = 0, kIconError = 16, kIconInformation = 64 };
 
 class Services {
@@ -56,7 +63,13 @@ class Services {
     virtual void PlaySound(const std::string& path, bool loop) = 0;
     virtual void StopAllSounds() = 0;
 
+    // The screens attached, the primary one among them.
+    virtual std::vector<ScreenInfo> Screens() = 0;
+    // The draw fills the screen of that name from now on; an unknown name keeps the screen.
+    virtual void UseScreen(const std::string& name) = 0;
+    // The size of the screen the draw fills.
     virtual Size ScreenSize() = 0;
+    // The pointer on the main window's stage, in the stage's own units.
     virtual Point MousePosition() = 0;
 
     // The bytes of a BMP file (24 bits per pixel) of the whole window.

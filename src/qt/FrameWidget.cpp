@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "qt/Look.h"
+#include "qt/Scaling.h"
 
 namespace lottery::qt {
 
@@ -10,33 +11,34 @@ void FrameWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const qreal k = look_ == Look::Border ? 1.0 : DecorationScale(this);
     switch (look_) {
         case Look::Border:
             painter.setPen(palette().color(QPalette::Mid));
             painter.drawRect(r);
             break;
         case Look::StageBorder:
-            painter.setPen(QPen(QColor(0xD4, 0xAF, 0x37, 150), 1));
+            painter.setPen(QPen(QColor(0xD4, 0xAF, 0x37, 150), k));
             painter.setBrush(QColor(255, 236, 180, 16));
-            painter.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+            painter.drawRoundedRect(r.adjusted(0.5 * k, 0.5 * k, -0.5 * k, -0.5 * k), 4 * k, 4 * k);
             break;
         case Look::Panel: {
-            const QRectF outer = r.adjusted(1, 1, -1, -1);
+            const QRectF outer = r.adjusted(k, k, -k, -k);
             QLinearGradient fill(outer.topLeft(), outer.bottomLeft());
             fill.setColorAt(0, QColor(0x2A, 0x06, 0x0A, 200));
             fill.setColorAt(1, look::kPanel);
-            painter.setPen(QPen(look::kGoldLine, 2));
+            painter.setPen(QPen(look::kGoldLine, 2 * k));
             painter.setBrush(fill);
-            painter.drawRoundedRect(outer, 12, 12);
-            painter.setPen(QPen(QColor(0xFF, 0xE6, 0x96, 70), 1));
+            painter.drawRoundedRect(outer, 12 * k, 12 * k);
+            painter.setPen(QPen(QColor(0xFF, 0xE6, 0x96, 70), k));
             painter.setBrush(Qt::NoBrush);
-            painter.drawRoundedRect(outer.adjusted(5, 5, -5, -5), 8, 8);
+            painter.drawRoundedRect(outer.adjusted(5 * k, 5 * k, -5 * k, -5 * k), 8 * k, 8 * k);
             break;
         }
         case Look::Bar:
             painter.fillRect(rect(), look::kBar);
-            painter.setPen(QPen(look::kGoldLine, 1));
-            painter.drawLine(QPointF(0, height() - 0.5), QPointF(width(), height() - 0.5));
+            painter.setPen(QPen(look::kGoldLine, k));
+            painter.drawLine(QPointF(0, height() - k / 2), QPointF(width(), height() - k / 2));
             break;
     }
 }

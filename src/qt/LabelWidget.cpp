@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "qt/Look.h"
+#include "qt/Scaling.h"
 
 namespace lottery::qt {
 
@@ -43,7 +44,9 @@ void LabelWidget::paintEvent(QPaintEvent*) {
                 painter.setOpacity(0.55);
             }
             painter.setPen(look::kShadow);
-            painter.drawText(rect().translated(1, 1), Qt::AlignCenter | Qt::TextWordWrap, text_);
+            painter.drawText(
+                QRectF(rect()).translated(DecorationScale(this), DecorationScale(this)),
+                Qt::AlignCenter | Qt::TextWordWrap, text_);
             painter.setPen(look::kLabelText);
             painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, text_);
             break;

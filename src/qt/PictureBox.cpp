@@ -22,7 +22,7 @@ void PictureBox::SetPicture(const std::string& bytes) {
         // A photo far larger than the screen is decoded smaller: it would only be scaled
         // down anyway, and a camera picture at full size costs hundreds of megabytes.
         const QSize size = reader.size();
-        const QSize most = PrimaryScreenSize() * 2;
+        const QSize most = LargestScreenSize() * 2;
         if (size.isValid() && (size.width() > most.width() || size.height() > most.height())) {
             reader.setScaledSize(size.scaled(most, Qt::KeepAspectRatioByExpanding));
         }

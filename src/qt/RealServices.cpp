@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -21,6 +22,7 @@
 #include "platform/Gbk.h"
 #include "qt/FileFilter.h"
 #include "qt/QtText.h"
+#include "qt/Scaling.h"
 #include "qt/Screen.h"
 
 namespace lottery::qt {
@@ -111,23 +113,34 @@ int RealServices::Ask(const std::string& text, const std::vector<std::string>& b
     return static_cast<int>(added.size()) - 1;
 }
 
+qreal RealServices::BoxScale(const QWidget* parent) const {
+    // Before the main window shows, a box stands where the draw will be.
+    const QScreen* screen = parent != nullptr ? parent->screen() : view_.DrawScreen();
+    return Scaling::ForScreen(screen != nullptr ? screen->geometry().size() : QSize());
+}
+
 void RealServices::Style(QMessageBox& box, QWidget* parent) const {
+    const qreal k = BoxScale(parent);
+    auto px = [k](int designed) { return QString::number(std::max(1, qRound(designed * k))); };
     // Over the draw screen the whole hall reads the box: it takes the screen's colours and
     // larger letters. Over the configuration window it stays an ordinary box.
     if (parent == nullptr || parent == view_.WindowWidget(kMainWindow)) {
-        box.setStyleSheet(QStringLiteral(
-            "QMessageBox { background: #2A0608; border: 2px solid #D4AF37; }"
-            "QMessageBox QLabel { color: #FFE8A8; font-size: 20px; }"
-            "QMessageBox QPushButton { color: #7A0E0E; font-size: 17px; font-weight: bold;"
-            " border: 1px solid #5C080C; border-radius: 7px; padding: 6px 26px; min-width: 70px;"
-            " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #FFF4C8,"
-            " stop:0.5 #F6C84C, stop:1 #C88A1E); }"
-            "QMessageBox QPushButton:hover { background: qlineargradient(x1:0, y1:0, x2:0,"
-            " y2:1, stop:0 #FFFAE0, stop:0.5 #FFD866, stop:1 #E0A02C); }"
-            "QMessageBox QPushButton:pressed { background: #C88A1E; }"));
+        box.setStyleSheet(
+            QStringLiteral(
+                "QMessageBox { background: #2A0608; border: %1px solid #D4AF37; }"
+                "QMessageBox QLabel { color: #FFE8A8; font-size: %2px; }"
+                "QMessageBox QPushButton { color: #7A0E0E; font-size: %3px; font-weight: bold;"
+                " border: %4px solid #5C080C; border-radius: %5px; padding: %6px %7px;"
+                " min-width: %8px;"
+                " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #FFF4C8,"
+                " stop:0.5 #F6C84C, stop:1 #C88A1E); }"
+                "QMessageBox QPushButton:hover { background: qlineargradient(x1:0, y1:0, x2:0,"
+                " y2:1, stop:0 #FFFAE0, stop:0.5 #FFD866, stop:1 #E0A02C); }"
+                "QMessageBox QPushButton:pressed { background: #C88A1E; }")
+                .arg(px(2), px(20), px(17), px(1), px(7), px(6), px(26), px(70)));
     } else {
         QFont f = box.font();
-        f.setPixelSize(14);
+        f.setPixelSize(qRound(14 * k));
         box.setFont(f);
     }
 }
@@ -141,9 +154,17 @@ std::string RealServices::LocalTime() {
 bool RealServices::OpenFileDialog(const ControlRef& dialog) {
     const Control& c = model_.At(dialog);
     const bool save = c.dialogKind == 1;
-    QFileDialog box(ModalParent(), DisplayText(c.caption));
+    QWidget* parent = ModalParent();
+    QFileDialog box(parent, DisplayText(c.caption));
     // Qt's own dialog: it shares our event loop, filters and Chinese texts on every desktop.
     box.setOption(QFileDialog::DontUseNativeDialog);
+    const qreal k = BoxScale(parent);
+    if (k > 1.0) {
+        QFont f = box.font();
+        f.setPixelSize(qRound(QFontInfo(f).pixelSize() * k));
+        box.setFont(f);
+        box.resize(box.sizeHint() * k);
+    }
     box.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     box.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     box.setNameFilters(NameFilters(FromGbk(c.filter)));
@@ -176,36 +197,74 @@ bool RealServices::OpenFileDialog(const ControlRef& dialog) {
     }
 }
 
-void RealServices::PopupMenu(const ControlRef& menu, Point at) {
-    QMenu popup(view_.WindowWidget(menu.window));
-    popup.setStyleSheet(
-        QStringLiteral("QMenu { background: #2A0608; color: #FFE8A8; border: 1px solid #D4AF37;"
-                       " font-size: 16px; padding: 4px; }"
-                       "QMenu::item { padding: 6px 28px 6px 20px; border-radius: 3px; }"
-                       "QMenu::item:selected { background: #B8141E; color: #FFFFFF; }"
-                       "QMenu::item:disabled { color: #8A7A60; }"));
-    for (const std::string& name : model_.Order(menu.window)) {
-        const Control& item = model_.At({menu.window, name});
-        if (item.kind != Kind::MenuItem || item.parent != menu.control || !item.visible) {
+void RealServices::AddMenuItems(QMenu& menu, const std::string& window, const std::string& parent) {
+    for (const std::string& name : model_.Order(window)) {
+        const Control& item = model_.At({window, name});
+        if (item.parent != parent || !item.visible) {
             continue;
         }
-        QAction* action = popup.addAction(DisplayText(item.caption));
-        action->setEnabled(!item.disabled);
-        action->setData(QString::fromStdString(name));
+        if (item.kind == Kind::Menu) {
+            AddMenuItems(*menu.addMenu(DisplayText(item.caption)), window, name);
+        } else if (item.kind == Kind::MenuItem) {
+            QAction* action = menu.addAction(DisplayText(item.caption));
+            action->setEnabled(!item.disabled);
+            action->setCheckable(item.checked);
+            action->setChecked(item.checked);
+            action->setData(QString::fromStdString(name));
+        }
     }
-    QAction* chosen = popup.exec(QPoint(at.x, at.y));
+}
+
+void RealServices::PopupMenu(const ControlRef& menu, Point at) {
+    QWidget* owner = view_.WindowWidget(menu.window);
+    QMenu popup(owner);
+    const qreal k = BoxScale(owner);
+    auto px = [k](int designed) { return QString::number(std::max(1, qRound(designed * k))); };
+    popup.setStyleSheet(
+        QStringLiteral("QMenu { background: #2A0608; color: #FFE8A8; border: 1px solid #D4AF37;"
+                       " font-size: %1px; padding: %2px; }"
+                       "QMenu::item { padding: %3px %4px %3px %5px; border-radius: 3px; }"
+                       "QMenu::item:selected { background: #B8141E; color: #FFFFFF; }"
+                       "QMenu::item:disabled { color: #8A7A60; }")
+            .arg(px(16), px(4), px(6), px(28), px(20)));
+    AddMenuItems(popup, menu.window, menu.control);
+    // The program gives the place on the stage of the window that owns the menu.
+    const QPoint where =
+        menu.window == kMainWindow ? view_.FromStage(QPoint(at.x, at.y)) : QPoint(at.x, at.y);
+    QAction* chosen = popup.exec(where);
     if (chosen != nullptr) {
         model_.Raise({menu.window, chosen->data().toString().toStdString()}, Event::Selected);
     }
 }
 
+std::vector<ScreenInfo> RealServices::Screens() {
+    std::vector<ScreenInfo> screens;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QSize size = screen->geometry().size();
+        screens.push_back({Utf8ToGbk(screen->name().toStdString()),
+                           {size.width(), size.height()},
+                           screen == QGuiApplication::primaryScreen()});
+    }
+    return screens;
+}
+
+void RealServices::UseScreen(const std::string& name) {
+    for (QScreen* screen : QGuiApplication::screens()) {
+        if (Utf8ToGbk(screen->name().toStdString()) == name) {
+            view_.SetDrawScreen(screen);
+            return;
+        }
+    }
+}
+
 Size RealServices::ScreenSize() {
-    const QSize screen = PrimaryScreenSize();
-    return {screen.width(), screen.height()};
+    const QScreen* screen = view_.DrawScreen();
+    const QSize size = screen != nullptr ? screen->geometry().size() : QSize(1024, 768);
+    return {size.width(), size.height()};
 }
 
 Point RealServices::MousePosition() {
-    const QPoint p = pointer_.Position();
+    const QPoint p = view_.ToStage(pointer_.Position());
     return {p.x(), p.y()};
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The run-time services on Qt and SDL: the event loop's pauses, modal boxes, file dialogs,
 // the popup menu, sound, screen, screenshots, the browser and exit.
+#include <QMenu>
 #include <QMessageBox>
 #include <string>
 
@@ -29,6 +30,8 @@ class RealServices : public Services {
     void PopupMenu(const ControlRef& menu, Point at) override;
     void PlaySound(const std::string& path, bool loop) override { sound_.Play(path, loop); }
     void StopAllSounds() override { sound_.StopAll(); }
+    std::vector<ScreenInfo> Screens() override;
+    void UseScreen(const std::string& name) override;
     Size ScreenSize() override;
     Point MousePosition() override;
     std::string Screenshot(const std::string& window) override;
@@ -41,8 +44,12 @@ class RealServices : public Services {
     // The window a modal box belongs to: the active one, else the main window when shown.
     QWidget* ModalParent() const;
     void ShowMessage(const QString& text, const QString& title, QMessageBox::Icon icon);
-    // A box in the look of the window it stands over.
+    // The visible items of a menu of the model, its submenus as submenus.
+    void AddMenuItems(QMenu& menu, const std::string& window, const std::string& parent);
+    // A box in the look of the window it stands over, grown for its screen.
     void Style(QMessageBox& box, QWidget* parent) const;
+    // The factor a box or dialog over `parent` grows by on its screen.
+    qreal BoxScale(const QWidget* parent) const;
 
     Model& model_;
     View& view_;

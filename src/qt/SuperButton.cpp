@@ -6,6 +6,7 @@
 
 #include "qt/Fonts.h"
 #include "qt/Look.h"
+#include "qt/Scaling.h"
 
 namespace lottery::qt {
 
@@ -50,7 +51,8 @@ void SuperButton::paintEvent(QPaintEvent*) {
     if (r.isEmpty()) {
         return;
     }
-    const qreal radius = std::min<qreal>(r.height() / 2.4, 14);
+    const qreal scale = DecorationScale(this);
+    const qreal radius = std::min<qreal>(r.height() / 2.4, 14 * scale);
     const bool pressed = isDown();
     const bool hover = underMouse() && isEnabled();
 
@@ -68,22 +70,24 @@ void SuperButton::paintEvent(QPaintEvent*) {
     }
     QPainterPath shape;
     shape.addRoundedRect(r, radius, radius);
-    painter.fillPath(shape.translated(0, pressed ? 0 : 1), look::kShadow);
+    painter.fillPath(shape.translated(0, pressed ? 0 : scale), look::kShadow);
     painter.fillPath(shape, fill);
-    painter.setPen(QPen(isEnabled() ? look::kRedDark : QColor(0x60, 0x58, 0x50), 1.2));
+    painter.setPen(QPen(isEnabled() ? look::kRedDark : QColor(0x60, 0x58, 0x50), 1.2 * scale));
     painter.drawPath(shape);
     // A thin highlight just inside the top edge gives the button some depth.
     if (isEnabled() && !pressed) {
-        painter.setPen(QPen(QColor(255, 255, 255, 110), 1));
-        painter.drawLine(QPointF(r.left() + radius, r.top() + 1.5),
-                         QPointF(r.right() - radius, r.top() + 1.5));
+        painter.setPen(QPen(QColor(255, 255, 255, 110), scale));
+        painter.drawLine(QPointF(r.left() + radius, r.top() + 1.5 * scale),
+                         QPointF(r.right() - radius, r.top() + 1.5 * scale));
     }
 
     painter.setFont(captionFont_ && symbolFont_.empty()
                         ? *captionFont_
-                        : SansFont(std::clamp(static_cast<int>(r.height() * 0.46), 11, 30), true));
+                        : SansFont(std::clamp(static_cast<int>(r.height() * 0.46), 11,
+                                              static_cast<int>(30 * scale)),
+                                   true));
     painter.setPen(isEnabled() ? look::kRedText : QColor(0x50, 0x48, 0x40));
-    painter.drawText(r.translated(0, pressed ? 1 : 0), Qt::AlignCenter, Shown());
+    painter.drawText(r.translated(0, pressed ? scale : 0), Qt::AlignCenter, Shown());
 }
 
 }  // namespace lottery::qt

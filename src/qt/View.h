@@ -2,8 +2,10 @@
 // The windows of the model as Qt widgets. Every control gets a widget (timers a QTimer);
 // model changes are mirrored into the widgets at once, and the operator's input goes back to
 // the model as its events. Rendering never drives the logic.
+#include <QFont>
 #include <QObject>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <map>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "platform/Model.h"
+#include "qt/Scaling.h"
 
 namespace lottery::qt {
 
@@ -39,6 +42,16 @@ class View : public QObject, public ModelObserver {
 
     void Changed(const ControlRef& ref, Prop prop) override;
 
+    // The screen the main window covers; its stage is scaled to fit it. An unknown screen
+    // falls back to the primary one.
+    void SetDrawScreen(QScreen* screen);
+    QScreen* DrawScreen() const;
+    // How the main window's stage maps to its screen.
+    const Scaling& Stage() const { return stage_; }
+    // A global screen position on the stage, in stage units, and back.
+    QPoint ToStage(QPoint global) const;
+    QPoint FromStage(QPoint stage) const;
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -49,7 +62,8 @@ class View : public QObject, public ModelObserver {
         QWidget* widget = nullptr;
         QWidget* container = nullptr;  // where contained controls go
         std::unique_ptr<QTimer> timer;
-        bool stage = false;  // on the draw screen
+        bool stage = false;                 // on the draw screen
+        std::optional<QFont> designedFont;  // before scaling
     };
     using Key = std::pair<std::string, std::string>;
 
@@ -63,6 +77,16 @@ class View : public QObject, public ModelObserver {
     void Apply(Entry& e, Prop prop);
     void ApplyVisible(Entry& e);
     void ApplyGeometry(Entry& e);
+    void ApplyFont(Entry& e);
+    // Where a control's widget goes inside its container, in pixels.
+    QRect Place(const Entry& e, const Control& c) const;
+    const Scaling& ScalingOf(const std::string& window) const;
+    // A new factor or offset for a window: every control is placed and lettered anew.
+    void Rescale(const std::string& window, const Scaling& scaling);
+    // The stage follows the main window's size in the model and the draw screen.
+    void UpdateStage();
+    // An operator's window opens on the screen under the pointer, grown for that screen.
+    void PlaceOnPointerScreen(Entry& e);
     void ApplyWindowState(Entry& e);
     void ApplyTopMost(Entry& e);
     void ApplyFocus(Entry& e);
@@ -84,6 +108,10 @@ class View : public QObject, public ModelObserver {
     bool closing_ = false;
     std::optional<ControlRef> pendingFocus_;
     std::optional<ControlRef> rightPressed_;  // gets the release wherever it happens
+    QPointer<QScreen> drawScreen_;
+    Scaling stage_;
+    std::map<std::string, Scaling> scalings_;  // the other windows
+    std::map<std::string, QPointer<QScreen>> openedOn_;
 };
 
 // Runs a handler of the program; an exception it lets out is reported on stderr instead of

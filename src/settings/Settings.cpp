@@ -10,6 +10,21 @@ namespace lottery {
 namespace {
 const char* const kTitleSection = "System configuration";
 const char* const kModeKey = "显示";
+const char* const kStageSection = "Stage";
+// Smaller or larger than any screen: typed by hand, or damaged.
+const int kLeastStage = 200;
+const int kMostStage = 16384;
+
+std::optional<int> StageLength(const std::string& text) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) {
+        return std::nullopt;
+    }
+    const auto value = RealToInteger(TextToNumber(text));
+    if (value < kLeastStage || value > kMostStage) {
+        return std::nullopt;
+    }
+    return static_cast<int>(value);
+}
 }  // namespace
 
 std::string Settings::SettingsFile() const {
@@ -63,6 +78,32 @@ std::optional<int> Settings::PrizeIndex(std::string_view utf8Key) const {
 
 void Settings::WritePrizeIndex(std::string_view utf8Key, int index) const {
     Write(utf8Key, NumberToText(index));
+}
+
+}  // namespace lottery
+
+namespace lottery {
+
+std::optional<Size> Settings::StageSize() const {
+    const auto width = StageLength(IniRead(PositionsFile(), kStageSection, "Width", ""));
+    const auto height = StageLength(IniRead(PositionsFile(), kStageSection, "Height", ""));
+    if (!width || !height) {
+        return std::nullopt;
+    }
+    return Size{*width, *height};
+}
+
+void Settings::WriteStageSize(Size size) const {
+    IniWrite(PositionsFile(), kStageSection, "Width", NumberToText(size.width));
+    IniWrite(PositionsFile(), kStageSection, "Height", NumberToText(size.height));
+}
+
+std::string Settings::Screen() const {
+    return IniRead(PositionsFile(), kStageSection, "Screen", "");
+}
+
+void Settings::WriteScreen(std::string_view gbkName) const {
+    IniWrite(PositionsFile(), kStageSection, "Screen", gbkName);
 }
 
 }  // namespace lottery

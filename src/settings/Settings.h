@@ -14,6 +14,10 @@
 //   "显示": "假" number mode, anything else (missing too) name mode
 //   "一等奖", "二等奖", "三等奖": item index "0" or "1" of a prize box; else not stored
 //   "背景图", "背景音": background picture and music; and the places of dragged controls
+// Positions file, section "Stage" (keys of our own, all in that one section):
+//   "Width", "Height": the size of the stage the places are measured on; without them the
+//   places were made for whatever screen shows them
+//   "Screen": the name of the screen the draw fills
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,6 +52,12 @@ class Settings {
     // text, written by hand, counts as not stored, so that the plan stays a known one.
     std::optional<int> PrizeIndex(std::string_view utf8Key) const;
     void WritePrizeIndex(std::string_view utf8Key, int index) const;
+
+    // Both stage keys as whole numbers of a plausible size, else none.
+    std::optional<Size> StageSize() const;
+    void WriteStageSize(Size size) const;
+    std::string Screen() const;
+    void WriteScreen(std::string_view gbkName) const;
 
   private:
     Services& services_;

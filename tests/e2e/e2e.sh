@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # End-to-end tests of the real program on a virtual X display: each test installs the binary
 # with chosen settings in a fresh run directory, starts it, and looks at its windows.
-#   e2e.sh <test> <path to luckydraw>
+#   e2e.sh <test> <path to luckydraw> [screen size, 1280x800 unless given]
 set -euo pipefail
+[ -n "${LUCKYDRAW_E2E_TRACE:-}" ] && set -x
 
 if [ -z "${LUCKYDRAW_E2E_DISPLAY:-}" ]; then
-    exec env LUCKYDRAW_E2E_DISPLAY=1 xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
+    exec env LUCKYDRAW_E2E_DISPLAY=1 xvfb-run -a -s "-screen 0 ${3:-1280x800}x24" "$0" "$@"
 fi
 unset QT_QPA_PLATFORM  # the real X platform, whatever the unit tests use
 export SDL_AUDIODRIVER=dummy
@@ -40,8 +41,120 @@ install() {
 }
 
 start() {
-    "$1/luckydraw" > "$1/stdout" 2> "$1/stderr" &
+    LUCKYDRAW_E2E_LAYOUT="$1/layout.txt" "$1/luckydraw" > "$1/stdout" 2> "$1/stderr" &
     pid=$!
+}
+
+# The places of the shipped layout, made on a 1280 x 800 stage.
+shipped=(外形框1x=110 外形框1y=215 超级按钮5x=660 超级按钮5y=600 透明标签6x=76 透明标签6y=100
+    透明标签8x=412 透明标签8y=14 透明标签1x=695 透明标签1y=300 透明标签2x=695 透明标签2y=350
+    透明标签3x=695 透明标签3y=400 透明标签4x=695 透明标签4y=450 透明标签5x=695 透明标签5y=500)
+
+# stage_size <dir> <width> <height>: the positions file says which stage its places are on.
+stage_size() {
+    printf '[Stage]\r\nWidth=%s\r\nHeight=%s\r\n' "$2" "$3" >> "$1/date/pos.ini"
+}
+
+# The layout the program reports once its main window has painted: name left top width
+# height letter-pixels, a line each.
+layout() {
+    local i
+    for i in $(seq 1 80); do
+        [ -s "$1/layout.txt" ] && { cat "$1/layout.txt"; return 0; }
+        sleep 0.25
+    done
+    fail "no layout reported"
+}
+
+# check_layout <layout> <screen WxH> <stage WxH, or "none">: the shipped places, scaled
+# uniformly by the smaller ratio and centred; the big elements whole on the screen and apart;
+# letters scaled by the same factor.
+check_layout() {
+    awk -v screen="$2" -v stage="$3" '
+    function round(v) { return int(v + 0.5) }
+    function near(a, b) { return a - b <= 1 && b - a <= 1 }
+    function expect(name, l, t, w, h, px,   x, y, ew, eh) {
+        if (!(name in X)) { print "missing " name; bad = 1; return }
+        x = round(l * s) + ox; y = round(t * s) + oy
+        ew = round((l + w) * s) - round(l * s); eh = round((t + h) * s) - round(t * s)
+        if (!near(X[name], x) || !near(Y[name], y) || !near(W[name], ew) || !near(H[name], eh)) {
+            printf "%s at %d,%d %dx%d, not %d,%d %dx%d\n", name, X[name], Y[name], W[name], H[name], x, y, ew, eh
+            bad = 1
+        }
+        if (px > 0 && !near(P[name], round(px * s))) {
+            printf "%s letters %d px, not %d\n", name, P[name], round(px * s); bad = 1
+        }
+        if (name != "透明标签6" && (X[name] < 0 || Y[name] < 0 || X[name] + W[name] > sw || Y[name] + H[name] > sh)) {
+            printf "%s not whole on the screen\n", name; bad = 1
+        }
+    }
+    function apart(a, b) {
+        if (X[a] < X[b] + W[b] && X[b] < X[a] + W[a] && Y[a] < Y[b] + H[b] && Y[b] < Y[a] + H[a]) {
+            printf "%s overlaps %s\n", a, b; bad = 1
+        }
+    }
+    { X[$1] = $2; Y[$1] = $3; W[$1] = $4; H[$1] = $5; P[$1] = $6 }
+    END {
+        split(screen, sc, "x"); sw = sc[1]; sh = sc[2]
+        if (stage == "none") { s = 1; ox = 0; oy = 0 }
+        else {
+            split(stage, st, "x")
+            s = sw / st[1] < sh / st[2] ? sw / st[1] : sh / st[2]
+            ox = round((sw - st[1] * s) / 2); oy = round((sh - st[2] * s) / 2)
+        }
+        if (X["图片框1"] != 0 || Y["图片框1"] != 0 || W["图片框1"] != sw || H["图片框1"] != sh) {
+            print "the background does not cover the screen"; bad = 1
+        }
+        if (X["外形框31"] != 0 || W["外形框31"] != sw || !near(H["外形框31"], round(32 * s))) {
+            print "the top bar does not span the screen"; bad = 1
+        }
+        expect("外形框1", 110, 215, 336, 544, 0)
+        expect("超级按钮5", 660, 600, 200, 48, 0)
+        expect("透明标签6", 76, 100, 1128, 96, 69)
+        expect("透明标签8", 412, 14, 456, 88, 64)
+        for (k = 1; k <= 5; k++) expect("透明标签" k, 695, 250 + 50 * k, 130, 30, 29)
+        if (!near(P["透明标签7"], round(37 * s))) { print "board title letters " P["透明标签7"]; bad = 1 }
+        big[1] = "外形框1"; big[2] = "超级按钮5"
+        for (k = 1; k <= 5; k++) big[k + 2] = "透明标签" k
+        for (a = 1; a <= 7; a++) for (b = a + 1; b <= 7; b++) apart(big[a], big[b])
+        exit bad
+    }' <<< "$1"
+}
+
+# Mean colour of a region WxH+X+Y as "r g b" (0..1).
+colour() {
+    convert "$1" -crop "$2" +repage -format '%[fx:mean.r] %[fx:mean.g] %[fx:mean.b]' info:
+}
+
+stop() {
+    kill "$pid"
+    wait "$pid" || true
+    pid=""
+}
+
+# The id of the visible window named exactly $1, waiting up to 20 s for it.
+window() {
+    timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -1
+}
+
+# A screenshot of the screen once the picture has settled: two shots alike in a row.
+settled_screen() {
+    local out=$1 i
+    import -window root "$out.prev.png"
+    for i in $(seq 1 40); do
+        sleep 0.25
+        import -window root "$out"
+        if [ "$(compare -metric AE "$out" "$out.prev.png" null: 2>&1 || true)" = "0" ]; then
+            return 0
+        fi
+        mv "$out" "$out.prev.png"
+    done
+    fail "the screen never settled"
+}
+
+# Mean brightness (0..1) of a region WxH+X+Y of a picture.
+brightness() {
+    convert "$1" -crop "$2" +repage -colorspace Gray -format '%[fx:mean]' info:
 }
 
 case "$test_name" in
@@ -281,6 +394,71 @@ right_drag)
     grep -q $'^\[透明标签3x\]\r$' <<< "$pos" || fail "no section 透明标签3x: $pos"
     grep -q $'^透明标签3x=590\r$' <<< "$pos" || fail "left not stored as 590: $pos"
     grep -q $'^透明标签3y=390\r$' <<< "$pos" || fail "top not stored as 390: $pos"
+    ;;
+stage)
+    # The shipped layout on a screen of the given size: scaled to fit, centred, sharp letters
+    # of the scaled size, and the start button's gold where the layout says.
+    screen=${3:-1280x800}
+    install "$work/run" "翠鸮软件工作室" "${shipped[@]}"
+    stage_size "$work/run" 1280 800
+    start "$work/run"
+    window "翠鸮抽奖系统" > /dev/null || fail "no main window"
+    places=$(layout "$work/run")
+    check_layout "$places" "$screen" 1280x800 || fail "layout on $screen: $places"
+    settled_screen "$work/screen.png"
+    read -r x y w h _ <<< "$(grep '^超级按钮5 ' <<< "$places" | cut -d' ' -f2-)"
+    read -r r g b <<< "$(colour "$work/screen.png" "$((w / 2))x$((h / 4))+$((x + w / 4))+$((y + h / 8))")"
+    awk -v r="$r" -v g="$g" -v b="$b" 'BEGIN { exit !(r > 0.8 && g > 0.6 && b < 0.6) }' ||
+        fail "no gold start button at $x,$y: $r $g $b"
+    ;;
+stored_places)
+    # Places stored without a stage size are taken as made for this screen, exactly as
+    # stored; with the stage size they are scaled.
+    screen=${3:-1280x800}
+    install "$work/old" "翠鸮软件工作室" "${shipped[@]}"
+    start "$work/old"
+    window "翠鸮抽奖系统" > /dev/null || fail "no main window"
+    places=$(layout "$work/old")
+    stop
+    check_layout "$places" "$screen" none || fail "without a stage size: $places"
+    install "$work/new" "翠鸮软件工作室" "${shipped[@]}"
+    stage_size "$work/new" 1280 800
+    start "$work/new"
+    window "翠鸮抽奖系统" > /dev/null || fail "no main window"
+    places=$(layout "$work/new")
+    check_layout "$places" "$screen" 1280x800 || fail "with the stage size: $places"
+    ;;
+right_drag_scaled)
+    # On a 1280 x 800 stage shown on 1920 x 1080 (factor 1.35, 96 pixels each side), the
+    # pointer at the screen's 906, 540 is the stage's 600, 400: the place stored is in stage
+    # units, and the label follows the pointer on the screen.
+    install "$work/run" "翠鸮软件工作室" "透明标签3x=200" "透明标签3y=300"
+    stage_size "$work/run" 1280 800
+    start "$work/run"
+    window "翠鸮抽奖系统" > /dev/null || fail "no main window"
+    settled_screen "$work/screen.png"
+    xdotool mousemove 380 418 mousedown 3
+    for step in 1 2 3 4 5 6 7 8; do
+        xdotool mousemove $((380 + step * 65)) $((418 + step * 15))
+        sleep 0.15
+    done
+    xdotool mousemove 906 540
+    sleep 0.4
+    xdotool mouseup 3
+    for i in $(seq 1 40); do
+        grep -q "透明标签3y=390" <(iconv -f GBK -t UTF-8 "$work/run/date/pos.ini") && break
+        sleep 0.25
+    done
+    pos=$(iconv -f GBK -t UTF-8 "$work/run/date/pos.ini")
+    grep -q $'^透明标签3x=590\r$' <<< "$pos" || fail "left not stored as 590: $pos"
+    grep -q $'^透明标签3y=390\r$' <<< "$pos" || fail "top not stored as 390: $pos"
+    grep -q $'^Width=1280\r$' <<< "$pos" || fail "the stage size changed: $pos"
+    # The label now sits at the stage's 590, 390: the screen's 96 + 796, 527.
+    settled_screen "$work/after.png"
+    read -r r g b <<< "$(colour "$work/after.png" "120x34+900+533")"
+    read -r r0 g0 b0 <<< "$(colour "$work/screen.png" "120x34+900+533")"
+    awk -v g="$g" -v g0="$g0" 'BEGIN { exit !(g > g0 + 0.05) }' ||
+        fail "the label is not drawn where it was dragged ($g0 before, $g after)"
     ;;
 *)
     fail "no test named $test_name"

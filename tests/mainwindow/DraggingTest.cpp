@@ -82,11 +82,13 @@ TEST_F(DraggingTest, APressOnASlotOfTheBoardDoesNotDragIt) {
     EXPECT_EQ(h.model.Period(Timer("外形框1")), 0);
 }
 
-TEST_F(DraggingTest, AReleaseNearTheCornerStoresNegativePlacesAndNothingElse) {
+// The first release also fixes the stage the places are measured on: the screen's size.
+TEST_F(DraggingTest, AReleaseNearTheCornerStoresNegativePlacesAndTheStageAndNothingElse) {
     Drag("透明标签3", {3, 4}, 150);
     EXPECT_EQ(Place(h, "透明标签3"), std::pair(-7, -6));
     EXPECT_EQ(GbkToUtf8(h.dir.Read("date/pos.ini")),
-              "[透明标签3x]\r\n透明标签3x=-7\r\n[透明标签3y]\r\n透明标签3y=-6\r\n");
+              "[透明标签3x]\r\n透明标签3x=-7\r\n[透明标签3y]\r\n透明标签3y=-6\r\n"
+              "[Stage]\r\nWidth=1280\r\nHeight=800\r\n");
 }
 
 TEST_F(DraggingTest, AQuickClickStoresThePointerWithoutMoving) {

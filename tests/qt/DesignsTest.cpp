@@ -11,6 +11,7 @@
 #include "qt/Fonts.h"
 #include "qt/FrameWidget.h"
 #include "qt/LabelWidget.h"
+#include "qt/Screen.h"
 #include "settings/ConfigWindowDesign.h"
 
 namespace lottery::qt::testing {
@@ -55,21 +56,60 @@ TEST_F(DesignsTest, TheBoardAndTheTitlesHaveTheirLookAndFonts) {
     EXPECT_EQ(dynamic_cast<FrameWidget*>(Main("外形框31"))->look(), FrameWidget::Look::Bar);
     EXPECT_EQ(dynamic_cast<FrameWidget*>(Main("框_三等奖7"))->look(),
               FrameWidget::Look::StageBorder);
+}
+
+// The stage as start-up sets it, at the screen's own size and at a smaller size that the
+// view scales up: places, sizes and letters grow by the stage's factor.
+TEST_F(DesignsTest, TheStageScalesPlacesAndLetters) {
+    const QSize screen = PrimaryScreenSize();
     struct Case {
-        const char* label;
-        const char* family;
-        int pixels;
+        const char* what;
+        QSize stage;
+        qreal factor;
+        QPoint offset;
     };
-    for (const Case& c :
-         {Case{"透明标签1", kSerifFamily, 29}, Case{"透明标签6", kSerifFamily, 69},
-          Case{"透明标签7", kSerifFamily, 37}, Case{"透明标签8", kSansFamily, 64}}) {
-        const QFontInfo info(Main(c.label)->font());
-        EXPECT_EQ(info.family(), QString::fromLatin1(c.family)) << c.label;
-        EXPECT_EQ(info.pixelSize(), c.pixels) << c.label;
-        EXPECT_TRUE(info.bold()) << c.label;
+    const Case cases[] = {
+        {"the screen's size", screen, 1.0, QPoint(0, 0)},
+        {"half the screen", screen / 2, 2.0, QPoint(0, 0)},
+        {"half the width, a third of the height", QSize(screen.width() / 2, screen.height() / 3),
+         2.0, QPoint(0, (screen.height() - screen.height() / 3 * 2) / 2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        model.Move(MainWindowRef(), 0, 0, c.stage.width(), c.stage.height());
+        model.Move({kMainWindow, "图片框1"}, 0, 0, c.stage.width(), c.stage.height());
+        model.Move({kMainWindow, "外形框31"}, 0, 0, c.stage.width());
+        model.Move({kMainWindow, "透明标签3"}, 100, 50);
+        auto scaled = [&c](int v) { return qRound(v * c.factor); };
+
+        EXPECT_EQ(view.WindowWidget(kMainWindow)->size(), screen);
+        EXPECT_EQ(Main("图片框1")->geometry(), QRect(QPoint(0, 0), screen)) << "the whole screen";
+        EXPECT_EQ(Main("外形框31")->geometry(), QRect(0, 0, screen.width(), scaled(32)));
+        EXPECT_EQ(Main("超级按钮9")->geometry(),
+                  QRect(scaled(96), scaled(4), scaled(84), scaled(32)));
+        EXPECT_EQ(Main("透明标签3")->geometry(), QRect(c.offset + QPoint(scaled(100), scaled(50)),
+                                                       QSize(scaled(130), scaled(30))));
+        EXPECT_EQ(Main("框_一等奖1")->mapTo(Main("外形框1"), QPoint(0, 0)),
+                  QPoint(scaled(6 + 6), scaled(204 + 4)));
+        struct Letters {
+            const char* label;
+            const char* family;
+            int pixels;
+        };
+        for (const Letters& l :
+             {Letters{"透明标签1", kSerifFamily, 29}, Letters{"透明标签6", kSerifFamily, 69},
+              Letters{"透明标签7", kSerifFamily, 37}, Letters{"透明标签8", kSansFamily, 64},
+              Letters{"三等奖7", kSerifFamily, 14}}) {
+            const QFontInfo info(Main(l.label)->font());
+            EXPECT_EQ(info.family(), QString::fromLatin1(l.family)) << l.label;
+            EXPECT_EQ(info.pixelSize(), scaled(l.pixels)) << l.label;
+            EXPECT_TRUE(info.bold()) << l.label;
+        }
+        // Through the stage: a pointer on the screen is a place on the stage, and back.
+        const QPoint global = view.FromStage(QPoint(100, 50));
+        EXPECT_EQ(global, c.offset + QPoint(scaled(100), scaled(50)));
+        EXPECT_EQ(view.ToStage(global), QPoint(100, 50));
     }
-    // The first prize slots sit on the board, inside the tab control, as designed.
-    EXPECT_EQ(Main("框_一等奖1")->mapTo(Main("外形框1"), QPoint(0, 0)), QPoint(6 + 6, 204 + 4));
 }
 
 TEST_F(DesignsTest, TheWinnersTitleBoxRefusesTheSeventeenthByteAndAnEmoji) {

@@ -155,6 +155,24 @@ void VirtualServices::StopAllSounds() {
     sounds.push_back({SoundRecord::StopAll, "", false, now_});
 }
 
+void VirtualServices::UseScreen(const std::string& name) {
+    usedScreens.push_back(name);
+}
+
+// The screen last used when it is still there, else the primary one.
+Size VirtualServices::ScreenSize() {
+    const ScreenInfo* primary = nullptr;
+    for (const ScreenInfo& s : screens_) {
+        if (!usedScreens.empty() && s.name == usedScreens.back()) {
+            return s.size;
+        }
+        if (s.primary) {
+            primary = &s;
+        }
+    }
+    return primary != nullptr ? primary->size : Size{};
+}
+
 std::string VirtualServices::Screenshot(const std::string&) {
     return screenshotBytes;
 }

@@ -93,7 +93,9 @@ class VirtualServices : public Services, public ModelObserver {
     void AnswerAllQuestions(std::optional<int> button) { answerAllQuestions_ = button; }
 
     void SetMouse(Point p) { mouse_ = p; }
-    void SetScreen(Size s) { screen_ = s; }
+    // One screen of that size, the primary one.
+    void SetScreen(Size s) { screens_ = {{"DP-1", s, true}}; }
+    void SetScreens(std::vector<ScreenInfo> screens) { screens_ = std::move(screens); }
     ScriptedRandom& random() { return random_; }
 
     // What the program did.
@@ -101,6 +103,7 @@ class VirtualServices : public Services, public ModelObserver {
     std::vector<std::vector<std::string>> questionButtons;
     std::vector<int> questionDefaults;
     std::vector<SoundRecord> sounds;
+    std::vector<std::string> usedScreens;  // every UseScreen, in order
     std::vector<DialogRecord> dialogs;
     std::vector<Point> menus;
     std::vector<std::string> urls;
@@ -123,7 +126,9 @@ class VirtualServices : public Services, public ModelObserver {
     void PopupMenu(const ControlRef& menu, Point at) override;
     void PlaySound(const std::string& path, bool loop) override;
     void StopAllSounds() override;
-    Size ScreenSize() override { return screen_; }
+    std::vector<ScreenInfo> Screens() override { return screens_; }
+    void UseScreen(const std::string& name) override;
+    Size ScreenSize() override;
     Point MousePosition() override { return mouse_; }
     std::string Screenshot(const std::string& window) override;
     void OpenUrl(const std::string& url) override { urls.push_back(url); }
@@ -159,7 +164,7 @@ class VirtualServices : public Services, public ModelObserver {
     std::deque<DialogAnswer> dialogAnswers_;
     std::deque<std::optional<std::string>> menuAnswers_;
     Point mouse_{500, 500};
-    Size screen_{1280, 800};
+    std::vector<ScreenInfo> screens_{{"DP-1", {1280, 800}, true}};
     ScriptedRandom random_;
     ScriptedRandom rollRandom_{2};
     struct QuestionAnswer {

@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# The draw screen at 1920 x 1080 and 3840 x 2160 on a virtual display, with the shipped
+# layout on its 1280 x 800 stage: the CPU the program uses while the drums roll in name mode
+# with 100,000 participants (a share of one core, all its threads, over 8 s of the 10 s of
+# rolling), the paint time of every frame meanwhile, and the time of a full repaint of the
+# main window into a picture of the screen's size. Medians over the runs; the longest frame
+# of all runs too. With LUCKYDRAW_STAGE_BENCH_PERF=<file> each run is also profiled with perf.
+#   bench/run-stage-bench.sh [build dir] [runs]
+set -euo pipefail
+build=$(realpath "${1:-build}")
+runs=${2:-3}
+here=$(cd "$(dirname "$0")" && pwd)
+
+if [ -n "${LUCKYDRAW_STAGE_BENCH_SIZE:-}" ]; then
+    unset QT_QPA_PLATFORM
+    export SDL_AUDIODRIVER=dummy
+    run=$(mktemp -d)
+    trap 'rm -rf "$run"' EXIT
+    mkdir -p "$run/date"
+    cp -r "$build/bin/luckydraw" "$build/bin/Sound" "$build/bin/background.jpg" "$run/"
+    # 100,000 different names of three characters, as a real list has.
+    awk 'BEGIN { n = split("陈 吴 张 李 王 赵 钱 孙 周 郑 林 何 罗 高 梁 冯 许 宋 唐 韩 " \
+                           "一 三 木 禾 丰 小 二 晓 佳 明 远 静 华 芳 伟 军 丽 强 敏 杰 " \
+                           "文 涛 燕 磊 婷 鹏 霞 峰 娟 勇", c, " ");
+                 for (i = 1; i <= 100000; i++)
+                     printf "%s%d%s%s%s%d", (i > 1 ? "\r\n" : ""), i, c[i % n + 1],
+                            c[int(i / n) % n + 1], c[int(i / n / n) % n + 1], i }' |
+        iconv -f UTF-8 -t GBK > "$run/名单.txt"
+    printf '[System configuration]\r\nCompany name=翠鸮软件工作室\r\nWinning the title=2025年获奖名单\r\nParticular year=2025年\r\n' |
+        iconv -f UTF-8 -t GBK > "$run/date/系统配置.ini"
+    {
+        iconv -f GBK -t UTF-8 "$here/../assets/date/pos.ini"
+        printf '[lujing]\r\nlujing=%s\r\n' "$run/名单.txt"
+    } | iconv -f UTF-8 -t GBK > "$run/date/pos.ini"
+
+    cpu() {  # nanoseconds of CPU of all the program's threads
+        cat /proc/"$1"/task/*/schedstat | awk '{ s += $1 } END { printf "%.0f", s }'
+    }
+    for i in $(seq 1 "$runs"); do
+        rm -f "$run/frames.txt" "$run/layout.txt"
+        LUCKYDRAW_BENCH_FRAMES="$run/frames.txt" LUCKYDRAW_E2E_LAYOUT="$run/layout.txt" \
+            "$run/luckydraw" 2> /dev/null &
+        pid=$!
+        box=$(timeout 60 xdotool search --sync --onlyvisible --name '^请核对信息$' | head -1)
+        xdotool windowfocus --sync "$box" key Return
+        timeout 20 xdotool search --sync --onlyvisible --name '^翠鸮抽奖系统$' > /dev/null
+        for t in $(seq 1 40); do [ -s "$run/layout.txt" ] && break; sleep 0.25; done
+        sleep 2
+        read -r x y w h _ <<< "$(grep '^超级按钮5 ' "$run/layout.txt" | cut -d' ' -f2-)"
+        xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
+        box=$(timeout 20 xdotool search --sync --onlyvisible --name '^请核对信息$' | head -1)
+        xdotool windowfocus --sync "$box" key Return
+        xdotool mousemove 5 "$((y + 3 * h))"  # off the button, away from the top bar
+        sleep 4  # the start sound holds the program for 3 s, then the drums roll
+        first=$(wc -l < "$run/frames.txt")
+        before=$(cpu "$pid")
+        start=$(date +%s%N)
+        if [ -n "${LUCKYDRAW_STAGE_BENCH_PERF:-}" ]; then
+            # Where the time goes: a call-graph profile of the same 8 s.
+            perf record -q -g -o "$LUCKYDRAW_STAGE_BENCH_PERF.$i" -p "$pid" -- sleep 8 > /dev/null 2>&1
+        else
+            sleep 8
+        fi
+        after=$(cpu "$pid")
+        end=$(date +%s%N)
+        last=$(wc -l < "$run/frames.txt")
+        echo "cpu $(awk -v c="$after" -v b="$before" -v t=$((end - start)) 'BEGIN { printf "%.2f", 100 * (c - b) / t }')"
+        sed -n "$((first + 1)),${last}p" "$run/frames.txt" | grep '^frame' | sed 's/^frame/roll/'
+        grep '^full' "$run/frames.txt"
+        kill "$pid"
+        wait "$pid" || true
+    done
+    exit 0
+fi
+
+profile=${LUCKYDRAW_STAGE_BENCH_PERF:-}
+median() { sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else if (NR % 2) print v[(NR + 1) / 2]; else printf "%.3f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+for size in 1920x1080 3840x2160; do
+    out=$(LUCKYDRAW_STAGE_BENCH_PERF=${profile:+$profile.$size} LUCKYDRAW_STAGE_BENCH_SIZE=$size xvfb-run -a -s "-screen 0 ${size}x24" "$0" "$build" "$runs")
+    cpus=$(grep '^cpu' <<< "$out" | cut -d' ' -f2 | tr '\n' ' ')
+    echo "$size: rolling in name mode, 100,000 participants:" \
+        "median $(grep '^cpu' <<< "$out" | cut -d' ' -f2 | median) % of one core ($cpus over $runs runs of 8 s)"
+    echo "$size: rolling frames: $(grep -c '^roll' <<< "$out") painted," \
+        "median $(grep '^roll' <<< "$out" | cut -d' ' -f2 | median) ms," \
+        "longest $(grep '^roll' <<< "$out" | cut -d' ' -f2 | sort -n | tail -1) ms"
+    echo "$size: full repaint of the main window: median $(grep '^full' <<< "$out" | cut -d' ' -f2 | median) ms" \
+        "(longest $(grep '^full' <<< "$out" | cut -d' ' -f2 | sort -n | tail -1) ms, $(grep -c '^full' <<< "$out") repaints)"
+done
