@@ -43,13 +43,13 @@ std::string Escape(std::string_view field) {
 }
 
 int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
+    if (c >= '0' && c <= '9') {
         return c - '0';
-    if (c >= 'A' && c <= 'F')
+    }
+    if (c >= 'A' && c <= 'F') {
         return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
+    }
+    return -1;  // Escape writes capitals only
 }
 
 std::optional<std::string> Unescape(std::string_view field) {
@@ -196,27 +196,28 @@ std::optional<JournalRecord> ParseRecord(std::string_view line) {
         return std::nullopt;
     }
     r.kind = kind->kind;
-    auto need = [&](std::size_t n) { return fields.size() == n; };
+    // The number of fields each kind has; a reset has one a cleared slot.
+    const std::size_t expected = r.kind == RecordKind::Redraw                                ? 9
+                                 : r.kind == RecordKind::Build || r.kind == RecordKind::Pick ? 7
+                                 : r.kind == RecordKind::Reset ? fields.size()
+                                                               : 3;
+    if (fields.size() != expected) {
+        return std::nullopt;
+    }
     switch (r.kind) {
         case RecordKind::Build:
-            if (!need(7))
-                return std::nullopt;
             r.count = IntOf(ValueOf(fields[3]));
             r.plan = ValueOf(fields[4]);
             r.mode = ValueOf(fields[5]);
             r.sha256 = ValueOf(fields[6]);
             break;
         case RecordKind::Pick:
-            if (!need(7))
-                return std::nullopt;
             r.stage = IntOf(ValueOf(fields[3]));
             r.slot = GbkToUtf8(ValueOf(fields[4]));
             r.ticket = IntOf(ValueOf(fields[5]));
             r.shown = ValueOf(fields[6]);
             break;
         case RecordKind::Redraw:
-            if (!need(9))
-                return std::nullopt;
             r.stage = IntOf(ValueOf(fields[3]));
             r.slot = GbkToUtf8(ValueOf(fields[4]));
             r.oldTicket = IntOf(ValueOf(fields[5]));
@@ -227,15 +228,14 @@ std::optional<JournalRecord> ParseRecord(std::string_view line) {
         case RecordKind::Reset:
             for (std::size_t i = 3; i < fields.size(); ++i) {
                 const std::size_t eq = fields[i].find('=');
-                if (eq == std::string::npos)
+                if (eq == std::string::npos) {
                     return std::nullopt;
+                }
                 r.board.emplace_back(GbkToUtf8(fields[i].substr(0, eq)), fields[i].substr(eq + 1));
             }
             break;
         case RecordKind::End:
         case RecordKind::Abandon:
-            if (!need(3))
-                return std::nullopt;
             break;
     }
     return r;

@@ -132,29 +132,24 @@ stop() {
     pid=""
 }
 
-# The id of the visible window named exactly $1, waiting up to 20 s for it.
-window() {
-    timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -1
-}
-
-# A screenshot of the screen once the picture has settled: two shots alike in a row.
-settled_screen() {
-    local out=$1 i
-    import -window root "$out.prev.png"
-    for i in $(seq 1 40); do
-        sleep 0.25
-        import -window root "$out"
-        if [ "$(compare -metric AE "$out" "$out.prev.png" null: 2>&1 || true)" = "0" ]; then
-            return 0
-        fi
-        mv "$out" "$out.prev.png"
+# drag_drum3 <x> <y> <dx> <dy> <to x> <to y>: the real mouse drags the drum label 透明标签3
+# with the right button from x,y in eight steps of dx,dy and lets go at the last point;
+# prints the positions file once the new top has landed there.
+drag_drum3() {
+    local step i
+    xdotool mousemove "$1" "$2" mousedown 3
+    for step in 1 2 3 4 5 6 7 8; do
+        xdotool mousemove $(($1 + step * $3)) $(($2 + step * $4))
+        sleep 0.15
     done
-    fail "the screen never settled"
-}
-
-# Mean brightness (0..1) of a region WxH+X+Y of a picture.
-brightness() {
-    convert "$1" -crop "$2" +repage -colorspace Gray -format '%[fx:mean]' info:
+    xdotool mousemove "$5" "$6"
+    sleep 0.4
+    xdotool mouseup 3
+    for i in $(seq 1 40); do
+        grep -q "透明标签3y=390" <(iconv -f GBK -t UTF-8 "$work/run/date/pos.ini") && break
+        sleep 0.25
+    done
+    iconv -f GBK -t UTF-8 "$work/run/date/pos.ini"
 }
 
 case "$test_name" in
@@ -378,19 +373,7 @@ right_drag)
     start "$work/run"
     window "翠鸮抽奖系统" > /dev/null || fail "no main window"
     settled_screen "$work/screen.png"
-    xdotool mousemove 230 310 mousedown 3
-    for step in 1 2 3 4 5 6 7 8; do
-        xdotool mousemove $((230 + step * 46)) $((310 + step * 11))
-        sleep 0.15
-    done
-    xdotool mousemove 600 400
-    sleep 0.4
-    xdotool mouseup 3
-    for i in $(seq 1 40); do
-        grep -q "透明标签3y=390" <(iconv -f GBK -t UTF-8 "$work/run/date/pos.ini") && break
-        sleep 0.25
-    done
-    pos=$(iconv -f GBK -t UTF-8 "$work/run/date/pos.ini")
+    pos=$(drag_drum3 230 310 46 11 600 400)
     grep -q $'^\[透明标签3x\]\r$' <<< "$pos" || fail "no section 透明标签3x: $pos"
     grep -q $'^透明标签3x=590\r$' <<< "$pos" || fail "left not stored as 590: $pos"
     grep -q $'^透明标签3y=390\r$' <<< "$pos" || fail "top not stored as 390: $pos"
@@ -437,19 +420,7 @@ right_drag_scaled)
     start "$work/run"
     window "翠鸮抽奖系统" > /dev/null || fail "no main window"
     settled_screen "$work/screen.png"
-    xdotool mousemove 380 418 mousedown 3
-    for step in 1 2 3 4 5 6 7 8; do
-        xdotool mousemove $((380 + step * 65)) $((418 + step * 15))
-        sleep 0.15
-    done
-    xdotool mousemove 906 540
-    sleep 0.4
-    xdotool mouseup 3
-    for i in $(seq 1 40); do
-        grep -q "透明标签3y=390" <(iconv -f GBK -t UTF-8 "$work/run/date/pos.ini") && break
-        sleep 0.25
-    done
-    pos=$(iconv -f GBK -t UTF-8 "$work/run/date/pos.ini")
+    pos=$(drag_drum3 380 418 65 15 906 540)
     grep -q $'^透明标签3x=590\r$' <<< "$pos" || fail "left not stored as 590: $pos"
     grep -q $'^透明标签3y=390\r$' <<< "$pos" || fail "top not stored as 390: $pos"
     grep -q $'^Width=1280\r$' <<< "$pos" || fail "the stage size changed: $pos"
