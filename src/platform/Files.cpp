@@ -126,7 +126,12 @@ FileContent ReadWholeFile(std::string_view gbkPath, std::size_t maxBytes) {
     return result;
 }
 
-bool WriteWholeFile(std::string_view gbkPath, std::string_view bytes) {
+namespace {
+
+// Writes a temporary file beside the target through `fill` (given its descriptor and name),
+// flushes it and renames it over the target.
+bool Replace(std::string_view gbkPath,
+             const std::function<bool(int fd, const std::string& tempPath)>& fill) {
     if (gbkPath.empty()) {
         return false;
     }
@@ -155,13 +160,26 @@ bool WriteWholeFile(std::string_view gbkPath, std::string_view bytes) {
     if (fd.get() < 0) {
         return false;
     }
-    bool ok = WriteAll(fd.get(), bytes) && ::fchmod(fd.get(), mode) == 0 && ::fsync(fd.get()) == 0;
+    bool ok = fill(fd.get(), std::string(name.data())) && ::fchmod(fd.get(), mode) == 0 &&
+              ::fsync(fd.get()) == 0;
     ok = ::close(fd.release()) == 0 && ok;
     if (!ok || ::rename(name.data(), path.c_str()) != 0) {
         ::unlink(name.data());
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool WriteWholeFile(std::string_view gbkPath, std::string_view bytes) {
+    return Replace(gbkPath, [bytes](int fd, const std::string&) { return WriteAll(fd, bytes); });
+}
+
+bool ReplaceFile(std::string_view gbkPath,
+                 const std::function<bool(const std::string& nativeTempPath)>& write) {
+    // The writer truncates and fills the same file, so syncing our descriptor syncs its bytes.
+    return Replace(gbkPath, [&write](int, const std::string& tempPath) { return write(tempPath); });
 }
 
 bool AppendToFile(std::string_view gbkPath, std::string_view bytes) {

@@ -1,6 +1,7 @@
 #pragma once
 // Whole-file reads and atomic writes. Paths are GBK texts; names on disk are UTF-8.
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,12 @@ inline std::string ReadFileBytes(std::string_view gbkPath) {
 // it). Creates the file but no folder. False on an empty path, a folder, a read-only file
 // or any failed step; the old file is then left as it was.
 bool WriteWholeFile(std::string_view gbkPath, std::string_view bytes);
+
+// The same replacement for a writer that wants a file name rather than bytes (a library that
+// opens the file itself): `write` gets the native name of the temporary file, writes into
+// that very file, and says whether it succeeded. Same refusals and guarantees as above.
+bool ReplaceFile(std::string_view gbkPath,
+                 const std::function<bool(const std::string& nativeTempPath)>& write);
 
 // Appends the bytes and flushes them to the disk (fsync) before returning, creating the file
 // but no folder. False when any step failed.

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "platform/Gbk.h"
@@ -72,6 +73,32 @@ TEST(Files, WriteIsAtomicAndReportsFailure) {
         ++files;
     }
     EXPECT_EQ(files, 1);
+}
+
+// For writers that open the file themselves: they get a name beside the target, and what
+// they leave there replaces it only when they say they succeeded.
+TEST(Files, ReplaceByAWriterOfItsOwn) {
+    TempDir dir;
+    const std::string name = dir.path() + "/" + "名单.xlsx"_gbk;
+    dir.Write("名单.xlsx", "old");
+    auto writer = [&](bool succeed) {
+        return [&dir, succeed](const std::string& temp) {
+            EXPECT_EQ(std::filesystem::path(temp).parent_path(), dir.path());
+            std::FILE* f = std::fopen(temp.c_str(), "wb");
+            std::fputs("new", f);
+            std::fclose(f);
+            return succeed;
+        };
+    };
+    EXPECT_FALSE(ReplaceFile(name, writer(false)));
+    EXPECT_EQ(dir.Read("名单.xlsx"), "old");
+    int files = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) {
+        ++files;
+    }
+    EXPECT_EQ(files, 1);
+    EXPECT_TRUE(ReplaceFile(name, writer(true)));
+    EXPECT_EQ(dir.Read("名单.xlsx"), "new");
 }
 
 }  // namespace
