@@ -1,5 +1,6 @@
 #include "export/WinnersExport.h"
 
+#include <map>
 #include <vector>
 
 #include "mainwindow/MainWindowDesign.h"
@@ -13,7 +14,59 @@ namespace {
 const char* const kFiveBlanks = "     ";
 const char* const kFourBlanks = "    ";
 
+struct Prize {
+    const char* name;
+    int slots;
+};
+// The board's order, which the spreadsheet keeps.
+const Prize kPrizes[] = {{"特等奖", 1}, {"一等奖", 5}, {"二等奖", 10}, {"三等奖", 20}};
+
 }  // namespace
+
+std::vector<WinnerRow> WinnersExport::Winners() const {
+    // The latest pick or redraw of each slot in this draw, for its time; a reset empties the
+    // board, and what came before it does not count.
+    std::map<std::string, const JournalRecord*> latest;
+    const std::vector<JournalRecord> records =
+        state_.boardTickets.empty() ? std::vector<JournalRecord>() : journal_.Read();
+    for (const JournalRecord& r : records) {
+        if (r.draw != state_.draw) {
+            continue;
+        }
+        if (r.kind == RecordKind::Reset) {
+            latest.clear();
+        } else if ((r.kind == RecordKind::Pick || r.kind == RecordKind::Redraw) &&
+                   !r.slot.empty()) {
+            latest[r.slot] = &r;
+        }
+    }
+    std::vector<WinnerRow> rows;
+    for (const Prize& prize : kPrizes) {
+        int number = 0;
+        for (int k = 1; k <= prize.slots; ++k) {
+            const std::string slot = prize.name + std::to_string(k);
+            const auto held = state_.boardTickets.find(slot);
+            if (held == state_.boardTickets.end() || held->second <= 0) {
+                continue;
+            }
+            WinnerRow row;
+            row.prize = Utf8ToGbk(prize.name);
+            row.number = ++number;
+            row.ticket = held->second;
+            if (row.ticket <= static_cast<int>(state_.names.size())) {
+                row.name = state_.names[static_cast<std::size_t>(row.ticket - 1)];
+            }
+            // A journal that missed this winner (it could not be written) gives no time
+            // rather than the time of someone else.
+            const auto record = latest.find(slot);
+            if (record != latest.end() && record->second->ticket == row.ticket) {
+                row.time = record->second->time;
+            }
+            rows.push_back(std::move(row));
+        }
+    }
+    return rows;
+}
 
 std::string WinnersExport::BoardText() const {
     auto slot = [this](const char* prefix, int k) {
@@ -69,6 +122,7 @@ std::string WinnersExport::BoardText() const {
 void WinnersExport::Save() {
     // The board is taken before the dialog opens: a press may go on filling it meanwhile.
     const std::string text = BoardText();
+    const std::vector<WinnerRow> winners = Winners();
     const ControlRef dialog = Main("通用对话框1");
     if (!services_.OpenFileDialog(dialog)) {
         return;
@@ -84,7 +138,12 @@ void WinnersExport::Save() {
     if (!picture.empty()) {
         WriteWholeFile(name + "1.bmp", picture);
     }
-    services_.MessageBox(model_.Caption(Main("透明标签7")) + "\r\n位于"_gbk + name + ".txt",
+    const std::string title = model_.Caption(Main("透明标签7"));
+    if (!WriteWinnersWorkbook(name + ".xlsx", winners, title, services_.LocalTime())) {
+        services_.MessageBox("写出数据失败"_gbk, kIconError);
+        return;
+    }
+    services_.MessageBox(title + "\r\n位于"_gbk + name + ".txt\r\n表格位于"_gbk + name + ".xlsx",
                          kIconInformation);
 }
 

@@ -17,7 +17,7 @@ Model& Declared(Model& model) {
 Program::Program(Model& model, Services& services)
     : engine_(Declared(model), services, state_),
       config_(model, services, state_),
-      export_(model, services),
+      export_(model, services, state_),
       commands_(model, services, main_, state_, export_),
       dragging_(model, services, main_),
       startUp_(model, services, main_, config_, engine_) {

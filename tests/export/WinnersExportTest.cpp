@@ -86,8 +86,9 @@ TEST_F(WinnersExportTest, UntouchedBoardWithScreenshotAndMessage) {
     EXPECT_EQ(Page(), 0);
     ASSERT_EQ(h.services.messages.size(), 1u);
     const auto& message = h.services.messages[0];
-    EXPECT_EQ(GbkToUtf8(message.text),
-              std::string(kTitle) + "\r\n位于" + GbkToUtf8(Path("获奖名单")) + ".txt");
+    EXPECT_EQ(GbkToUtf8(message.text), std::string(kTitle) + "\r\n位于" +
+                                           GbkToUtf8(Path("获奖名单")) + ".txt\r\n表格位于" +
+                                           GbkToUtf8(Path("获奖名单")) + ".xlsx");
     EXPECT_EQ(message.icon, kIconInformation);
     EXPECT_EQ(message.title, "");
 }
@@ -184,7 +185,8 @@ TEST_F(WinnersExportTest, TheFileHoldsTheBoardAsItWasWhenTheDialogOpened) {
     EXPECT_EQ(File("获奖名单.txt"), kUntouchedBoard);
     ASSERT_EQ(h.services.messages.size(), 1u);
     EXPECT_EQ(GbkToUtf8(h.services.messages[0].text),
-              "新标题\r\n位于" + GbkToUtf8(Path("获奖名单")) + ".txt");
+              "新标题\r\n位于" + GbkToUtf8(Path("获奖名单")) + ".txt\r\n表格位于" +
+                  GbkToUtf8(Path("获奖名单")) + ".xlsx");
 }
 
 TEST_F(WinnersExportTest, CancelWritesNothingAndKeepsThePage) {
