@@ -10,7 +10,7 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "翠鸮抽奖系统 is a prize draw for year-end parties, run by an operator on a
 computer wired to a projector. Five large labels roll ticket numbers or names
 and stop on five winners drawn without repetition; the winners fill the prize
-board, which can be saved as a text file with a screenshot beside it.
+board, which can be saved as a text file, a screenshot and a spreadsheet.
 
 Installed, the program keeps each user's settings, lists and layouts in
 ~/.local/share/luckydraw.")
