@@ -289,7 +289,9 @@ void DrawEngine::Press() {
         build.count = n;
         build.plan = PlanText(state_.plan);
         build.mode = state_.mode == DisplayMode::Name ? "姓名"_gbk : "序号"_gbk;
-        build.sha256 = Sha256Hex(model_.Caption(Config("编辑框1")));
+        const std::string& text = model_.Caption(Config("编辑框1"));
+        build.sha256 = Sha256Hex(text);
+        journal_.KeepList(text);
         journal_.Append({build});
     } else if (state_.pool.empty()) {
         services_.MessageBox("抽奖人已全部抽完，奖项数超过了抽奖人数，请重置后重新抽奖！"_gbk);
@@ -407,11 +409,16 @@ void DrawEngine::RunStage(int stage, const std::vector<int>& tickets) {
 }
 
 void DrawEngine::Reset() {
-    if (!state_.boardTickets.empty()) {
-        const std::string count = NumberToText(static_cast<long long>(state_.boardTickets.size()));
-        if (services_.Ask("奖池名单上已有 "_gbk + count +
-                              " 位中奖者。确定要清空名单、开始新一次抽奖吗？\r\n"
-                              "清空的名单仍保存在抽奖记录中。"_gbk,
+    // Winners on the board, or a press under way whose picks the hall may have seen.
+    if (!state_.boardTickets.empty() || state_.busy > 0) {
+        const std::string what =
+            state_.boardTickets.empty()
+                ? "正在抽奖中。"_gbk
+                : "奖池名单上已有 "_gbk +
+                      NumberToText(static_cast<long long>(state_.boardTickets.size())) +
+                      " 位中奖者。"_gbk;
+        if (services_.Ask(what + "确定要清空名单、开始新一次抽奖吗？\r\n"
+                                 "清空的名单仍保存在抽奖记录中。"_gbk,
                           {"清空"_gbk, "取消"_gbk}, 1, "确认重置"_gbk) != 0) {
             return;
         }
@@ -460,7 +467,25 @@ void DrawEngine::OfferRestore() {
         journal_.Append({abandon});
         return;
     }
-    if (Sha256Hex(model_.Caption(Config("编辑框1"))) != unfinished->sha256) {
+    const ControlRef box = Config("编辑框1");
+    if (Sha256Hex(model_.Caption(box)) != unfinished->sha256) {
+        // Renumbered or edited in the box and not saved: the draw's own copy of its list.
+        const std::string kept = journal_.KeptList();
+        if (Sha256Hex(kept) == unfinished->sha256) {
+            model_.SetCaption(box, kept);
+            services_.MessageBox(
+                "现在的名单和那次抽奖时的不一样（可能抽奖时自动编号或修改过而没有保存）。\r\n"
+                "已换回那次抽奖时的名单，它保存在 "_gbk +
+                    journal_.ListPath() + "。"_gbk,
+                kIconInformation, "恢复抽奖"_gbk);
+        }
+    }
+    if (!Restorable(*unfinished)) {
+        services_.MessageBox("无法恢复：抽奖记录已损坏（里面有程序不认识的奖位或票号）。"_gbk,
+                             kIconError, "恢复抽奖"_gbk);
+        return;
+    }
+    if (Sha256Hex(model_.Caption(box)) != unfinished->sha256) {
         services_.MessageBox(
             "无法恢复：抽奖名单和那次抽奖时的名单不一样了（可能已重新导入或修改）。\r\n"
             "请导入当时的名单后重新启动程序再恢复；什么都没有改动。"_gbk,
@@ -468,6 +493,20 @@ void DrawEngine::OfferRestore() {
         return;
     }
     Restore(*unfinished);
+}
+
+bool DrawEngine::Restorable(const UnfinishedDraw& draw) const {
+    const auto slots = BoardSlots();
+    auto known = [&slots](const std::string& name) {
+        return std::any_of(slots.begin(), slots.end(),
+                           [&name](const ControlRef& s) { return s.control == name; });
+    };
+    auto ticket = [&draw](int t) { return t >= 1 && t <= draw.count; };
+    return draw.stage >= 1 && draw.stage <= 8 &&
+           std::all_of(draw.drawn.begin(), draw.drawn.end(), ticket) &&
+           std::all_of(draw.board.begin(), draw.board.end(), [&](const auto& entry) {
+               return known(entry.first) && ticket(entry.second.first);
+           });
 }
 
 void DrawEngine::Restore(const UnfinishedDraw& draw) {
@@ -512,8 +551,7 @@ void DrawEngine::Redraw(const std::string& slot) {
         return;  // nobody won there
     }
     if (state_.busy > 0) {
-        services_.MessageBox("请等这一轮抽奖结束后再补抽。"_gbk);
-        return;
+        return;  // a box now would hold up the press in front of the hall
     }
     if (state_.pool.empty()) {
         services_.MessageBox("奖池里已经没有可以补抽的人了。"_gbk);

@@ -62,6 +62,8 @@ class DrawEngine {
     // The stage this press fills, once the plan's skips are applied.
     int TargetStage() const;
     void Restore(const UnfinishedDraw& draw);
+    // Every slot and ticket of the draw is one this program knows.
+    bool Restorable(const UnfinishedDraw& draw) const;
 
     Model& model_;
     Services& services_;

@@ -37,7 +37,14 @@ std::time_t CreationTime(std::string_view localTime) {
 
 bool Write(const std::string& nativePath, const std::vector<WinnerRow>& rows,
            std::string_view title, std::string_view savedAt) {
-    lxw_workbook* book = workbook_new(nativePath.c_str());
+    // The library stages the workbook's parts in temporary files: beside the target rather
+    // than in the system's temporary folder, which may be small or full.
+    const std::size_t slash = nativePath.rfind('/');
+    std::string folder =
+        slash == std::string::npos ? std::string(".") : nativePath.substr(0, slash);
+    lxw_workbook_options options{};
+    options.tmpdir = folder.data();
+    lxw_workbook* book = workbook_new_opt(nativePath.c_str(), &options);
     if (book == nullptr) {
         return false;
     }

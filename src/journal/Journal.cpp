@@ -306,12 +306,30 @@ std::string Journal::Path() const {
     return JoinPath(JoinPath(services_.RunDirectory(), "date"), Utf8ToGbk(kFileName));
 }
 
+std::string Journal::ListPath() const {
+    return JoinPath(JoinPath(services_.RunDirectory(), "date"), "本次抽奖名单.txt"_gbk);
+}
+
+void Journal::KeepList(std::string_view text) const {
+    WriteWholeFile(ListPath(), text);
+}
+
+std::string Journal::KeptList() const {
+    return ReadWholeFile(ListPath()).bytes;
+}
+
 std::vector<JournalRecord> Journal::Read() const {
     return ParseJournal(ReadWholeFile(Path()).bytes);
 }
 
 bool Journal::Append(std::vector<JournalRecord> records) {
     std::string bytes;
+    // A last line torn by a crash or a full disk, or saved by an editor without its line
+    // end, must not swallow the first new record: start on a line of its own.
+    const FileContent old = ReadWholeFile(Path());
+    if (old.ok() && !old.bytes.empty() && !old.bytes.ends_with("\r\n")) {
+        bytes = "\r\n";
+    }
     for (JournalRecord& r : records) {
         r.time = services_.LocalTime();
         bytes += FormatRecord(r);

@@ -71,6 +71,11 @@ class Journal {
     explicit Journal(Services& services) : services_(services) {}
 
     std::string Path() const;
+    // "date/本次抽奖名单.txt" keeps the participant text the last draw was built from, byte
+    // for byte, so that a draw renumbered or edited in the box can still be restored.
+    std::string ListPath() const;
+    void KeepList(std::string_view text) const;
+    std::string KeptList() const;
     std::vector<JournalRecord> Read() const;
     // Appends the records with one flush to the disk. The first failure of a run tells the
     // operator that the draw goes on unrecorded; false then.

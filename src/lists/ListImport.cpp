@@ -1,6 +1,8 @@
 #include "lists/ListImport.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <new>
 
 #include "lists/Spreadsheet.h"
 #include "lists/TextDecode.h"
@@ -82,7 +84,12 @@ const char* SeparatorName(char separator) {
 
 // The name column of a spreadsheet as the list, and what was taken from where.
 ImportedList FromTable(const Table& gbkTable, const std::string& what) {
-    const NameColumn column = PickNameColumn(gbkTable);
+    NameColumn column = PickNameColumn(gbkTable);
+    for (std::string& name : column.names) {
+        // A quoted cell may hold a line break: one person is one line.
+        std::replace_if(
+            name.begin(), name.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    }
     ImportedList out;
     out.ok = true;
     out.text = JoinCrlf(column.names);
@@ -95,8 +102,15 @@ ImportedList FromTable(const Table& gbkTable, const std::string& what) {
     return out;
 }
 
+const char* const kTooLarge =
+    "这个表格太大（超过两百万个单元格），不像是一份名单，没有导入。名单没有改动。";
+
 ImportedList FromWorkbook(std::string_view bytes) {
-    const auto table = ReadXlsx(bytes);
+    bool tooLarge = false;
+    const auto table = ReadXlsx(bytes, &tooLarge);
+    if (tooLarge) {
+        return Refused(kTooLarge);
+    }
     if (!table) {
         return Refused(
             "这个 Excel 文件无法读取：它可能已损坏，或不是 .xlsx 格式（旧的 .xls 请先另存为 .xlsx "
@@ -125,7 +139,9 @@ ImportedList FromWorkbook(std::string_view bytes) {
 
 }  // namespace
 
-ImportedList ImportList(std::string_view bytes, std::string_view fileName) {
+namespace {
+
+ImportedList ImportListOrThrow(std::string_view bytes, std::string_view fileName) {
     if (bytes.substr(0, 4) == std::string_view("PK\x03\x04", 4)) {
         return FromWorkbook(bytes);
     }
@@ -148,7 +164,11 @@ ImportedList ImportList(std::string_view bytes, std::string_view fileName) {
 
     if (EndsWithNoCase(fileName, ".csv")) {
         char separator = ',';
-        const Table table = ReadCsv(decoded.gbk, &separator);
+        bool tooLarge = false;
+        const Table table = ReadCsv(decoded.gbk, &separator, &tooLarge);
+        if (tooLarge) {
+            return Refused(kTooLarge);
+        }
         ImportedList out =
             FromTable(table, std::string("CSV 表格（") + SeparatorName(separator) + "分隔）");
         out.changes = changes + out.changes;
@@ -163,6 +183,16 @@ ImportedList ImportList(std::string_view bytes, std::string_view fileName) {
     }
     out.changes = std::move(changes);
     return out;
+}
+
+}  // namespace
+
+ImportedList ImportList(std::string_view bytes, std::string_view fileName) {
+    try {
+        return ImportListOrThrow(bytes, fileName);
+    } catch (const std::bad_alloc&) {
+        return Refused("这个文件太大，内存不够，无法导入。名单没有改动。");
+    }
 }
 
 }  // namespace lottery

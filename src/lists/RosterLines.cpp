@@ -34,6 +34,11 @@ std::optional<LineView> Parse(std::string_view line) {
     if (digits == 0 || line[0] == '0') {
         return std::nullopt;
     }
+    // A line of digits only is a number of the person's own (a staff number), not "k name
+    // k": numbering it anew must keep it whole.
+    if (line.find_first_not_of("0123456789") == std::string_view::npos && line.size() > 2) {
+        return std::nullopt;
+    }
     for (std::size_t n = digits; n > 0; --n) {
         const std::string_view number = line.substr(0, n);
         if (line.size() >= 2 * n && EndsWith(line, number)) {

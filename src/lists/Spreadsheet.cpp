@@ -20,12 +20,17 @@ namespace {
 constexpr int kMaxColumns = 256;
 // A workbook part larger than this is refused rather than inflated into memory.
 constexpr zip_uint64_t kMaxPartBytes = 64u * 1024u * 1024u;
+// Cells a table may hold, empty places included: far beyond any list of people, far below
+// what a small crafted file could otherwise make the program allocate.
+constexpr std::size_t kMaxCells = 2u * 1024u * 1024u;
 
 // ---- CSV ----------------------------------------------------------------------------
 
 struct CsvBuilder {
     Table table;
     std::vector<std::string> row;
+    std::size_t cells = 0;
+    bool tooLarge = false;
 };
 
 char GuessSeparator(std::string_view text) {
@@ -246,9 +251,16 @@ struct SheetHandler {
     int nextColumn = 0;
     bool inValue = false;
     bool inCell = false;
+    std::size_t cells = 0;
+    std::size_t bytes = 0;
+    bool tooLarge = false;
 
     void Start(std::string_view name, const XML_Char** attributes) {
         if (name == "row") {
+            if (++cells > kMaxCells) {
+                tooLarge = true;
+                return;
+            }
             table.emplace_back();
             nextColumn = 0;
         } else if (name == "c" && !table.empty()) {
@@ -271,12 +283,21 @@ struct SheetHandler {
             inValue = false;
         } else if (name == "c" && inCell) {
             inCell = false;
-            if (column < kMaxColumns) {
+            std::string shown = Shown();
+            bytes += shown.size();  // a shared string counts every time it is used
+            tooLarge = tooLarge || bytes > kMaxPartBytes;
+            if (column < kMaxColumns && !shown.empty() && !tooLarge) {
                 auto& row = table.back();
-                if (row.size() <= static_cast<std::size_t>(column)) {
-                    row.resize(static_cast<std::size_t>(column) + 1);
+                const auto need = static_cast<std::size_t>(column) + 1;
+                if (row.size() < need) {
+                    cells += need - row.size();
+                    tooLarge = cells > kMaxCells;
+                    if (tooLarge) {
+                        return;
+                    }
+                    row.resize(need);
                 }
-                row[static_cast<std::size_t>(column)] = Shown();
+                row[need - 1] = std::move(shown);
             }
         }
     }
@@ -307,16 +328,13 @@ struct SheetHandler {
 
 // ---- Name column --------------------------------------------------------------------
 
-bool IsBlankByte(std::string_view s, std::size_t i, std::size_t& length) {
+// The length of the blank starting at character boundary i (blank, tab or the full-width
+// blank), or 0.
+std::size_t BlankAt(std::string_view s, std::size_t i) {
     if (s[i] == ' ' || s[i] == '\t') {
-        length = 1;
-        return true;
+        return 1;
     }
-    if (s.compare(i, 2, "\xA1\xA1") == 0 && IsGbkBoundary(s, i)) {  // the full-width blank
-        length = 2;
-        return true;
-    }
-    return false;
+    return s.compare(i, 2, "\xA1\xA1") == 0 ? 2 : 0;
 }
 
 bool IsNumber(std::string_view cell) {
@@ -361,26 +379,23 @@ std::string CellAt(const std::vector<std::string>& row, std::size_t column) {
 }  // namespace
 
 std::string_view TrimmedView(std::string_view gbk) {
-    std::size_t begin = 0;
-    std::size_t length = 0;
-    while (begin < gbk.size() && IsBlankByte(gbk, begin, length)) {
-        begin += length;
-    }
-    std::size_t end = gbk.size();
-    while (end > begin) {
-        if (gbk[end - 1] == ' ' || gbk[end - 1] == '\t') {
-            --end;
-        } else if (end - begin >= 2 && gbk.compare(end - 2, 2, "\xA1\xA1") == 0 &&
-                   IsGbkBoundary(gbk, end - 2, begin)) {
-            end -= 2;
-        } else {
-            break;
+    // One walk over the characters, so that a line of many blanks costs no more than its
+    // length.
+    std::size_t begin = gbk.size();
+    std::size_t end = 0;
+    for (std::size_t i = 0; i < gbk.size();) {
+        const std::size_t blank = BlankAt(gbk, i);
+        const std::size_t length = blank > 0 ? blank : GbkCharLength(gbk, i);
+        if (blank == 0) {
+            begin = std::min(begin, i);
+            end = i + length;
         }
+        i += length;
     }
-    return gbk.substr(begin, end - begin);
+    return begin < end ? gbk.substr(begin, end - begin) : std::string_view();
 }
 
-Table ReadCsv(std::string_view text, char* separator) {
+Table ReadCsv(std::string_view text, char* separator, bool* tooLarge) {
     const char sep = GuessSeparator(text);
     if (separator != nullptr) {
         *separator = sep;
@@ -393,20 +408,30 @@ Table ReadCsv(std::string_view text, char* separator) {
     csv_set_space_func(&parser, OnlyBlankIsSpace);
     CsvBuilder builder;
     auto onField = [](void* field, std::size_t size, void* data) {
-        static_cast<CsvBuilder*>(data)->row.emplace_back(static_cast<const char*>(field), size);
+        auto* b = static_cast<CsvBuilder*>(data);
+        if (b->row.size() < kMaxColumns && !b->tooLarge) {
+            b->tooLarge = ++b->cells > kMaxCells;
+            b->row.emplace_back(static_cast<const char*>(field), size);
+        }
     };
     auto onRow = [](int, void* data) {
         auto* b = static_cast<CsvBuilder*>(data);
-        b->table.push_back(std::move(b->row));
+        b->tooLarge = b->tooLarge || ++b->cells > kMaxCells;
+        if (!b->tooLarge) {
+            b->table.push_back(std::move(b->row));
+        }
         b->row.clear();
     };
     csv_parse(&parser, text.data(), text.size(), onField, onRow, &builder);
     csv_fini(&parser, onField, onRow, &builder);
     csv_free(&parser);
-    return std::move(builder.table);
+    if (tooLarge != nullptr) {
+        *tooLarge = builder.tooLarge;
+    }
+    return builder.tooLarge ? Table() : std::move(builder.table);
 }
 
-std::optional<Table> ReadXlsx(std::string_view bytes) {
+std::optional<Table> ReadXlsx(std::string_view bytes, bool* tooLarge) {
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
@@ -448,6 +473,12 @@ std::optional<Table> ReadXlsx(std::string_view bytes) {
     SheetHandler handler;
     handler.shared = &strings.strings;
     if (!ParseXml(*sheet, handler)) {
+        return std::nullopt;
+    }
+    if (handler.tooLarge) {
+        if (tooLarge != nullptr) {
+            *tooLarge = true;
+        }
         return std::nullopt;
     }
     return std::move(handler.table);

@@ -14,11 +14,12 @@ using Table = std::vector<std::vector<std::string>>;
 // Cells of a CSV text. The separator is the one of comma, semicolon and tab that the first
 // line uses most; `separator` tells which. GBK text works as well as UTF-8: the separators
 // and quotes are below every byte of a double-byte character.
-Table ReadCsv(std::string_view text, char* separator = nullptr);
+// `tooLarge` tells that the table would pass two million cells and was not read.
+Table ReadCsv(std::string_view text, char* separator = nullptr, bool* tooLarge = nullptr);
 
 // Cells of the workbook's first sheet as UTF-8 texts, numbers written as shown; nothing
 // when the bytes are not a readable workbook.
-std::optional<Table> ReadXlsx(std::string_view bytes);
+std::optional<Table> ReadXlsx(std::string_view bytes, bool* tooLarge = nullptr);
 
 // The column that holds the names: the one headed "姓名", "名字" or "name" (any case), else
 // the first one that is not all numbers. Cells are GBK.

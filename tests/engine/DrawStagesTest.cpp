@@ -585,13 +585,15 @@ TEST_F(Draw, RedrawReplacesAnAbsentWinner) {
     h.Input(Main("三等奖2"), Event::DoubleClick);
     EXPECT_EQ(h.services.questionButtons.size(), asked + 1);  // the reset's question only
     h.Click(Main("超级按钮5"));
-    std::string said;
+    std::size_t before = 0;
+    std::size_t after = 0;
     h.At(5000, [&] {
+        before = h.services.messages.size();
         h.Input(Main("三等奖1"), Event::DoubleClick);
-        said = GbkToUtf8(h.services.messages.back().text);
+        after = h.services.messages.size();
     });
     h.Click(Main("超级按钮5"));
-    EXPECT_EQ(said, "请等这一轮抽奖结束后再补抽。");
+    EXPECT_EQ(after, before);  // no box holds up the press in front of the hall
 }
 
 // The plan enlarged in the middle of a draw can run the pool dry: the labels without a

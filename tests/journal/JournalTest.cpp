@@ -205,6 +205,14 @@ TEST_F(JournalOfADraw, TheJournalKeepsItsLastDraws) {
     EXPECT_EQ(Records().back().draw, Journal::kKeptDraws + 5);
 }
 
+// A last line torn by a crash (or saved by an editor without its line end) does not swallow
+// the records that follow it.
+TEST_F(JournalOfADraw, RecordsAfterATornLineStayWhole) {
+    h.dir.Write("date/抽奖记录.txt", "2026-12-31 20:00:00\t第1次\t抽中\t轮=1\t奖");
+    Press();
+    EXPECT_EQ(Kinds(), "B" + std::string(5, 'P'));
+}
+
 // A journal that cannot be written tells the operator once, and the draw goes on.
 TEST(Journal, AFailedWriteIsSaidOnceAndTheDrawGoesOn) {
     Harness h(false);  // no date folder

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 
 #include "journal/Journal.h"
@@ -130,8 +131,13 @@ TEST(Recovery, AChangedListIsRefusedAndNoAbandonsTheDraw) {
     first->Click(Main("超级按钮5"));
     const testing::TempDir& dir = first->dir;
 
-    // The list was edited since: refused, nothing changes, and the next start asks again.
+    // The list was edited since and the draw's own copy of it is gone: refused, nothing
+    // changes, and the next start asks again.
     Install(*first, testing::Roster(41));
+    const std::string kept = dir.path() + "/date/本次抽奖名单.txt";
+    const std::string keptBytes = dir.Read("date/本次抽奖名单.txt");
+    ASSERT_EQ(keptBytes, testing::Roster(40));
+    std::filesystem::remove(std::filesystem::u8path(kept));
     {
         Harness again(dir);
         again.services.AnswerQuestion(0);
@@ -146,6 +152,7 @@ TEST(Recovery, AChangedListIsRefusedAndNoAbandonsTheDraw) {
     }
     // The old list is back: "No" leaves the board empty and the draw abandoned for good.
     Install(*first, testing::Roster(40));
+    dir.Write("date/本次抽奖名单.txt", keptBytes);
     {
         Harness again(dir);
         again.services.AnswerQuestion(1);
@@ -158,6 +165,65 @@ TEST(Recovery, AChangedListIsRefusedAndNoAbandonsTheDraw) {
         Harness again(dir);
         StartAnswering(again);
         EXPECT_TRUE(again.services.questionButtons.empty());
+    }
+}
+
+// A list renumbered at the first press lives only in the box: the draw's own copy of it lets
+// the restore go on, and the operator is told which list is in the box now.
+TEST(Recovery, AListRenumberedAtTheFirstPressComesBackWithTheDraw) {
+    auto first = std::make_unique<Harness>();
+    std::string plain;
+    for (const std::string& line : SplitLines(testing::Roster(40))) {
+        plain += line.substr(line.find_first_not_of("0123456789"));
+        plain.resize(plain.find_last_not_of("0123456789") + 1);
+        plain += "\r\n";
+    }
+    Install(*first, plain);
+    StartAnswering(*first);
+    first->services.AnswerQuestion(0);  // number it, then start
+    first->Click(Main("超级按钮5"));
+    ASSERT_EQ(first->program->State().stage, 1);
+    const Snapshot expected = Take(*first);
+    const std::string renumbered = first->model.Caption(Config("编辑框1"));
+    ASSERT_NE(renumbered, plain);
+
+    Harness again(first->dir);
+    again.services.AnswerQuestion(0);
+    StartAnswering(again);
+    EXPECT_EQ(Take(again), expected);
+    EXPECT_EQ(again.model.Caption(Config("编辑框1")), renumbered);
+    EXPECT_NE(GbkToUtf8(again.services.messages.back().text).find("已换回那次抽奖时的名单"),
+              std::string::npos);
+}
+
+// A journal naming a slot or a ticket this program does not know (edited by hand, or written
+// by another version) is refused with a message, never a crash at every start.
+TEST(Recovery, AJournalOfUnknownSlotsIsRefused) {
+    struct Case {
+        const char* slot;
+        int ticket;
+    };
+    for (const Case& c : {Case{"四等奖1", 3}, Case{"三等奖1", 41}, Case{"三等奖1", 0}}) {
+        SCOPED_TRACE(std::string(c.slot) + " " + std::to_string(c.ticket));
+        Harness h;
+        Install(h, testing::Roster(40));
+        JournalRecord build;
+        build.kind = RecordKind::Build;
+        build.draw = 1;
+        build.count = 40;
+        build.sha256 = Sha256Hex(testing::Roster(40));
+        JournalRecord pick;
+        pick.kind = RecordKind::Pick;
+        pick.draw = 1;
+        pick.stage = 1;
+        pick.slot = c.slot;
+        pick.ticket = c.ticket;
+        h.dir.Write("date/抽奖记录.txt", FormatRecord(build) + FormatRecord(pick));
+        h.services.AnswerQuestion(0);
+        StartAnswering(h);
+        EXPECT_NE(GbkToUtf8(h.services.messages.back().text).find("抽奖记录已损坏"),
+                  std::string::npos);
+        EXPECT_EQ(h.program->State().stage, 0);
     }
 }
 

@@ -106,6 +106,44 @@ TEST(Lines, RenumberingKeepsNamesAndDropsBlankLines) {
     EXPECT_EQ(Renumber({}), "");
 }
 
+// Staff numbers as names are not "k name k": numbering keeps them whole.
+TEST(Lines, StaffNumbersAreNamesOfTheirOwn) {
+    const auto lines = Lines("1001\r\n1010\r\n1011\r\n44");
+    EXPECT_EQ(CheckRoster(lines).unnumbered, (std::vector<int>{1, 2, 3}));
+    const std::string renumbered = Renumber(lines);
+    // "44" on line 4 is still ticket 4 with no name between its numbers.
+    EXPECT_EQ(renumbered, "110011\r\n210102\r\n310113\r\n44");
+    EXPECT_EQ(Utf8(RosterNames(SplitLines(renumbered))),
+              (std::vector<std::string>{"1001", "1010", "1011", ""}));
+}
+
+TEST(Lines, BlanksAroundANameAreTrimmedInOneWalk) {
+    std::string blanks;
+    for (int i = 0; i < 40000; ++i) {
+        blanks += "\xA1\xA1";
+    }
+    EXPECT_EQ(TrimmedView(Utf8ToGbk(" 张三\t") + blanks), "张三"_gbk);
+    EXPECT_EQ(TrimmedView(blanks + "张三"_gbk + blanks), "张三"_gbk);
+    EXPECT_EQ(TrimmedView(blanks), "");
+    // A character whose second byte looks like the start of a blank stays whole.
+    EXPECT_EQ(TrimmedView("\xB0\xA1\xA1\xA1"), "\xB0\xA1");
+}
+
+TEST(Spreadsheet, ATableOfMillionsOfCellsIsNotRead) {
+    bool tooLarge = false;
+    const Table wide = ReadCsv(std::string(1000, ',') + "\n", nullptr, &tooLarge);
+    EXPECT_FALSE(tooLarge);
+    ASSERT_EQ(wide.size(), 1u);
+    EXPECT_EQ(wide[0].size(), 256u);  // columns past the 256th are not kept
+    // Rows of 256 empty cells, some two million cells in all.
+    std::string huge;
+    for (int row = 0; row < 9000; ++row) {
+        huge += std::string(255, ',') + "\n";
+    }
+    EXPECT_TRUE(ReadCsv(huge, nullptr, &tooLarge).empty());
+    EXPECT_TRUE(tooLarge);
+}
+
 TEST(Spreadsheet, CsvQuotingAndSeparators) {
     struct Case {
         const char* text;
