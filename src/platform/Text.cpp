@@ -16,21 +16,31 @@ unsigned char Lower(unsigned char c) {
     return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c;
 }
 
-bool EqualsAt(std::string_view text, std::size_t pos, std::string_view sub, bool ignoreCase) {
-    if (!ignoreCase) {
-        return text.compare(pos, sub.size(), sub) == 0;
-    }
-    for (std::size_t k = 0; k < sub.size(); ++k) {
-        if (Lower(static_cast<unsigned char>(text[pos + k])) !=
-            Lower(static_cast<unsigned char>(sub[k]))) {
+// Whether sub matches the text at boundary pos, character by character: the match must end
+// on a character boundary too, and without case only single-byte letters fold (the trail
+// byte of a double-byte character may look like a letter, but it is not one).
+bool MatchesAt(std::string_view text, std::size_t pos, std::string_view sub, bool ignoreCase) {
+    std::size_t k = 0;
+    while (k < sub.size()) {
+        const std::size_t n = GbkCharLength(text, pos + k);
+        if (k + n > sub.size()) {
             return false;
         }
+        if (n == 1 && ignoreCase) {
+            if (Lower(static_cast<unsigned char>(text[pos + k])) !=
+                Lower(static_cast<unsigned char>(sub[k]))) {
+                return false;
+            }
+        } else if (text.compare(pos + k, n, sub, k, n) != 0) {
+            return false;
+        }
+        k += n;
     }
     return true;
 }
 
-// 0-based position of the first match at or after `start` that begins on a character
-// boundary, or npos.
+// 0-based position of the first match at or after `start` that begins and ends on a
+// character boundary, or npos.
 std::size_t FindFrom(std::string_view text, std::string_view sub, std::size_t start,
                      bool ignoreCase) {
     if (sub.empty() || sub.size() > text.size()) {
@@ -38,9 +48,6 @@ std::size_t FindFrom(std::string_view text, std::string_view sub, std::size_t st
     }
     const std::size_t last = text.size() - sub.size();
     if (!ignoreCase) {
-        // A byte below 0x40 never sits inside a double-byte character, so a match that
-        // starts with one is always on a boundary.
-        const bool alwaysBoundary = static_cast<unsigned char>(sub[0]) < 0x40;
         std::size_t known = 0;
         while (start <= last) {
             // glibc's memmem is much faster than a first-byte scan on digit-heavy texts.
@@ -51,10 +58,21 @@ std::size_t FindFrom(std::string_view text, std::string_view sub, std::size_t st
             }
             const std::size_t p =
                 static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
-            if (alwaysBoundary || IsGbkBoundary(text, p, known)) {
-                return p;
+            // A byte below 0x40 never sits inside a double-byte character, so a match that
+            // starts with one is always on a boundary.
+            const bool starts =
+                static_cast<unsigned char>(sub[0]) < 0x40 || IsGbkBoundary(text, p, known);
+            if (starts) {
+                known = p;
+                // A sub that ends in a lone lead byte must not take half of the text's
+                // next character.
+                if (!IsGbkLead(static_cast<unsigned char>(sub.back())) ||
+                    MatchesAt(text, p, sub, false)) {
+                    return p;
+                }
+            } else {
+                known = p + 1;  // p sits inside a double-byte character that ends here
             }
-            known = p + 1;  // p sits inside a double-byte character that ends here
             start = p + 1;
         }
         return std::string_view::npos;
@@ -62,7 +80,7 @@ std::size_t FindFrom(std::string_view text, std::string_view sub, std::size_t st
     // Case-blind search: walk character by character.
     std::size_t i = 0;
     while (i <= last) {
-        if (i >= start && EqualsAt(text, i, sub, true)) {
+        if (i >= start && MatchesAt(text, i, sub, true)) {
             return i;
         }
         i += GbkCharLength(text, i);

@@ -40,6 +40,20 @@ TEST(GbkText, FindNeverMatchesATrailByte) {
         {"\xB0\xB0\xB0\xB0", "\xB0\xB0", 1, false, 1},
         {"\xB0\xB0\xB0\xB0", "\xB0\xB0", 2, false, 3},
         {"a\xB0\xB0\xB0", "\xB0\xB0", 1, false, 2},
+        // Without case only single-byte letters fold: a trail byte that looks like a letter
+        // is part of its character, which must match exactly.
+        {"\x81\x41", "\x81\x61", 1, true, -1},
+        {"\x81\x61", "\x81\x41", 1, true, -1},
+        {"x\x81\x41", "X\x81\x41", 1, true, 1},
+        {"\x81\x41" + std::string("a\x81\x61"), "A\x81\x61", 1, true, 3},
+        {"\xB0\x5A", "\xB0\x7A", 1, true, -1},
+        // A match may not end inside a character either: a needle ending in a lone lead byte
+        // does not take half of the text's next character.
+        {"a\x81\x41", "a\x81", 1, false, -1},
+        {"a\x81\x41", "A\x81", 1, true, -1},
+        {"a\x81\x41" "a\x81", "a\x81", 1, false, 4},
+        {"a\x81\x41" "a\x81", "A\x81", 1, true, 4},
+        {"a\x81" + std::string("1"), "a\x81", 1, false, 1},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Find(c.text, c.sub, c.from, c.ignoreCase), c.expected)
@@ -58,11 +72,15 @@ TEST(GbkText, SplitFollowsTheRosterRules) {
     EXPECT_EQ(Split("a\r\n\r\n", "\r\n"), (V{"a", ""}));
     // A separator that is a trail byte inside a character does not split it.
     EXPECT_EQ(Split("x" + kTrailBackslash + "\\y", "\\"), (V{"x" + kTrailBackslash, "y"}));
+    // Nor does a separator ending in a lead byte take half of a character.
+    EXPECT_EQ(Split("\x81\x41;\x81", ";\x81"), (V{"\x81\x41"}));
+    EXPECT_EQ(Split("\x81\x41", "\x81"), (V{"\x81\x41"}));
 }
 
 TEST(GbkText, ReplaceMidAndLength) {
     EXPECT_EQ(ReplaceAll("a-b-c", "-", "+"), "a+b+c");
     EXPECT_EQ(ReplaceAll(kTrailA + "A", "A", "z"), kTrailA + "z");
+    EXPECT_EQ(ReplaceAll("\x81\x41\x81", "\x81", "z"), "\x81\x41z");
     EXPECT_EQ(ReplaceAll("#引号x#引号"_gbk, "#引号"_gbk, "\""), "\"x\"");
     EXPECT_EQ(Mid("abcdef", 2, 3), "bcd");
     EXPECT_EQ(Mid("abcdef", 5, 10), "ef");
