@@ -1,5 +1,7 @@
 #include "platform/Ini.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <vector>
 
 #include "platform/Files.h"
@@ -12,10 +14,12 @@ namespace {
 
 struct Line {
     std::size_t begin;  // first byte
-    std::size_t end;    // one past the last byte before CR LF
-    std::size_t next;   // first byte of the next line
+    std::size_t end;    // one past the last byte before the line break
+    std::size_t next;   // first byte of the next line; equals end when no break follows
 };
 
+// A line ends at CR LF, LF or a lone CR (a file edited on an old Mac, or one cut just after
+// the CR); CR and LF are never trail bytes, so no double-byte character hides them.
 std::vector<Line> Lines(std::string_view s) {
     std::vector<Line> lines;
     std::size_t begin = 0;
@@ -24,11 +28,13 @@ std::vector<Line> Lines(std::string_view s) {
         begin = 3;
     }
     while (begin < s.size()) {
-        std::size_t nl = s.find('\n', begin);
-        std::size_t next = nl == std::string_view::npos ? s.size() : nl + 1;
-        std::size_t end = nl == std::string_view::npos ? s.size() : nl;
-        if (end > begin && s[end - 1] == '\r') {
-            --end;
+        const std::size_t end = std::min(s.find_first_of("\r\n", begin), s.size());
+        std::size_t next = end;
+        if (end < s.size()) {
+            next = end + 1;
+            if (s[end] == '\r' && next < s.size() && s[next] == '\n') {
+                ++next;
+            }
         }
         lines.push_back({begin, end, next});
         begin = next;
@@ -70,13 +76,19 @@ bool SameName(std::string_view a, std::string_view b) {
     return true;
 }
 
-// The section name of a "[name]" line, or nullopt for any other line.
+// The section name of a "[name]" line, or nullopt for any other line. The closing bracket
+// is the first one that starts a character; when a name ends in a lone lead byte, that
+// byte and the bracket read as one double-byte character, and the line's last bracket is
+// the closing one.
 std::optional<std::string_view> SectionName(std::string_view line) {
     line = Trim(line);
     if (line.empty() || line.front() != '[') {
         return std::nullopt;
     }
     int close = Find(line, "]", 2);
+    if (close < 0 && line.size() > 1 && line.back() == ']') {
+        close = static_cast<int>(line.size());
+    }
     std::string_view name = close < 0 ? line.substr(1) : line.substr(1, close - 2);
     return Trim(name);
 }
@@ -135,12 +147,16 @@ Located Locate(std::string_view content, const std::vector<Line>& lines, std::st
     return at;
 }
 
+// New lines take the file's first line break, CR LF when it has none.
 std::string LineBreakOf(std::string_view content) {
-    std::size_t nl = content.find('\n');
-    if (nl != std::string_view::npos && (nl == 0 || content[nl - 1] != '\r')) {
+    const std::size_t at = content.find_first_of("\r\n");
+    if (at == std::string_view::npos) {
+        return "\r\n";
+    }
+    if (content[at] == '\n') {
         return "\n";
     }
-    return "\r\n";
+    return at + 1 < content.size() && content[at + 1] == '\n' ? "\r\n" : "\r";
 }
 
 // A value may not carry line breaks into the file: they would forge entries.
@@ -199,8 +215,8 @@ std::string IniUpdate(std::string_view content, std::string_view section, std::s
         return out;
     }
     out.append(content);
-    if (!out.empty() && out.back() != '\n') {
-        out.append(br);
+    if (!lines.empty() && lines.back().next == lines.back().end) {
+        out.append(br);  // the last line ends the file without a break
     }
     out.append("[").append(Trim(section)).append("]").append(br);
     out.append(entry).append(br);
@@ -219,12 +235,18 @@ std::string IniRead(std::string_view gbkFile, std::string_view section, std::str
 }
 
 bool IniWrite(std::string_view gbkFile, std::string_view section, std::string_view key,
-              std::string_view value) {
+              std::string_view value, int* error) {
     FileContent file = ReadWholeFile(gbkFile);
     if (!file.ok() && file.status != ReadStatus::Missing) {
-        return false;  // never replace a file we could not read
+        // Never replace a file we could not read.
+        if (error != nullptr) {
+            *error = file.error != 0                       ? file.error
+                     : file.status == ReadStatus::TooLarge ? EFBIG
+                                                           : EISDIR;
+        }
+        return false;
     }
-    return WriteWholeFile(gbkFile, IniUpdate(file.bytes, section, key, value));
+    return WriteWholeFile(gbkFile, IniUpdate(file.bytes, section, key, value), error);
 }
 
 }  // namespace lottery

@@ -45,6 +45,38 @@ TEST(Ini, ParserStepsOverTrailBytesThatLookLikeBracketsAndEquals) {
     EXPECT_EQ(IniLookup(content, section, "k"), "v");
 }
 
+TEST(Ini, LoneCarriageReturnsAndLeadBytesBeforeTheBracket) {
+    struct Case {
+        const char* what;
+        std::string before, section, key, value, after;
+    };
+    const Case cases[] = {
+        {"last line ends in a lone CR", "[a]\r\nk=1\r", "a", "j", "2", "[a]\r\nk=1\rj=2\r\n"},
+        {"file of lone CRs", "[a]\rk=1\r", "a", "j", "2", "[a]\rk=1\rj=2\r"},
+        {"key on a lone-CR line", "[a]\rk=1\r[b]\rk=3\r", "a", "k", "2", "[a]\rk=2\r[b]\rk=3\r"},
+        {"lone CR ends a section", "[a]\r\nk=1\r[b]\r\nx=y\r\n", "a", "j", "2",
+         "[a]\r\nk=1\rj=2\r\n[b]\r\nx=y\r\n"},
+        {"new section after a lone CR", "[a]\r\nk=1\r", "b", "j", "2",
+         "[a]\r\nk=1\r[b]\r\nj=2\r\n"},
+        {"name ends in a lead byte", "", "\x81", "k", "v", "[\x81]\r\nk=v\r\n"},
+        {"its key written again", "[\x81]\r\nk=v\r\n", "\x81", "k", "w", "[\x81]\r\nk=w\r\n"},
+        {"name ends in a letter and a lead byte", "[x]\r\nk=1\r\n", "ab\x81", "k", "2",
+         "[x]\r\nk=1\r\n[ab\x81]\r\nk=2\r\n"},
+        {"bracket as a trail byte", "[\x81]]\r\nk=1\r\n", "\x81]", "k", "2", "[\x81]]\r\nk=2\r\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string after = IniUpdate(c.before, c.section, c.key, c.value);
+        EXPECT_EQ(after, c.after) << c.what;
+        EXPECT_EQ(IniLookup(after, c.section, c.key), c.value) << c.what;
+        // Writing the same value again changes nothing: no second copy of the section.
+        EXPECT_EQ(IniUpdate(after, c.section, c.key, c.value), after) << c.what;
+    }
+    // What was there before reads as it did.
+    EXPECT_EQ(IniLookup("[a]\r\nk=1\rj=2\r\n", "a", "k"), "1");
+    EXPECT_EQ(IniLookup("[a]\rk=2\r[b]\rk=3\r", "b", "k"), "3");
+    EXPECT_EQ(IniLookup("[a]\r\nk=1\r[b]\r\nx=y\r\n", "b", "x"), "y");
+}
+
 TEST(Ini, UpdateKeepsEveryOtherByte) {
     const std::string file = Utf8ToGbk(kWindowsFile);
     struct Case {
