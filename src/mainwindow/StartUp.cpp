@@ -28,6 +28,8 @@ void StartUp::Create() {
     const ControlRef topBar = Main("外形框31");
     model_.SetPeriod(Main("时钟1_外形框31"), 10);
 
+    // A settings write cut short by a kill or a power cut left its temporary file here.
+    RemoveLeftoverTempFiles(settings_.Folder());
     config_.Create();
     main_.dragFollowEnabled = true;
     model_.Focus(MainWindowRef());

@@ -1,11 +1,17 @@
 #include "platform/Files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <functional>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/Gbk.h"
@@ -30,6 +36,12 @@ class Fd {
         fd_ = -1;
         return f;
     }
+    void reset(int fd) {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+        fd_ = fd;
+    }
 
   private:
     int fd_;
@@ -50,6 +62,149 @@ bool WriteAll(int fd, std::string_view bytes) {
         left -= static_cast<std::size_t>(n);
     }
     return true;
+}
+
+// The bytes from the file's start, whatever its offset.
+bool WriteAllFromStart(int fd, std::string_view bytes) {
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    off_t at = 0;
+    while (left > 0) {
+        ssize_t n = ::pwrite(fd, p, left, at);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        p += n;
+        at += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool Fail(int* error, int code) {
+    if (error != nullptr) {
+        *error = code;
+    }
+    return false;
+}
+
+// Host names may hold any byte; in a file name keep letters, digits and '-'.
+std::string HostTag() {
+    char host[256] = {};
+    if (::gethostname(host, sizeof host - 1) != 0) {
+        return "host";
+    }
+    std::string tag;
+    for (const char* c = host; *c != '\0' && tag.size() < 32; ++c) {
+        const bool plain = (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') ||
+                           (*c >= '0' && *c <= '9') || *c == '-';
+        tag.push_back(plain ? *c : '_');
+    }
+    return tag.empty() ? "host" : tag;
+}
+
+// The process that wrote a temporary file of ours, when the name is one: ".<file>.<pid>@<host>
+// .XXXXXX" + kTempSuffix.
+std::optional<std::pair<long, std::string>> TempFileOwner(std::string_view name) {
+    if (name.size() < 1 + kTempSuffix.size() || name.front() != '.' ||
+        name.substr(name.size() - kTempSuffix.size()) != kTempSuffix) {
+        return std::nullopt;
+    }
+    name.remove_suffix(kTempSuffix.size());
+    // ".XXXXXX" as mkstemps fills it
+    if (name.size() < 7 || name[name.size() - 7] != '.') {
+        return std::nullopt;
+    }
+    name.remove_suffix(7);
+    const std::size_t at = name.rfind('@');
+    if (at == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::string host(name.substr(at + 1));
+    std::size_t digits = at;
+    while (digits > 0 && name[digits - 1] >= '0' && name[digits - 1] <= '9') {
+        --digits;
+    }
+    if (digits == at || at - digits > 9 || digits == 0 || name[digits - 1] != '.') {
+        return std::nullopt;
+    }
+    long pid = std::strtol(std::string(name.substr(digits, at - digits)).c_str(), nullptr, 10);
+    return std::make_pair(pid, host);
+}
+
+bool ProcessIsGone(long pid) {
+    if (pid == static_cast<long>(::getpid())) {
+        return true;  // no write of ours is under way while we look
+    }
+    return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+void RemoveLeftovers(const std::string& folder) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) {
+        return;
+    }
+    const std::string host = HostTag();
+    while (const dirent* entry = ::readdir(dir)) {
+        const auto owner = TempFileOwner(entry->d_name);
+        if (!owner || owner->second != host || !ProcessIsGone(owner->first)) {
+            continue;
+        }
+        struct stat st {};
+        if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) {
+            ::unlinkat(::dirfd(dir), entry->d_name, 0);
+        }
+    }
+    ::closedir(dir);
+}
+
+// Overwrites the file where it is, for a folder that takes no new file. The old bytes are
+// kept first, so that a failed write can put them back.
+bool WriteInPlace(const std::string& path, std::string_view bytes, int* error) {
+    bool canRead = true;
+    Fd fd(::open(path.c_str(), O_RDWR | O_CLOEXEC));
+    if (fd.get() < 0 && errno == EACCES) {
+        canRead = false;
+        fd.reset(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
+    }
+    if (fd.get() < 0) {
+        return Fail(error, errno);
+    }
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) {
+        return Fail(error, errno);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        return Fail(error, EISDIR);
+    }
+    std::string old;
+    if (canRead && static_cast<std::size_t>(st.st_size) <= kMaxFileBytes) {
+        old.resize(static_cast<std::size_t>(st.st_size));
+        ssize_t got = ::pread(fd.get(), old.data(), old.size(), 0);
+        canRead = got == st.st_size;
+    } else {
+        canRead = false;
+    }
+    // Ask for the room first: a full disk then refuses before a byte has changed.
+    if (static_cast<off_t>(bytes.size()) > st.st_size &&
+        ::fallocate(fd.get(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes.size())) != 0 &&
+        (errno == ENOSPC || errno == EDQUOT)) {
+        return Fail(error, errno);
+    }
+    if (WriteAllFromStart(fd.get(), bytes) &&
+        ::ftruncate(fd.get(), static_cast<off_t>(bytes.size())) == 0 && ::fsync(fd.get()) == 0) {
+        return true;
+    }
+    const int failed = errno;
+    if (canRead && WriteAllFromStart(fd.get(), old)) {
+        (void)!::ftruncate(fd.get(), st.st_size);
+        ::fsync(fd.get());
+    }
+    return Fail(error, failed);
 }
 
 }  // namespace
@@ -75,11 +230,13 @@ FileContent ReadWholeFile(std::string_view gbkPath, std::size_t maxBytes) {
     Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (fd.get() < 0) {
         result.status = errno == ENOENT ? ReadStatus::Missing : ReadStatus::Unreadable;
+        result.error = errno;
         return result;
     }
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) {
         result.status = ReadStatus::Unreadable;
+        result.error = errno;
         return result;
     }
     if (!S_ISREG(st.st_mode)) {
@@ -113,6 +270,7 @@ FileContent ReadWholeFile(std::string_view gbkPath, std::size_t maxBytes) {
                 continue;
             }
             result.status = ReadStatus::Unreadable;
+            result.error = errno;
             return result;
         }
         if (n == 0) {
@@ -126,14 +284,32 @@ FileContent ReadWholeFile(std::string_view gbkPath, std::size_t maxBytes) {
     return result;
 }
 
+std::string TempFileTemplate(std::string_view fileName) {
+    // Cut a long name, on a UTF-8 character boundary, so that the temporary name still fits
+    // the file system's limit; the name is only there for people who see the file.
+    std::size_t keep = std::min<std::size_t>(fileName.size(), 120);
+    while (keep > 0 && keep < fileName.size() &&
+           (static_cast<unsigned char>(fileName[keep]) & 0xC0) == 0x80) {
+        --keep;
+    }
+    return "." + std::string(fileName.substr(0, keep)) + "." + std::to_string(::getpid()) + "@" +
+           HostTag() + ".XXXXXX" + std::string(kTempSuffix);
+}
+
+void RemoveLeftoverTempFiles(std::string_view gbkFolder) {
+    RemoveLeftovers(NativePath(gbkFolder));
+}
+
 namespace {
 
 // Writes a temporary file beside the target through `fill` (given its descriptor and name),
-// flushes it and renames it over the target.
+// flushes it and renames it over the target. Where no temporary file can be made in the
+// folder, `inPlace`, when given, writes the existing file where it is instead.
 bool Replace(std::string_view gbkPath,
-             const std::function<bool(int fd, const std::string& tempPath)>& fill) {
+             const std::function<bool(int fd, const std::string& tempPath)>& fill,
+             const std::function<bool(const std::string& path, int* error)>& inPlace, int* error) {
     if (gbkPath.empty()) {
-        return false;
+        return Fail(error, ENOENT);
     }
     std::string path = NativePath(gbkPath);
     // Write through a symbolic link to the file it names, so that the link stays.
@@ -142,44 +318,74 @@ bool Replace(std::string_view gbkPath,
         std::free(resolved);
     }
     mode_t mode = 0644;
+    bool exists = false;
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode)) {
-            return false;
+            return Fail(error, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
         }
         // A file without write permission stays as it is, even for root.
         if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
-            return false;
+            return Fail(error, EACCES);
         }
         mode = st.st_mode & 07777;
+        exists = true;
     }
-    std::string temp = path + ".XXXXXX";
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "./" : path.substr(0, slash + 1);
+    const std::string fileName = slash == std::string::npos ? path : path.substr(slash + 1);
+    RemoveLeftovers(folder);
+
+    const std::string temp = folder + TempFileTemplate(fileName);
     std::vector<char> name(temp.begin(), temp.end());
     name.push_back('\0');
-    Fd fd(::mkstemp(name.data()));
+    Fd fd(::mkostemps(name.data(), static_cast<int>(kTempSuffix.size()), O_CLOEXEC));
     if (fd.get() < 0) {
-        return false;
+        const int failed = errno;
+        if (exists && inPlace) {
+            return inPlace(path, error);
+        }
+        return Fail(error, failed);
     }
+    errno = 0;
     bool ok = fill(fd.get(), std::string(name.data())) && ::fchmod(fd.get(), mode) == 0 &&
               ::fsync(fd.get()) == 0;
-    ok = ::close(fd.release()) == 0 && ok;
-    if (!ok || ::rename(name.data(), path.c_str()) != 0) {
+    int failed = ok ? 0 : errno != 0 ? errno : EIO;  // a library writer may set none
+    if (::close(fd.release()) != 0 && ok) {
+        ok = false;
+        failed = errno;
+    }
+    if (ok && ::rename(name.data(), path.c_str()) != 0) {
+        ok = false;
+        failed = errno;
+    }
+    if (!ok) {
         ::unlink(name.data());
-        return false;
+        return Fail(error, failed);
+    }
+    // The rename itself reaches the disk with the folder.
+    Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() >= 0) {
+        ::fsync(dir.get());
     }
     return true;
 }
 
 }  // namespace
 
-bool WriteWholeFile(std::string_view gbkPath, std::string_view bytes) {
-    return Replace(gbkPath, [bytes](int fd, const std::string&) { return WriteAll(fd, bytes); });
+bool WriteWholeFile(std::string_view gbkPath, std::string_view bytes, int* error) {
+    return Replace(
+        gbkPath, [bytes](int fd, const std::string&) { return WriteAll(fd, bytes); },
+        [bytes](const std::string& path, int* e) { return WriteInPlace(path, bytes, e); }, error);
 }
 
 bool ReplaceFile(std::string_view gbkPath,
                  const std::function<bool(const std::string& nativeTempPath)>& write) {
     // The writer truncates and fills the same file, so syncing our descriptor syncs its bytes.
-    return Replace(gbkPath, [&write](int, const std::string& tempPath) { return write(tempPath); });
+    // It needs a name of its own, so there is no writing in place.
+    return Replace(
+        gbkPath, [&write](int, const std::string& tempPath) { return write(tempPath); }, nullptr,
+        nullptr);
 }
 
 bool AppendToFile(std::string_view gbkPath, std::string_view bytes) {

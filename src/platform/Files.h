@@ -12,6 +12,7 @@ enum class ReadStatus { Ok, Missing, NotRegular, TooLarge, Unreadable };
 struct FileContent {
     ReadStatus status = ReadStatus::Missing;
     std::string bytes;
+    int error = 0;  // errno of a failed open or read
     bool ok() const { return status == ReadStatus::Ok; }
 };
 
@@ -27,15 +28,30 @@ inline std::string ReadFileBytes(std::string_view gbkPath) {
 }
 
 // Replaces the file atomically (temporary file in the same folder, flushed, renamed over
-// it). Creates the file but no folder. False on an empty path, a folder, a read-only file
-// or any failed step; the old file is then left as it was.
-bool WriteWholeFile(std::string_view gbkPath, std::string_view bytes);
+// it). Where no temporary file can be made (a folder the user may not write, with a file in
+// it that they may), the file is overwritten in place, flushed, and put back as it was if
+// that fails. Creates the file but no folder. False on an empty path, a folder, a read-only
+// file or any failed step; the old file is then left as it was, and `error`, when given,
+// receives the errno of the step that failed.
+bool WriteWholeFile(std::string_view gbkPath, std::string_view bytes, int* error = nullptr);
 
 // The same replacement for a writer that wants a file name rather than bytes (a library that
 // opens the file itself): `write` gets the native name of the temporary file, writes into
-// that very file, and says whether it succeeded. Same refusals and guarantees as above.
+// that very file, and says whether it succeeded. Same refusals and guarantees as
+// above, but never in place: without a temporary file it fails.
 bool ReplaceFile(std::string_view gbkPath,
                  const std::function<bool(const std::string& nativeTempPath)>& write);
+
+// Temporary files of writes that never finished (the program was killed, the power went)
+// are ours when their name has our pattern, the file is the user's own and the process
+// that made it, on this machine, is gone. Removes those in the folder; anything else stays.
+// Every write cleans its own folder first.
+void RemoveLeftoverTempFiles(std::string_view gbkFolder);
+
+// The name a write of `fileName` uses for its temporary file in the same folder: hidden,
+// and ending in kTempSuffix, with this machine and process in it; mkstemps fills the Xs.
+std::string TempFileTemplate(std::string_view fileName);
+inline constexpr std::string_view kTempSuffix = ".luckydraw-tmp";
 
 // Appends the bytes and flushes them to the disk (fsync) before returning, creating the file
 // but no folder. False when any step failed.

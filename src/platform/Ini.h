@@ -16,9 +16,10 @@ std::string IniRead(std::string_view gbkFile, std::string_view section, std::str
                     std::string_view fallback = {});
 
 // Sets the value, adding the section or key as needed, and keeps every other byte of the
-// file. Creates the file but no folder. False when the file could not be replaced.
+// file. Creates the file but no folder. False when the file could not be replaced; `error`,
+// when given, then receives the errno of the failed step.
 bool IniWrite(std::string_view gbkFile, std::string_view section, std::string_view key,
-              std::string_view value);
+              std::string_view value, int* error = nullptr);
 
 // The same on file contents, for callers that already hold the text.
 std::optional<std::string> IniLookup(std::string_view content, std::string_view section,

@@ -1,5 +1,7 @@
 #include "settings/Settings.h"
 
+#include <cerrno>
+
 #include "platform/Files.h"
 #include "platform/Gbk.h"
 #include "platform/Ini.h"
@@ -27,12 +29,16 @@ std::optional<int> StageLength(const std::string& text) {
 }
 }  // namespace
 
+std::string Settings::Folder() const {
+    return JoinPath(services_.RunDirectory(), "date");
+}
+
 std::string Settings::SettingsFile() const {
-    return JoinPath(JoinPath(services_.RunDirectory(), "date"), "系统配置.ini"_gbk);
+    return JoinPath(Folder(), "系统配置.ini"_gbk);
 }
 
 std::string Settings::PositionsFile() const {
-    return JoinPath(JoinPath(services_.RunDirectory(), "date"), "pos.ini");
+    return JoinPath(Folder(), "pos.ini");
 }
 
 std::string Settings::ImportedListFile() const {
@@ -44,7 +50,9 @@ std::string Settings::Title(std::string_view utf8Key) const {
 }
 
 void Settings::WriteTitle(std::string_view utf8Key, std::string_view value) const {
-    IniWrite(SettingsFile(), kTitleSection, Utf8ToGbk(utf8Key), value);
+    int error = 0;
+    const bool written = IniWrite(SettingsFile(), kTitleSection, Utf8ToGbk(utf8Key), value, &error);
+    Report(written, error);
 }
 
 std::string Settings::Read(std::string_view utf8Key) const {
@@ -54,7 +62,47 @@ std::string Settings::Read(std::string_view utf8Key) const {
 
 void Settings::Write(std::string_view utf8Key, std::string_view value) const {
     const std::string key = Utf8ToGbk(utf8Key);
-    IniWrite(PositionsFile(), key, key, value);
+    int error = 0;
+    const bool written = IniWrite(PositionsFile(), key, key, value, &error);
+    Report(written, error);
+}
+
+void Settings::Report(bool written, int error) const {
+    if (written || services_.settingsWriteFailureShown) {
+        return;
+    }
+    services_.settingsWriteFailureShown = true;
+    services_.MessageBox(SettingsWriteFailureText(error), kIconError);
+}
+
+std::string SettingsWriteFailureText(int error) {
+    std::string why;
+    switch (error) {
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            why = "“date”文件夹或其中的设置文件是只读的，没有写入权限。"_gbk;
+            break;
+        case ENOSPC:
+        case EDQUOT:
+            why = "磁盘已满，没有空间写入设置文件。"_gbk;
+            break;
+        case ENOENT:
+        case ENOTDIR:
+            why = "程序所在文件夹中缺少“date”文件夹。"_gbk;
+            break;
+        case EISDIR:
+            why = "设置文件的位置被一个同名文件夹占用。"_gbk;
+            break;
+        case EIO:
+            why = "磁盘读写出错。"_gbk;
+            break;
+        default:
+            why = "写入时出错（错误代码 "_gbk + NumberToText(error) + "）。"_gbk;
+            break;
+    }
+    return "设置无法保存："_gbk + why +
+           "\r\n本次运行中更改的设置在下次启动时将不会保留，抽奖可以照常进行。"_gbk;
 }
 
 DisplayMode Settings::Mode() const {

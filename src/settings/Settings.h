@@ -3,7 +3,8 @@
 // "date/系统配置.ini" (titles, participant count) and "date/pos.ini" (everything else, one
 // section per key). Keys are given as UTF-8 literals and stored as GBK; values are GBK.
 // The "date" folder belongs to the installation and is never made here: without it every
-// read gives the fallback and every write is lost. Write results are not looked at.
+// read gives the fallback and every write is lost. The first write of a run that fails
+// tells the operator once why (the draw goes on); later failures stay silent.
 //
 // Settings file, section "System configuration":
 //   "Company name", "Winning the title", "Particular year": the main window's titles
@@ -27,10 +28,14 @@
 
 namespace lottery {
 
+// The operator's message for a settings write that failed with errno `error`.
+std::string SettingsWriteFailureText(int error);
+
 class Settings {
   public:
     explicit Settings(Services& services) : services_(services) {}
 
+    std::string Folder() const;
     std::string SettingsFile() const;
     std::string PositionsFile() const;
     // "date/抽奖名单.txt": where a list is kept that the import had to convert, so that the
@@ -60,6 +65,8 @@ class Settings {
     void WriteScreen(std::string_view gbkName) const;
 
   private:
+    void Report(bool written, int error) const;
+
     Services& services_;
 };
 

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "mainwindow/StartUp.h"
+#include "platform/Files.h"
 #include "platform/Gbk.h"
 #include "platform/Text.h"
 #include "support/Harness.h"
@@ -54,6 +57,21 @@ TEST(StartUp, FirstRunWithoutSettings) {
             EXPECT_TRUE(std::filesystem::is_empty(h.dir.path() + "/date"));
         }
     }
+}
+
+// A settings write cut short by a kill leaves its temporary file; the next start removes
+// it, and nothing else in the folder.
+TEST(StartUp, RemovesLeftoversOfInterruptedSettingsWrites) {
+    Harness h;
+    std::string ours = TempFileTemplate("pos.ini");
+    ours.replace(ours.find("." + std::to_string(::getpid()) + "@"),
+                 std::to_string(::getpid()).size() + 1, ".999999999");
+    ours.replace(ours.find("XXXXXX"), 6, "q1W2e3");
+    h.dir.Write("date/" + ours, "half a settings file");
+    h.dir.Write("date/pos.ini.bak", "the operator's own copy");
+    h.Start();
+    EXPECT_FALSE(std::filesystem::exists(h.dir.path() + "/date/" + ours));
+    EXPECT_EQ(h.dir.Read("date/pos.ini.bak"), "the operator's own copy");
 }
 
 TEST(StartUp, StoredPlacesTitlesPictureAndMusic) {
