@@ -18,6 +18,7 @@
 #include "qt/LabelWidget.h"
 #include "qt/PictureBox.h"
 #include "qt/SuperButton.h"
+#include "qt/TextBox.h"
 
 namespace lottery::qt::testing {
 namespace {
@@ -44,21 +45,105 @@ TEST_F(ViewTest, CaptionsReachEveryKindOfWidget) {
     EXPECT_EQ(As<QPlainTextEdit>("多行")->toPlainText(), QStringLiteral("1陈一木1\n2吴三禾2"));
 }
 
+// Runs events until the box has taken all of its text (bounded, never a timing check).
+void UntilFilled(TextBox* box) {
+    for (int i = 0; i < 100000 && box->Filling(); ++i) {
+        QCoreApplication::processEvents();
+    }
+    ASSERT_FALSE(box->Filling());
+}
+
 TEST_F(ViewTest, AHiddenListBoxIsFilledWhenFirstShown) {
     std::string roster;
     for (int i = 1; i <= 100000; ++i) {
         roster += (i > 1 ? "\r\n" : "") + std::to_string(i) + "陈一木"_gbk + std::to_string(i);
     }
-    auto* box = As<QPlainTextEdit>("多行");
+    auto* box = As<TextBox>("多行");
     model.SetVisible(Ref(kWindow), false);
     model.SetCaption(Ref("多行"), roster);
     EXPECT_EQ(box->document()->blockCount(), 1);  // not yet: the window is hidden
 
     model.SetVisible(Ref(kWindow), true);
+    // A long list goes in by slices between events; the box takes no typing meanwhile.
+    EXPECT_TRUE(box->Filling());
+    EXPECT_TRUE(box->isReadOnly());
+    EXPECT_LT(box->document()->blockCount(), 100000);
+    UntilFilled(box);
     EXPECT_EQ(box->document()->blockCount(), 100000);
     EXPECT_EQ(box->document()->findBlockByNumber(99999).text(),
               QStringLiteral("100000陈一木100000"));
+    EXPECT_FALSE(box->isReadOnly());
     EXPECT_EQ(model.Caption(Ref("多行")), roster);  // filling is not an edit
+
+    // A new text while the old one is still going in replaces it.
+    model.SetCaption(Ref("多行"), roster);
+    model.SetCaption(Ref("多行"), "1陈一木1\r\n2吴三禾2"_gbk);
+    UntilFilled(box);
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("1陈一木1\n2吴三禾2"));
+}
+
+// A participant line never wraps; one too long for Qt to lay out quickly shows only its
+// beginning, and the box is read-only meanwhile so that the list stays byte for byte.
+TEST_F(ViewTest, VeryLongLinesShowTheirBeginningAndKeepTheList) {
+    auto* box = As<TextBox>("多行");
+    EXPECT_EQ(box->lineWrapMode(), QPlainTextEdit::NoWrap);
+    const auto n = static_cast<std::size_t>(TextBox::kLongestShownLine);
+    struct Case {
+        const char* what;
+        std::string list;
+        std::vector<QString> shown;  // block texts; a cut line by its first characters
+        bool cut;
+    };
+    const Case cases[] = {
+        {"a line of exactly the limit",
+         "1陈一木1\r\n"_gbk + std::string(n, 'a'),
+         {QStringLiteral("1陈一木1"), QString(qsizetype(n), QLatin1Char('a'))},
+         false},
+        {"one line over it",
+         std::string(n + 1, 'a') + "\r\n2吴三禾2"_gbk,
+         {QString(qsizetype(n), QLatin1Char('a')), QStringLiteral("2吴三禾2")},
+         true},
+        {"a megabyte of Chinese in one line, between CR line ends",
+         "1陈一木1\r"_gbk +
+             [] {
+                 std::string s;
+                 while (s.size() < (1u << 20)) {
+                     s += "陈"_gbk;
+                 }
+                 return s;
+             }() +
+             "\r3张三丰3"_gbk,
+         {QStringLiteral("1陈一木1"), QString(qsizetype(n), QChar(0x9648)),
+          QStringLiteral("3张三丰3")},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        model.SetCaption(Ref("多行"), c.list);
+        UntilFilled(box);
+        ASSERT_EQ(box->document()->blockCount(), static_cast<int>(c.shown.size()));
+        for (int i = 0; i < box->document()->blockCount(); ++i) {
+            const QString text = box->document()->findBlockByNumber(i).text();
+            EXPECT_TRUE(text.startsWith(c.shown[i])) << i;
+            EXPECT_LE(text.size(), c.shown[i].size() + 40) << i;
+            EXPECT_EQ(text.contains(QStringLiteral("只显示开头")),
+                      c.cut && text.size() > qsizetype(n))
+                << i;
+        }
+        EXPECT_EQ(box->isReadOnly(), c.cut);
+        if (c.cut) {
+            QTest::keyClicks(box, "x");
+        }
+        // Compared whole, not printed: a megabyte would drown the report.
+        EXPECT_TRUE(model.Caption(Ref("多行")) == c.list);
+    }
+    // A list of ordinary lines can be edited again.
+    model.SetCaption(Ref("多行"), "1陈一木1"_gbk);
+    UntilFilled(box);
+    EXPECT_FALSE(box->isReadOnly());
+    box->moveCursor(QTextCursor::End);
+    QTest::keyClicks(box, "x");
+    EXPECT_EQ(model.Caption(Ref("多行")), "1陈一木1x"_gbk);
 }
 
 TEST_F(ViewTest, HintVisibleDisabledAndGeometryFollow) {
