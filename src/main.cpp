@@ -13,8 +13,10 @@
 #include <QTextStream>
 #include <QTranslator>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -30,18 +32,53 @@
 namespace {
 
 // For the start-up benchmark: leaves as soon as a first window has painted, be it the main
-// window or the participant count message before it.
+// window or the participant count message before it. With openSettings, it confirms that
+// message, opens the configuration window as "设  置" does once the main window has painted,
+// and leaves once that has painted too, printing the seconds the opening took.
 class FirstFrameExit : public QObject {
   public:
-    using QObject::QObject;
+    FirstFrameExit(bool openSettings, std::function<void()> open)
+        : openSettings_(openSettings), open_(std::move(open)) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && watched->isWidgetType() &&
-            static_cast<QWidget*>(watched)->isWindow()) {
+        if (event->type() != QEvent::Paint || !watched->isWidgetType() ||
+            !static_cast<QWidget*>(watched)->isWindow()) {
+            return false;
+        }
+        if (!openSettings_) {
             QMetaObject::invokeMethod(
                 this, [] { std::_Exit(0); }, Qt::QueuedConnection);
+        } else if (auto* box = qobject_cast<QMessageBox*>(watched)) {
+            // The participant count of a long list comes first: the operator confirms it.
+            QMetaObject::invokeMethod(box, &QMessageBox::accept, Qt::QueuedConnection);
+        } else if (!opening_) {
+            opening_ = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    started_ = std::chrono::steady_clock::now();
+                    open_();
+                },
+                Qt::QueuedConnection);
+        } else if (static_cast<QWidget*>(watched)->windowTitle() == QStringLiteral("配置")) {
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    const std::chrono::duration<double> took =
+                        std::chrono::steady_clock::now() - started_;
+                    std::printf("%.6f\n", took.count());
+                    std::fflush(stdout);
+                    std::_Exit(0);
+                },
+                Qt::QueuedConnection);
         }
         return false;
     }
+
+  private:
+    bool openSettings_;
+    std::function<void()> open_;
+    bool opening_ = false;
+    std::chrono::steady_clock::time_point started_;
 };
 
 // For the stage benchmark: the time each frame of the main window takes to paint (one
@@ -188,13 +225,15 @@ int main(int argc, char* argv[]) {
     // The default settings name their files relative to the run directory.
     QDir::setCurrent(runDirectory);
 
-    FirstFrameExit firstFrame;
+    lottery::qt::SoundPlayer sound;
+    lottery::Model model;
+    FirstFrameExit firstFrame(std::getenv("LUCKYDRAW_BENCH_OPEN_SETTINGS") != nullptr, [&] {
+        lottery::qt::Dispatch("bench", [&] { model.SetVisible(lottery::ConfigWindowRef(), true); });
+    });
     if (std::getenv("LUCKYDRAW_BENCH_EXIT_AFTER_FIRST_FRAME") != nullptr) {
         QApplication::instance()->installEventFilter(&firstFrame);
     }
 
-    lottery::qt::SoundPlayer sound;
-    lottery::Model model;
     lottery::qt::View view(model);
     lottery::qt::RealServices services(model, view, sound, lottery::Utf8ToGbk(place.runFolder));
     lottery::Program program(model, services);
