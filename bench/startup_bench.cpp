@@ -3,6 +3,9 @@
 // Start-up: from launch to the first painted window, with a remembered participant file of
 // 100,000 lines and, for comparison, with none (the program leaves at that frame when
 // LUCKYDRAW_BENCH_EXIT_AFTER_FIRST_FRAME is set); the median time and peak resident memory.
+// Opening the configuration window: from the click on "设  置" to its first painted frame,
+// with lists the import accepts at their worst: one line of 1 MB and of 10 MB, and 64 MiB of
+// ordinary lines.
 // Idle: CPU time the program uses after start-up with nothing to do but its 10 ms top-bar
 // timer and the background music, as a share of one core (all its threads).
 #include <signal.h>
@@ -32,7 +35,8 @@ void WriteGbk(const fs::path& path, const std::string& utf8) {
 }
 
 // A run directory beside nothing else: the binary, its sounds and picture, and settings.
-fs::path Install(const fs::path& binary, const fs::path& dir, int participants) {
+fs::path Install(const fs::path& binary, const fs::path& dir, int participants,
+                 const std::string& gbkList = {}) {
     fs::create_directories(dir / "date");
     fs::copy_file(binary, dir / "luckydraw", fs::copy_options::overwrite_existing);
     const fs::path from = binary.parent_path();
@@ -41,7 +45,10 @@ fs::path Install(const fs::path& binary, const fs::path& dir, int participants) 
     fs::copy_file(from / "background.jpg", dir / "background.jpg",
                   fs::copy_options::overwrite_existing);
     std::string pos = "[背景图]\r\n背景图=background.jpg\r\n";
-    if (participants > 0) {
+    if (!gbkList.empty()) {
+        std::ofstream(dir / "名单.txt", std::ios::binary) << gbkList;
+        pos += "[lujing]\r\nlujing=" + (dir / "名单.txt").string() + "\r\n";
+    } else if (participants > 0) {
         static const char* const kNames[] = {"陈一木", "吴三禾", "张三丰", "李四", "王小二"};
         std::string list;
         for (int i = 1; i <= participants; ++i) {
@@ -60,11 +67,15 @@ fs::path Install(const fs::path& binary, const fs::path& dir, int participants) 
     return dir / "luckydraw";
 }
 
-pid_t Launch(const fs::path& program, bool exitAfterFirstFrame) {
+pid_t Launch(const fs::path& program, bool exitAfterFirstFrame, int stdoutTo = -1) {
     const pid_t pid = fork();
     if (pid == 0) {
         if (exitAfterFirstFrame) {
             setenv("LUCKYDRAW_BENCH_EXIT_AFTER_FIRST_FRAME", "1", 1);
+        }
+        if (stdoutTo >= 0) {
+            setenv("LUCKYDRAW_BENCH_OPEN_SETTINGS", "1", 1);
+            dup2(stdoutTo, STDOUT_FILENO);
         }
         if (freopen("/dev/null", "w", stderr) == nullptr) {
             // Then the program's messages show among the figures; it still runs.
@@ -92,6 +103,42 @@ double CpuSeconds(pid_t pid) {
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.size() % 2 == 1 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// Seconds from the click on "设  置" to the configuration window's first frame, as the
+// program measures them; a negative value when the run failed.
+double OpenSettingsSeconds(const fs::path& program) {
+    int out[2];
+    if (pipe(out) != 0) {
+        return -1;
+    }
+    const pid_t pid = Launch(program, true, out[1]);
+    close(out[1]);
+    std::string text;
+    char buffer[256];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) {
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || text.empty()) {
+        return -1;
+    }
+    return std::atof(text.c_str());
+}
+
+std::string Participants(std::size_t bytes) {
+    static const char* const kNames[] = {"陈一木", "吴三禾", "张三丰", "李四", "王小二"};
+    std::string list;
+    for (int i = 1;; ++i) {
+        const std::string line =
+            lottery::Utf8ToGbk(std::to_string(i) + kNames[i % 5] + std::to_string(i));
+        if (list.size() + line.size() + 2 > bytes) {
+            return list;
+        }
+        list += (i > 1 ? "\r\n" : "") + line;
+    }
 }
 
 }  // namespace
@@ -128,6 +175,35 @@ int main(int argc, char** argv) {
             "peak RSS median %.1f MB over %d runs\n",
             participants, Median(seconds), *std::min_element(seconds.begin(), seconds.end()),
             *std::max_element(seconds.begin(), seconds.end()), Median(megabytes), runs);
+    }
+
+    struct List {
+        const char* what;
+        std::string gbk;
+    };
+    const List lists[] = {
+        {"one line of 1 MB", "1" + std::string((1u << 20) - 2, 'a') + "1"},
+        {"one line of 10 MB", "1" + std::string(10u * (1u << 20) - 2, 'a') + "1"},
+        {"64 MiB of ordinary lines", Participants(64u << 20)},
+    };
+    int n = 0;
+    for (const List& list : lists) {
+        const fs::path program = Install(binary, dir / ("open" + std::to_string(n++)), 0, list.gbk);
+        std::vector<double> seconds;
+        for (int i = 0; i < runs; ++i) {
+            const double s = OpenSettingsSeconds(program);
+            if (s < 0) {
+                std::fprintf(stderr, "opening with %s: run %d failed\n", list.what, i);
+                return 1;
+            }
+            seconds.push_back(s);
+        }
+        std::printf(
+            "configuration window opened, list of %s: median %.3f s (min %.3f, max %.3f) over "
+            "%d runs\n",
+            list.what, Median(seconds), *std::min_element(seconds.begin(), seconds.end()),
+            *std::max_element(seconds.begin(), seconds.end()), runs);
+        std::fflush(stdout);
     }
 
     const fs::path idle = dir / "0" / "luckydraw";
