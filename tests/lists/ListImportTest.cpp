@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
+
 #include <xlsxwriter.h>
+#include <cerrno>
 
 #include <functional>
 
 #include "lists/ListImport.h"
 #include "platform/Gbk.h"
 #include "platform/Ini.h"
+#include "settings/Settings.h"
 #include "support/Harness.h"
 #include "support/IniText.h"
 
@@ -307,9 +310,11 @@ TEST(ListImport, AListThatCannotBeKeptIsSaid) {
     h.Click(Config("按钮3"));
     EXPECT_EQ(h.Text(Config("编辑框1")), "1甲1\r\n2乙2\r\n");
     EXPECT_EQ(h.Text(Config("透明标签2")), "抽奖路径");
-    ASSERT_EQ(h.services.messages.size(), 1u);
+    // The list's own word, then, once, why no setting can be kept.
+    ASSERT_EQ(h.services.messages.size(), 2u);
     EXPECT_NE(GbkToUtf8(h.services.messages[0].text).find("下次启动需要重新导入"),
               std::string::npos);
+    EXPECT_EQ(h.services.messages[1].text, SettingsWriteFailureText(ENOENT));
 }
 
 }  // namespace
