@@ -4,7 +4,8 @@ set -euo pipefail
 packages=(cmake ninja-build g++ libgtest-dev libbenchmark-dev qt6-base-dev qt6-translations-l10n
           libsdl2-mixer-dev fonts-noto-cjk xvfb xauth xdotool imagemagick sox
           libzip-dev libexpat1-dev libcsv-dev libxlsxwriter-dev nettle-dev
-          dpkg-dev file lintian desktop-file-utils appstream)
+          dpkg-dev file lintian desktop-file-utils appstream
+          clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -1,0 +1,102 @@
+// Settings files: whatever a file holds, writing one key reads back what was written, and
+// every byte outside that key's line stays where it was.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/Ini.h"
+#include "platform/Text.h"
+
+namespace {
+
+using lottery::IniLookup;
+using lottery::IniUpdate;
+
+// Names the broken rule, so that a finding reads at once.
+#define CHECK(rule)                                                          \
+    do {                                                                     \
+        if (!(rule)) {                                                       \
+            std::fprintf(stderr, "broken: %s (line %d)\n", #rule, __LINE__); \
+            std::abort();                                                    \
+        }                                                                    \
+    } while (false)
+
+std::string Trim(std::string s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) {
+        s.erase(0, 1);
+    }
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) {
+        s.pop_back();
+    }
+    return s;
+}
+
+std::string OneLine(std::string s) {
+    for (char& c : s) {
+        if (c == '\r' || c == '\n') {
+            c = ' ';
+        }
+    }
+    return s;
+}
+
+// Names an INI line can hold: no line break, no '=' in a key nor a key that reads as a
+// section or a comment, no closing bracket that starts a character in a section name.
+bool Writable(const std::string& section, const std::string& key) {
+    if (section.find_first_of("\r\n") != std::string::npos ||
+        key.find_first_of("\r\n=") != std::string::npos) {
+        return false;
+    }
+    const std::string k = Trim(key);
+    if (!k.empty() && (k.front() == ';' || k.front() == '[')) {
+        return false;
+    }
+    return lottery::Find(Trim(section), "]") < 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzedDataProvider in(data, size);
+    const std::string section = in.ConsumeRandomLengthString(16);
+    const std::string key = in.ConsumeRandomLengthString(16);
+    const std::string value = in.ConsumeRandomLengthString(32);
+    const std::string content = in.ConsumeRemainingBytesAsString();
+
+    const std::string before = IniLookup(content, section, key).value_or("<none>");
+    const std::string out = IniUpdate(content, section, key, value);
+    if (Writable(section, key)) {
+        CHECK(IniLookup(out, section, key) == Trim(OneLine(value)));
+        // The same write again changes nothing: no second copy of a section or key.
+        CHECK(IniUpdate(out, section, key, value) == out);
+    }
+
+    // What differs between the old and new file: on the old side, part of one line (the old
+    // value); on the new side, a piece of the new entry with its line breaks.
+    std::size_t head = 0;
+    while (head < content.size() && head < out.size() && content[head] == out[head]) {
+        ++head;
+    }
+    std::size_t tail = 0;
+    while (tail < content.size() - head && tail < out.size() - head &&
+           content[content.size() - 1 - tail] == out[out.size() - 1 - tail]) {
+        ++tail;
+    }
+    const std::string removed = content.substr(head, content.size() - head - tail);
+    const std::string added = out.substr(head, out.size() - head - tail);
+    CHECK(removed.find_first_of("\r\n") == std::string::npos);
+    if (!removed.empty()) {
+        CHECK(before != "<none>");  // only an existing value is ever replaced
+    }
+    bool fits = false;
+    for (const char* br : {"\r\n", "\n", "\r"}) {
+        const std::string entry = std::string(br) + "[" + Trim(section) + "]" + br + Trim(key) +
+                                  "=" + OneLine(value) + br;
+        fits = fits || entry.find(added) != std::string::npos;
+    }
+    CHECK(fits);
+    return 0;
+}

@@ -1,0 +1,107 @@
+#!/usr/bin/env python3
+"""Writes the seed corpus of the fuzz targets into corpus/ beside this script.
+
+Inputs are laid out as FuzzedDataProvider reads them: strings end at a backslash followed
+by another byte, whole numbers and picks come from the end. Inputs a long run found
+faults with (found-*) are added beside these by hand."""
+import io
+import os
+import zipfile
+
+here = os.path.dirname(os.path.abspath(__file__))
+SEP = b'\\;'
+
+
+def enc(s):
+    return s.encode('gbk') if isinstance(s, str) else s
+
+
+def put(folder, name, data):
+    os.makedirs(os.path.join(here, 'corpus', folder), exist_ok=True)
+    with open(os.path.join(here, 'corpus', folder, name), 'wb') as f:
+        f.write(data)
+
+
+def ini(section, key, value, content, name):
+    put('ini', name, enc(section) + SEP + enc(key) + SEP + enc(value) + SEP + enc(content))
+
+
+def text(ignore_case, sub, body, name, start=1):
+    put('text', name, bytes([ignore_case]) + enc(sub) + SEP + enc(body) + bytes([start]))
+
+
+def listfile(body, pick, name):
+    put('listimport', name, body + bytes([pick]))
+
+
+root = os.path.join(here, '..', '..', 'assets', 'date')
+pos = open(os.path.join(root, 'pos.ini'), 'rb').read()
+cfg = open(os.path.join(root, '系统配置.ini'), 'rb').read()
+ini('背景图', '背景图', 'a.jpg', pos, 'defaults-pos')
+ini('System configuration', 'Company name', '翠鸮软件工作室', cfg, 'defaults-settings')
+ini('a', 'j', '2', b'[a]\r\nk=1\r', 'lone-cr-end')
+ini('a', 'k', '2', b'[a]\rk=1\r[b]\rk=3\r', 'old-mac')
+ini(b'\x81', 'k', 'v', b'[\x81]\r\nk=v\r\n', 'lead-byte-section')
+ini(b'\x81]', 'k', 'v', b'[\x81]]\r\nk=1\r\n', 'trail-bracket-section')
+ini('lujing', 'lujing', 'C:\\\\名单.txt',
+    b'\xef\xbb\xbf' + enc('; comment\r\n[ lujing ]\r\n lujing = x \r\n\r\n[其它]\r\nx=1'),
+    'bom-blanks-comment')
+ini('透明标签5x', '透明标签5x', '590', b'[a]\nk=1\n', 'lf-file')
+
+text(1, b'\x81\x61', b'\x81\x41a\x81\x61A', 'fold-trail')
+text(0, b'\\\\', b'\x9c\\\\\\\\x', 'trail-backslash')
+text(0, '\r\n', '1陈一木1\r\n2吴三禾2\r\n3张三丰3', 'roster-lines')
+text(1, b'a\x81', b'a\x81\x41a\x81', 'lone-lead-needle')
+text(0, b'\xb0\xb0', b'a\xb0\xb0\xb0\xb0', 'double-lead')
+text(1, 'ABC', 'abc陈ABC', 'ascii-case')
+
+names = ['陈一木', '吴三禾', '张三丰', '李四', '王小二']
+plain = '\r\n'.join(f'{i}{names[i % 5]}{i}' for i in range(1, 41))
+listfile(plain.encode('gbk'), 0, 'gbk-crlf.txt')
+listfile(plain.replace('\r\n', '\n').encode('utf-8'), 0, 'utf8-lf.txt')
+listfile(b'\xef\xbb\xbf' + plain.encode('utf-8'), 0, 'utf8-bom.txt')
+listfile(b'\xff\xfe' + plain.encode('utf-16-le'), 0, 'utf16le.txt')
+listfile(b'\xfe\xff' + plain.replace('\r\n', '\r').encode('utf-16-be'), 0, 'utf16be-cr.txt')
+csv = '序号,姓名,部门\r\n' + '\r\n'.join(f'{i},{names[i % 5]},"市场,销售"' for i in range(1, 21))
+listfile(csv.encode('gbk'), 1, 'table.csv')
+listfile(('序号;姓名\n' + '\n'.join(f'{i};{names[i % 5]}' for i in range(1, 11))).encode('utf-8'),
+         1, 'semicolon.csv')
+listfile(b'\x00\x01\x02binary', 0, 'binary.txt')
+
+MAIN = 'http://schemas.openxmlformats.org/spreadsheetml/2006/main'
+REL = 'http://schemas.openxmlformats.org/officeDocument/2006/relationships'
+PKG = 'http://schemas.openxmlformats.org/package/2006/relationships'
+parts = {
+    '[Content_Types].xml':
+        '<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/'
+        'package/2006/content-types"><Default Extension="rels" ContentType="application/'
+        'vnd.openxmlformats-package.relationships+xml"/><Default Extension="xml" '
+        'ContentType="application/xml"/></Types>',
+    '_rels/.rels':
+        f'<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="{PKG}"><Relationship '
+        f'Id="rId1" Type="{REL}/officeDocument" Target="xl/workbook.xml"/></Relationships>',
+    'xl/workbook.xml':
+        f'<?xml version="1.0" encoding="UTF-8"?><workbook xmlns="{MAIN}" xmlns:r="{REL}">'
+        '<sheets><sheet name="名单" sheetId="1" r:id="rId1"/></sheets></workbook>',
+    'xl/_rels/workbook.xml.rels':
+        f'<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="{PKG}"><Relationship '
+        f'Id="rId1" Type="{REL}/worksheet" Target="worksheets/sheet1.xml"/></Relationships>',
+    'xl/sharedStrings.xml':
+        f'<?xml version="1.0" encoding="UTF-8"?><sst xmlns="{MAIN}"><si><t>姓名</t></si>' +
+        ''.join(f'<si><t>{n}</t></si>' for n in names) +
+        '<si><r><t>王</t></r><r><t>五</t></r><rPh><t>wang</t></rPh></si></sst>',
+}
+rows = '<row r="1"><c r="A1" t="inlineStr"><is><t>序号</t></is></c><c r="B1" t="s"><v>0</v></c></row>'
+for i in range(1, 13):
+    rows += (f'<row r="{i + 1}"><c r="A{i + 1}"><v>{i}</v></c>'
+             f'<c r="B{i + 1}" t="s"><v>{1 + i % 6}</v></c></row>')
+parts['xl/worksheets/sheet1.xml'] = (f'<?xml version="1.0" encoding="UTF-8"?><worksheet '
+                                     f'xmlns="{MAIN}"><sheetData>{rows}</sheetData></worksheet>')
+for name, method, kept in [('workbook.xlsx', zipfile.ZIP_DEFLATED, parts),
+                           ('workbook-stored-sheet-only.xlsx', zipfile.ZIP_STORED,
+                            {k: v for k, v in parts.items() if 'sheet1' in k or 'shared' in k})]:
+    buf = io.BytesIO()
+    with zipfile.ZipFile(buf, 'w', method) as z:
+        for part, xml in kept.items():
+            z.writestr(part, xml)
+    listfile(buf.getvalue(), 3, name)
