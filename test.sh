@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with warnings on and runs every test headless: once under
-# AddressSanitizer and UndefinedBehaviorSanitizer, then the normal build.
+# AddressSanitizer and UndefinedBehaviorSanitizer (the end-to-end tests too), the fuzz
+# targets over their seed corpus, then the normal build.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
@@ -15,6 +16,13 @@ export LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp"
 cmake --preset asan >/dev/null
 cmake --build --preset asan
 ctest --preset asan -j2
+
+# libFuzzer comes with clang (scripts/install-deps.sh installs it); scripts/fuzz.sh runs long.
+if command -v clang++ >/dev/null; then
+    cmake --preset fuzz >/dev/null
+    cmake --build --preset fuzz
+    ctest --preset fuzz
+fi
 
 cmake --preset default >/dev/null
 cmake --build --preset default
