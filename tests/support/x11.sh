@@ -29,7 +29,19 @@ wait_for_exit() {
 
 # The id of the visible window named exactly $1, waiting up to 20 s for it.
 window() {
-    timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -1
+    # A search fails at once when a window it looks at goes away meanwhile (a dialog
+    # closing): search again until the time is up.
+    local id deadline=$((SECONDS + 20))
+    while [ $SECONDS -lt $deadline ]; do
+        id=$(timeout $((deadline - SECONDS)) xdotool search --sync --onlyvisible --name "^$1\$" \
+             2>/dev/null | head -1) || true
+        if [ -n "$id" ]; then
+            echo "$id"
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
 }
 
 # The window $1 covers the whole screen from its corner.
