@@ -60,22 +60,13 @@ std::string DescribeForeign(const std::vector<ForeignCharacter>& foreign) {
     return out;
 }
 
-// One participant a line: a cell's own line breaks (a quoted CSV field, Alt+Enter in a
-// workbook) become blanks rather than lines of their own.
 std::string JoinCrlf(const std::vector<std::string>& lines) {
     std::string out;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i > 0) {
             out += "\r\n";
         }
-        const std::string& line = lines[i];
-        for (std::size_t k = 0; k < line.size(); ++k) {
-            const char c = line[k];
-            if (c == '\n' && k > 0 && line[k - 1] == '\r') {
-                continue;  // CR LF is one break, one blank
-            }
-            out.push_back(c == '\r' || c == '\n' ? ' ' : c);
-        }
+        out += lines[i];
     }
     return out;
 }

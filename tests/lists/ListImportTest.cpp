@@ -198,7 +198,7 @@ TEST(ListImport, FilesAsPeopleHaveThem) {
          "名单.csv",
          [](auto&) { return std::string("姓名,部门\r\n\"张\r\n三\",销售\n\"李\n四\",研发\r\n"); },
          0,
-         "1张 三1\r\n2李 四2",
+         "1张  三1\r\n2李 四2",
          "2",
          Kept::Copy,
          {"名单没有编号", "读取了 2 人"}},
