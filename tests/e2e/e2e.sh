@@ -204,7 +204,7 @@ import_spreadsheet)
     # the names are numbered on the default answer, the operator is told what was converted,
     # and the list is kept as GBK with CRLF beside the settings; the file itself is untouched.
     install "$work/run" "翠鸮软件工作室"
-    csv="$work/名单.csv"
+    csv="$work/staff.csv"  # typed into the dialog: xdotool loses remapped characters under load
     { printf '姓名,部门\n'; for n in 甲 乙 丙 丁 戊 己 庚 辛 壬 癸 子 丑; do printf '员工%s,"销售,一部"\n' "$n"; done; } > "$csv"
     cp "$csv" "$work/original.csv"
     start "$work/run"
