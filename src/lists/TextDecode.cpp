@@ -115,7 +115,8 @@ DecodedText DecodeText(std::string_view bytes) {
     if (StartsWith(bytes, "\xEF\xBB\xBF")) {
         out.encoding = TextEncoding::Utf8Bom;
         utf8 = bytes.substr(3);
-        if (!IsValidUtf8(utf8)) {
+        // A zero byte is well-formed UTF-8 but no text: the same refusal as without the mark.
+        if (!IsValidUtf8(utf8) || utf8.find('\0') != std::string::npos) {
             out.status = DecodedText::Status::NotText;
             return out;
         }

@@ -192,7 +192,8 @@ std::string IniUpdate(std::string_view content, std::string_view section, std::s
                       std::string_view value) {
     const auto lines = Lines(content);
     const std::string br = LineBreakOf(content);
-    const std::string entry = std::string(Trim(key)) + "=" + OneLine(value);
+    // Names never carry a line break into the file either.
+    const std::string entry = OneLine(Trim(key)) + "=" + OneLine(value);
     Located at = Locate(content, lines, section, key);
     std::string out;
     if (at.keyLine) {
@@ -218,7 +219,7 @@ std::string IniUpdate(std::string_view content, std::string_view section, std::s
     if (!lines.empty() && lines.back().next == lines.back().end) {
         out.append(br);  // the last line ends the file without a break
     }
-    out.append("[").append(Trim(section)).append("]").append(br);
+    out.append("[").append(OneLine(Trim(section))).append("]").append(br);
     out.append(entry).append(br);
     return out;
 }

@@ -93,9 +93,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     bool fits = false;
     for (const char* br : {"\r\n", "\n", "\r"}) {
-        const std::string entry = std::string(br) + "[" + Trim(section) + "]" + br + Trim(key) +
-                                  "=" + OneLine(value) + br;
-        fits = fits || entry.find(added) != std::string::npos;
+        const std::string entry = std::string(br) + "[" + OneLine(Trim(section)) + "]" + br +
+                                  OneLine(Trim(key)) + "=" + OneLine(value) + br;
+        // Where the new entry meets bytes that equal its own first ones, the common head
+        // and tail take a rotation of it; look for every rotation.
+        for (std::size_t r = 0; r <= added.size() && !fits; ++r) {
+            fits = entry.find(added.substr(r) + added.substr(0, r)) != std::string::npos;
+        }
     }
     CHECK(fits);
     return 0;

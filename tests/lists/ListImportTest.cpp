@@ -158,6 +158,20 @@ TEST(ListImport, FilesAsPeopleHaveThem) {
          "7",
          Kept::Nothing,
          {"不是文本文件"}},
+        {"zero bytes after a UTF-8 mark",
+         "名单.txt",
+         [](auto&) {
+             return std::string(
+                 "\xEF\xBB\xBF"
+                 "1\xE6\x9D\x8E\x01\0\0\0"
+                 "1\r\n",
+                 13);
+         },
+         {},
+         "1旧1",
+         "7",
+         Kept::Nothing,
+         {"不是文本文件"}},
         {"an empty file",
          "名单.txt",
          [](auto&) { return std::string(); },

@@ -115,8 +115,9 @@ TEST(Ini, UpdateHandlesByteOrderMarkLineFeedsAndMissingFinalBreak) {
     EXPECT_EQ(IniUpdate("[a]\r\nk=1", "a", "j", "2"), "[a]\r\nk=1\r\nj=2\r\n");
     EXPECT_EQ(IniUpdate("[a]\r\nk=1", "b", "j", "2"), "[a]\r\nk=1\r\n[b]\r\nj=2\r\n");
     EXPECT_EQ(IniUpdate("", "b", "j", ""), "[b]\r\nj=\r\n");
-    // A value cannot smuggle a line break into the file.
+    // A value cannot smuggle a line break into the file, nor can a name.
     EXPECT_EQ(IniUpdate("", "a", "k", "x\r\n[b]"), "[a]\r\nk=x  [b]\r\n");
+    EXPECT_EQ(IniUpdate("", "a\r\n[b", "k\n[c]", "v"), "[a  [b]\r\nk [c]=v\r\n");
 }
 
 TEST(Ini, FileRoundTripsAndFailures) {
