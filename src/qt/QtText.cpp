@@ -10,9 +10,17 @@ QString FromGbk(std::string_view gbk) {
 }
 
 QString DisplayText(std::string_view gbk) {
-    QString text = FromGbk(gbk);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return text;
+    // One pass over the bytes (CR and LF are never part of a GBK character): QString::replace
+    // moves the rest of the text again for each block of matches, ten seconds for a list of
+    // three million lines.
+    std::string lf;
+    lf.reserve(gbk.size());
+    for (std::size_t i = 0; i < gbk.size(); ++i) {
+        if (gbk[i] != '\r' || i + 1 == gbk.size() || gbk[i + 1] != '\n') {
+            lf.push_back(gbk[i]);
+        }
+    }
+    return FromGbk(lf);
 }
 
 std::optional<std::string> ToGbk(const QString& text, bool crlf) {
