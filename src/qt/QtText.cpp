@@ -23,13 +23,8 @@ QString DisplayText(std::string_view gbk) {
     return FromGbk(lf);
 }
 
-std::optional<std::string> ToGbk(const QString& text, bool crlf) {
-    QString copy = text;
-    if (crlf) {
-        copy.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        copy.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    }
-    const QByteArray utf8 = copy.toUtf8();
+std::optional<std::string> ToGbk(const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
     return Utf8ToGbkStrict(
         std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
 }

@@ -10,9 +10,8 @@ namespace lottery::qt {
 QString FromGbk(std::string_view gbk);
 // For drawing and edit boxes: line breaks "\r\n" become "\n".
 QString DisplayText(std::string_view gbk);
-// Back to GBK, line breaks "\n" becoming "\r\n" when asked; nullopt when a character has no
-// GBK code.
-std::optional<std::string> ToGbk(const QString& text, bool crlf = false);
+// Back to GBK; nullopt when a character has no GBK code.
+std::optional<std::string> ToGbk(const QString& text);
 // Characters of text that GBK cannot hold, each once, in order of appearance.
 QString ForeignCharacters(const QString& text);
 // text without the characters of `which` (as ForeignCharacters lists them).

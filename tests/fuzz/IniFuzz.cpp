@@ -3,10 +3,9 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
+#include "Check.h"
 #include "platform/Ini.h"
 #include "platform/Text.h"
 
@@ -14,15 +13,6 @@ namespace {
 
 using lottery::IniLookup;
 using lottery::IniUpdate;
-
-// Names the broken rule, so that a finding reads at once.
-#define CHECK(rule)                                                          \
-    do {                                                                     \
-        if (!(rule)) {                                                       \
-            std::fprintf(stderr, "broken: %s (line %d)\n", #rule, __LINE__); \
-            std::abort();                                                    \
-        }                                                                    \
-    } while (false)
 
 std::string Trim(std::string s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) {

@@ -3,24 +3,10 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
+#include "Check.h"
 #include "lists/ListImport.h"
-
-namespace {
-
-// Names the broken rule, so that a finding reads at once.
-#define CHECK(rule)                                                          \
-    do {                                                                     \
-        if (!(rule)) {                                                       \
-            std::fprintf(stderr, "broken: %s (line %d)\n", #rule, __LINE__); \
-            std::abort();                                                    \
-        }                                                                    \
-    } while (false)
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider in(data, size);

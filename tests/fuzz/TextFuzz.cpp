@@ -3,24 +3,14 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "Check.h"
 #include "platform/Gbk.h"
 #include "platform/Text.h"
 
 namespace {
-
-// Names the broken rule, so that a finding reads at once.
-#define CHECK(rule)                                                          \
-    do {                                                                     \
-        if (!(rule)) {                                                       \
-            std::fprintf(stderr, "broken: %s (line %d)\n", #rule, __LINE__); \
-            std::abort();                                                    \
-        }                                                                    \
-    } while (false)
 
 // Where each character starts, by the rule alone: a lead byte 81-FE with a trail byte
 // 40-7E or 80-FE after it is one character, every other byte one of its own.
