@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string value = in.ConsumeRandomLengthString(32);
     const std::string content = in.ConsumeRemainingBytesAsString();
 
-    const std::string before = IniLookup(content, section, key).value_or("<none>");
+    const bool existed = IniLookup(content, section, key).has_value();
     const std::string out = IniUpdate(content, section, key, value);
     if (Writable(section, key)) {
         CHECK(IniLookup(out, section, key) == Trim(OneLine(value)));
@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string added = out.substr(head, out.size() - head - tail);
     CHECK(removed.find_first_of("\r\n") == std::string::npos);
     if (!removed.empty()) {
-        CHECK(before != "<none>");  // only an existing value is ever replaced
+        CHECK(existed);  // only an existing value is ever replaced
     }
     bool fits = false;
     for (const char* br : {"\r\n", "\n", "\r"}) {
