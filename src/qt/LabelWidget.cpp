@@ -1,13 +1,108 @@
 #include "qt/LabelWidget.h"
 
+#include <QCache>
+#include <QGlyphRun>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRawFont>
+#include <QTextLayout>
 #include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
 
 #include "qt/Look.h"
 #include "qt/Scaling.h"
 
 namespace lottery::qt {
+
+namespace {
+
+// One glyph of a title, drawn once per font and outline width: the coverage of its shape and
+// of its outline, white on transparent, and where they sit from the glyph's origin on the
+// baseline. Stroking the outline of a glyph is what made a rolling frame slow.
+struct TitleGlyph {
+    QImage shape;
+    QImage outline;
+    QPoint offset;
+    QRectF bounds;  // the shape's own box, from the origin
+};
+
+// A glyph placed on the label: its masks and its origin in whole pixels.
+struct PlacedGlyph {
+    TitleGlyph glyph;
+    QPoint origin;
+};
+
+TitleGlyph DrawGlyph(const QRawFont& font, quint32 index, qreal outline, qreal dpr) {
+    const QPainterPath path = font.pathForGlyph(index);
+    TitleGlyph g;
+    g.bounds = path.boundingRect();
+    if (path.isEmpty()) {
+        return g;
+    }
+    const QRect area = g.bounds.adjusted(-outline, -outline, outline, outline).toAlignedRect();
+    g.offset = area.topLeft();
+    auto mask = [&](const auto& draw) {
+        QImage image(area.size() * dpr, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(dpr);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.translate(-area.topLeft());
+        draw(p);
+        return image;
+    };
+    g.shape = mask([&](QPainter& p) { p.fillPath(path, Qt::white); });
+    g.outline = mask([&](QPainter& p) {
+        p.strokePath(path, QPen(Qt::white, outline, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    });
+    return g;
+}
+
+// Glyphs of every font the titles met, least recently used dropped past 64 MB: a list of
+// thousands of names draws each character once.
+TitleGlyph CachedGlyph(const QFont& asked, const QRawFont& font, quint32 index, qreal outline,
+                       qreal dpr) {
+    static QCache<QString, TitleGlyph> cache(64 * 1024);
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+                            .arg(asked.key(), font.familyName(), font.styleName())
+                            .arg(font.pixelSize())
+                            .arg(outline)
+                            .arg(dpr)
+                            .arg(index);
+    if (const TitleGlyph* known = cache.object(key)) {
+        return *known;
+    }
+    auto drawn = std::make_unique<TitleGlyph>(DrawGlyph(font, index, outline, dpr));
+    const TitleGlyph copy = *drawn;
+    const qsizetype kb = (copy.shape.sizeInBytes() + copy.outline.sizeInBytes()) / 1024 + 1;
+    cache.insert(key, drawn.release(), kb);
+    return copy;
+}
+
+// Paints one mask of every glyph in a single colour or gradient, overlaps drawn once, so a
+// translucent shadow stays even where two glyphs meet.
+void PaintLayer(QPainter& painter, const std::vector<PlacedGlyph>& glyphs, QRect area,
+                QImage TitleGlyph::*mask, QPoint shift, const QBrush& brush) {
+    const qreal dpr = painter.device()->devicePixelRatio();
+    QImage layer(area.size() * dpr, QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(dpr);
+    layer.fill(Qt::transparent);
+    QPainter p(&layer);
+    p.translate(-area.topLeft());
+    for (const PlacedGlyph& g : glyphs) {
+        if (!(g.glyph.*mask).isNull()) {
+            p.drawImage(g.origin + g.glyph.offset + shift, g.glyph.*mask);
+        }
+    }
+    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    p.fillRect(area, brush);
+    p.end();
+    painter.drawImage(area.topLeft(), layer);
+}
+
+}  // namespace
 
 LabelWidget::LabelWidget(QWidget* parent, Look look) : QWidget(parent), look_(look) {}
 
@@ -59,7 +154,6 @@ void LabelWidget::paintEvent(QPaintEvent*) {
 // Big titles and drum labels: gold gradient letters with a dark red outline and a soft
 // shadow, centred on the glyphs themselves, shrunk only when they would not fit.
 void LabelWidget::PaintTitle(QPainter& painter) {
-    painter.setRenderHint(QPainter::Antialiasing);
     QFont f = font();
     const QStringList lines = text_.split(QLatin1Char('\n'));
     qreal widest = 0;
@@ -72,25 +166,72 @@ void LabelWidget::PaintTitle(QPainter& painter) {
         f.setPixelSize(std::max(1, static_cast<int>(f.pixelSize() * scale)));
     }
     const QFontMetricsF metrics(f);
-    QPainterPath path;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const qreal x = (width() - metrics.horizontalAdvance(lines[i])) / 2;
-        path.addText(x, static_cast<qreal>(i) * metrics.lineSpacing(), f, lines[i]);
-    }
-    const QRectF box = path.boundingRect();
-    path.translate(0, (height() - box.height()) / 2 - box.top());
-    const QRectF glyphs = path.boundingRect();
-
     const qreal px = f.pixelSize() > 0 ? f.pixelSize() : metrics.height();
     const qreal outline = std::max<qreal>(2.0, px / 12);
-    painter.fillPath(path.translated(0, std::max<qreal>(1.5, px / 20)), look::kShadow);
-    painter.strokePath(path,
-                       QPen(look::kRedDark, outline, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const qreal dpr = painter.device()->devicePixelRatio();
+
+    // Each line centred by its advance, baselines a line apart.
+    struct Loose {
+        TitleGlyph glyph;
+        QPointF origin;
+    };
+    std::vector<Loose> loose;
+    QRectF box;
+    QTextOption noWrap;
+    noWrap.setWrapMode(QTextOption::NoWrap);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QTextLayout layout(lines[i], f);
+        layout.setTextOption(noWrap);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        layout.endLayout();
+        if (!line.isValid()) {
+            continue;
+        }
+        const QPointF at((width() - metrics.horizontalAdvance(lines[i])) / 2,
+                         static_cast<qreal>(i) * metrics.lineSpacing() - line.ascent());
+        for (const QGlyphRun& run : line.glyphRuns()) {
+            const QList<quint32> indexes = run.glyphIndexes();
+            const QList<QPointF> positions = run.positions();
+            for (qsizetype g = 0; g < indexes.size() && g < positions.size(); ++g) {
+                Loose one{CachedGlyph(f, run.rawFont(), indexes[g], outline, dpr),
+                          at + positions[g]};
+                box = box.united(one.glyph.bounds.translated(one.origin));
+                loose.push_back(one);
+            }
+        }
+    }
+    if (box.isEmpty()) {
+        return;
+    }
+
+    // The glyphs themselves centred in height, each on a whole pixel.
+    const qreal dy = (height() - box.height()) / 2 - box.top();
+    std::vector<PlacedGlyph> placed;
+    QRect area;
+    const QPoint shadow(0, static_cast<int>(std::lround(std::max<qreal>(1.5, px / 20))));
+    for (const Loose& one : loose) {
+        const QPoint origin = (one.origin + QPointF(0, dy)).toPoint();
+        if (!one.glyph.shape.isNull()) {
+            const QRect mask(origin + one.glyph.offset,
+                             one.glyph.shape.deviceIndependentSize().toSize());
+            area |= mask | mask.translated(shadow);
+        }
+        placed.push_back({one.glyph, origin});
+    }
+    area &= rect();
+    if (area.isEmpty()) {
+        return;
+    }
+    const QRectF glyphs = box.translated(0, dy);
+
+    PaintLayer(painter, placed, area, &TitleGlyph::shape, shadow, look::kShadow);
+    PaintLayer(painter, placed, area, &TitleGlyph::outline, {}, look::kRedDark);
     QLinearGradient fill(glyphs.topLeft(), glyphs.bottomLeft());
     fill.setColorAt(0.0, look::kGoldLight);
     fill.setColorAt(0.45, look::kGold);
     fill.setColorAt(1.0, look::kGoldDeep);
-    painter.fillPath(path, fill);
+    PaintLayer(painter, placed, area, &TitleGlyph::shape, {}, fill);
 }
 
 }  // namespace lottery::qt

@@ -1,0 +1,152 @@
+// Stage titles and drums are drawn from glyphs kept once drawn; they must look as the whole
+// text stroked as one path would.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <cstdlib>
+
+#include "qt/Fonts.h"
+#include "qt/LabelWidget.h"
+#include "qt/Look.h"
+
+namespace lottery::qt::testing {
+namespace {
+
+// The plain way, slow but plainly right: the text as one path, shrunk to fit, its glyphs
+// centred, shadow, outline and gradient fill.
+QImage Reference(const QFont& font, QSize size, const QString& text) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QFont f = font;
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    qreal widest = 0;
+    for (const QString& line : lines) {
+        widest = std::max(widest, QFontMetricsF(f).horizontalAdvance(line));
+    }
+    if (widest > size.width() - 4) {
+        const qreal scale = std::max<qreal>(0.5, (size.width() - 4) / widest);
+        f.setPixelSize(std::max(1, static_cast<int>(f.pixelSize() * scale)));
+    }
+    const QFontMetricsF metrics(f);
+    QPainterPath path;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        path.addText((size.width() - metrics.horizontalAdvance(lines[i])) / 2,
+                     static_cast<qreal>(i) * metrics.lineSpacing(), f, lines[i]);
+    }
+    path.translate(0,
+                   (size.height() - path.boundingRect().height()) / 2 - path.boundingRect().top());
+    const QRectF glyphs = path.boundingRect();
+    const qreal px = f.pixelSize();
+    painter.fillPath(path.translated(0, std::max<qreal>(1.5, px / 20)), look::kShadow);
+    painter.strokePath(path, QPen(look::kRedDark, std::max<qreal>(2.0, px / 12), Qt::SolidLine,
+                                  Qt::RoundCap, Qt::RoundJoin));
+    QLinearGradient fill(glyphs.topLeft(), glyphs.bottomLeft());
+    fill.setColorAt(0.0, look::kGoldLight);
+    fill.setColorAt(0.45, look::kGold);
+    fill.setColorAt(1.0, look::kGoldDeep);
+    painter.fillPath(path, fill);
+    return image;
+}
+
+QImage Painted(LabelWidget& label) {
+    QImage image(label.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    label.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+    return image;
+}
+
+// The box of the pixels that carry ink, and the mean difference of all channels.
+QRect Inked(const QImage& image) {
+    QRect box;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) > 64) {
+                box |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return box;
+}
+
+double MeanDifference(const QImage& a, const QImage& b) {
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            sum += std::abs(qAlpha(p) - qAlpha(q)) + std::abs(qRed(p) - qRed(q)) +
+                   std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+        }
+    }
+    return sum / (a.width() * a.height());
+}
+
+TEST(TitleTest, GlyphsDrawnOnceLookLikeTheTextStrokedAsOnePath) {
+    struct Case {
+        const char* text;
+        QSize size;
+        int pixels;
+    };
+    const Case cases[] = {
+        {"陈吴张", {175, 40}, 39},                    // a drum at 1920 x 1080
+        {"12345", {175, 40}, 39},                     // ticket numbers
+        {"翠鸮软件工作室", {1128, 96}, 69},           // the company title
+        {"第一行\n第二行", {300, 120}, 40},           // two lines
+        {"一个很长很长的名字放不下", {175, 40}, 39},  // shrunk to fit
+        {"Wave AV 祝君中奖", {351, 81}, 78},          // Latin pairs, a fallback font, a blank
+    };
+    QWidget top;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        LabelWidget label(&top, LabelWidget::Look::StageTitle);
+        QFont font(FamilyOf("宋体"));
+        font.setPixelSize(c.pixels);
+        font.setBold(true);
+        label.setFont(font);
+        label.setGeometry(QRect(QPoint(0, 0), c.size));
+        label.SetText(QString::fromUtf8(c.text));
+
+        const QImage painted = Painted(label);
+        const QImage reference = Reference(font, c.size, label.Text());
+        const QRect a = Inked(painted);
+        const QRect b = Inked(reference);
+        ASSERT_FALSE(b.isEmpty());
+        // Glyphs sit on whole pixels: at most a pixel from where the path puts them.
+        EXPECT_LE(std::abs(a.left() - b.left()), 1);
+        EXPECT_LE(std::abs(a.right() - b.right()), 1);
+        EXPECT_LE(std::abs(a.top() - b.top()), 1);
+        EXPECT_LE(std::abs(a.bottom() - b.bottom()), 1);
+        EXPECT_LT(MeanDifference(painted, reference), 40.0);
+        // Drawn again from what is kept: the same pixels.
+        label.update();
+        EXPECT_EQ(Painted(label), painted);
+    }
+}
+
+TEST(TitleTest, KeptGlyphsFollowTheSizeAndTheText) {
+    QWidget top;
+    LabelWidget label(&top, LabelWidget::Look::StageTitle);
+    QFont font(FamilyOf("宋体"));
+    font.setPixelSize(39);
+    label.setFont(font);
+    label.setGeometry(0, 0, 175, 40);
+    label.SetText(QStringLiteral("陈吴张"));
+    const QImage big = Painted(label);
+    label.SetText(QStringLiteral("陈吴李"));
+    EXPECT_NE(Painted(label), big);
+    label.SetText(QStringLiteral("陈吴张"));
+    EXPECT_EQ(Painted(label), big);
+    // Narrower: the same text shrinks, from glyphs of their own size.
+    label.setGeometry(0, 0, 80, 40);
+    EXPECT_LT(Inked(Painted(label)).width(), Inked(big).width());
+    label.setGeometry(0, 0, 175, 40);
+    EXPECT_EQ(Painted(label), big);
+}
+
+}  // namespace
+}  // namespace lottery::qt::testing
