@@ -102,6 +102,20 @@ void PaintLayer(QPainter& painter, const std::vector<PlacedGlyph>& glyphs, QRect
     painter.drawImage(area.topLeft(), layer);
 }
 
+// The font made smaller, never below floor times its size, so that the widest line fits
+// in room (blanks at its ends do not count).
+QFont Fitted(QFont f, const QStringList& lines, qreal room, qreal floor) {
+    qreal widest = 0;
+    for (const QString& line : lines) {
+        widest = std::max(widest, QFontMetricsF(f).horizontalAdvance(line.trimmed()));
+    }
+    if (widest > room && widest > 0 && f.pixelSize() > 0) {
+        const qreal scale = std::max(floor, room / widest);
+        f.setPixelSize(std::max(1, static_cast<int>(f.pixelSize() * scale)));
+    }
+    return f;
+}
+
 }  // namespace
 
 LabelWidget::LabelWidget(QWidget* parent, Look look) : QWidget(parent), look_(look) {}
@@ -138,6 +152,9 @@ void LabelWidget::paintEvent(QPaintEvent*) {
             if (text_.trimmed() == QStringLiteral("待抽奖")) {
                 painter.setOpacity(0.55);
             }
+            // A name too long for its slot shrinks to stay on one line, and wraps only
+            // when that would make it too small to read.
+            painter.setFont(Fitted(font(), text_.split(QLatin1Char('\n')), width() - 2, 0.6));
             painter.setPen(look::kShadow);
             painter.drawText(
                 QRectF(rect()).translated(DecorationScale(this), DecorationScale(this)),
@@ -154,17 +171,8 @@ void LabelWidget::paintEvent(QPaintEvent*) {
 // Big titles and drum labels: gold gradient letters with a dark red outline and a soft
 // shadow, centred on the glyphs themselves, shrunk only when they would not fit.
 void LabelWidget::PaintTitle(QPainter& painter) {
-    QFont f = font();
     const QStringList lines = text_.split(QLatin1Char('\n'));
-    qreal widest = 0;
-    for (const QString& line : lines) {
-        widest = std::max(widest, QFontMetricsF(f).horizontalAdvance(line));
-    }
-    const qreal room = width() - 4;
-    if (widest > room && widest > 0 && f.pixelSize() > 0) {
-        const qreal scale = std::max<qreal>(0.5, room / widest);
-        f.setPixelSize(std::max(1, static_cast<int>(f.pixelSize() * scale)));
-    }
+    const QFont f = Fitted(font(), lines, width() - 4, 0.5);
     const QFontMetricsF metrics(f);
     const qreal px = f.pixelSize() > 0 ? f.pixelSize() : metrics.height();
     const qreal outline = std::max<qreal>(2.0, px / 12);

@@ -148,5 +148,35 @@ TEST(TitleTest, KeptGlyphsFollowTheSizeAndTheText) {
     EXPECT_EQ(Painted(label), big);
 }
 
+// A board slot is 54 x 30 on the stage with letters of 14 pixels: four characters used to
+// wrap and lose the top of one line and the bottom of the other.
+TEST(TitleTest, LongNamesInABoardSlotShrinkToOneLineAndStayWhole) {
+    const struct {
+        const char* text;
+        bool oneLine;
+    } cases[] = {{"张三", true},     {"张三丰涛", true},     {"欧阳娜娜", true},
+                 {" 待抽奖 ", true}, {"阿卜杜热合曼", true}, {"阿卜杜热合曼·买买提", false}};
+    QWidget top;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        LabelWidget label(&top, LabelWidget::Look::Stage);
+        QFont font(FamilyOf("宋体"));
+        font.setPixelSize(14);
+        font.setBold(true);
+        label.setFont(font);
+        label.setGeometry(0, 0, 54, 30);
+        label.SetText(QString::fromUtf8(c.text));
+        const QRect ink = Inked(Painted(label));
+        ASSERT_FALSE(ink.isEmpty());
+        // Whole: no letter cut by an edge (centred, so the left one tells for both sides;
+        // the shadow may reach the last column).
+        EXPECT_GT(ink.top(), 0);
+        EXPECT_LT(ink.bottom(), 29);
+        EXPECT_GT(ink.left(), 0);
+        // One line of 14 pixels and its shadow, or two smaller lines.
+        EXPECT_EQ(ink.height() <= 17, c.oneLine);
+    }
+}
+
 }  // namespace
 }  // namespace lottery::qt::testing
