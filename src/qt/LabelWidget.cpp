@@ -19,8 +19,8 @@ namespace lottery::qt {
 namespace {
 
 // One glyph of a title, drawn once per font and outline width: the coverage of its shape and
-// of its outline, white on transparent, and where they sit from the glyph's origin on the
-// baseline. Stroking the outline of a glyph is what made a rolling frame slow.
+// of its outline (alpha only), and where they sit from the glyph's origin on the baseline.
+// Stroking the outline of every glyph each frame is what made the rolling slow.
 struct TitleGlyph {
     QImage shape;
     QImage outline;
@@ -44,7 +44,7 @@ TitleGlyph DrawGlyph(const QRawFont& font, quint32 index, qreal outline, qreal d
     const QRect area = g.bounds.adjusted(-outline, -outline, outline, outline).toAlignedRect();
     g.offset = area.topLeft();
     auto mask = [&](const auto& draw) {
-        QImage image(area.size() * dpr, QImage::Format_ARGB32_Premultiplied);
+        QImage image(area.size() * dpr, QImage::Format_Alpha8);
         image.setDevicePixelRatio(dpr);
         image.fill(Qt::transparent);
         QPainter p(&image);
@@ -60,11 +60,11 @@ TitleGlyph DrawGlyph(const QRawFont& font, quint32 index, qreal outline, qreal d
     return g;
 }
 
-// Glyphs of every font the titles met, least recently used dropped past 64 MB: a list of
+// Glyphs of every font the titles met, least recently used dropped past 32 MB: a list of
 // thousands of names draws each character once.
 TitleGlyph CachedGlyph(const QFont& asked, const QRawFont& font, quint32 index, qreal outline,
                        qreal dpr) {
-    static QCache<QString, TitleGlyph> cache(64 * 1024);
+    static QCache<QString, TitleGlyph> cache(32 * 1024);
     const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
                             .arg(asked.key(), font.familyName(), font.styleName())
                             .arg(font.pixelSize())
