@@ -224,15 +224,20 @@ std::string IniUpdate(std::string_view content, std::string_view section, std::s
     return out;
 }
 
-std::string IniRead(std::string_view gbkFile, std::string_view section, std::string_view key,
-                    std::string_view fallback) {
+std::optional<std::string> IniFind(std::string_view gbkFile, std::string_view section,
+                                   std::string_view key) {
     FileContent file = ReadWholeFile(gbkFile);
     if (file.ok()) {
         if (auto value = IniLookup(file.bytes, section, key)) {
             return CutToBuffer(*value);
         }
     }
-    return CutToBuffer(fallback);
+    return std::nullopt;
+}
+
+std::string IniRead(std::string_view gbkFile, std::string_view section, std::string_view key,
+                    std::string_view fallback) {
+    return IniFind(gbkFile, section, key).value_or(CutToBuffer(fallback));
 }
 
 bool IniWrite(std::string_view gbkFile, std::string_view section, std::string_view key,

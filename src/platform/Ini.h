@@ -14,6 +14,9 @@ inline constexpr std::size_t kIniReadBuffer = 10240;
 // buffer holds, never inside a double-byte character.
 std::string IniRead(std::string_view gbkFile, std::string_view section, std::string_view key,
                     std::string_view fallback = {});
+// The same, nullopt when the file, section or key is missing.
+std::optional<std::string> IniFind(std::string_view gbkFile, std::string_view section,
+                                   std::string_view key);
 
 // Sets the value, adding the section or key as needed, and keeps every other byte of the
 // file. Creates the file but no folder. False when the file could not be replaced; `error`,

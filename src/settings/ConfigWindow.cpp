@@ -55,15 +55,17 @@ const ConfigWindow::SoundPicker kSoundPickers[] = {
     {"按钮9", "颁奖声音", "bjmusie"},
 };
 
-// Titles as the settings file keys them, in the order of the main window's labels.
+// Titles as the settings file keys them, in the order of the main window's labels, and the
+// boxes they are typed in.
 struct Title {
     const char* key;
     const char* mainLabel;
+    const char* box;
 };
 const Title kTitles[] = {
-    {"Company name", "透明标签6"},
-    {"Winning the title", "透明标签7"},
-    {"Particular year", "透明标签8"},
+    {"Company name", "透明标签6", "公司名称"},
+    {"Winning the title", "透明标签7", "获奖标题"},
+    {"Particular year", "透明标签8", "底部年份"},
 };
 
 ControlRef ModeRadio(DisplayMode mode) {
@@ -116,6 +118,13 @@ void ConfigWindow::Create() {
         }
     }
     participants_.LoadRemembered();
+    // The boxes show the stored titles: with the designed ones, confirming a prize change
+    // after a restart would put "翠鸮软件工作室" and "2017年" back in front of the hall.
+    for (const Title& t : kTitles) {
+        if (auto stored = settings_.StoredTitle(t.key)) {
+            model_.SetCaption(Config(t.box), *stored);
+        }
+    }
 
     state_.mode = settings_.Mode();
     CheckMode(state_.mode);
@@ -192,8 +201,8 @@ void ConfigWindow::Confirm() {
 }
 
 void ConfigWindow::RestoreTitles() {
-    for (const char* box : {"公司名称", "获奖标题", "底部年份"}) {
-        model_.SetCaption(Config(box), "");
+    for (const Title& t : kTitles) {
+        model_.SetCaption(Config(t.box), "");
     }
     settings_.WriteTitle("Winning the title", "2017年获奖名单"_gbk);
     settings_.WriteTitle("Particular year", "2017年"_gbk);

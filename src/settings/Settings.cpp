@@ -49,6 +49,10 @@ std::string Settings::Title(std::string_view utf8Key) const {
     return IniRead(SettingsFile(), kTitleSection, Utf8ToGbk(utf8Key), "");
 }
 
+std::optional<std::string> Settings::StoredTitle(std::string_view utf8Key) const {
+    return IniFind(SettingsFile(), kTitleSection, Utf8ToGbk(utf8Key));
+}
+
 void Settings::WriteTitle(std::string_view utf8Key, std::string_view value) const {
     int error = 0;
     const bool written = IniWrite(SettingsFile(), kTitleSection, Utf8ToGbk(utf8Key), value, &error);

@@ -44,6 +44,7 @@ class Settings {
 
     // Section "System configuration" of the settings file; missing reads as "".
     std::string Title(std::string_view utf8Key) const;
+    std::optional<std::string> StoredTitle(std::string_view utf8Key) const;
     void WriteTitle(std::string_view utf8Key, std::string_view value) const;
 
     // The positions file, section and key alike; missing reads as "".

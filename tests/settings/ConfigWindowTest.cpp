@@ -360,7 +360,10 @@ TEST(ConfigWindow, WindowsSettingsFilesAreReadAndKeptAsTheyAre) {
     EXPECT_EQ(h.Text(Main("透明标签6")), "星光科技");
     EXPECT_EQ(h.Text(Main("透明标签7")), "年会获奖名单");
     EXPECT_EQ(h.Text(Main("透明标签8")), "2026年");
-    EXPECT_EQ(h.Text(Config("公司名称")), "翠鸮软件工作室");  // the boxes keep their design
+    // The boxes show what is stored, so that confirming writes it back unchanged.
+    EXPECT_EQ(h.Text(Config("公司名称")), "星光科技");
+    EXPECT_EQ(h.Text(Config("获奖标题")), "年会获奖名单");
+    EXPECT_EQ(h.Text(Config("底部年份")), "2026年");
     EXPECT_EQ(h.Text(Config("开始抽奖")), dir + "/声音/开始.wav");
     EXPECT_EQ(h.Text(Config("抽奖过程")), "");
     EXPECT_EQ(h.Text(Config("颁奖声音")), dir + "/声音/颁奖.wav");
@@ -384,8 +387,9 @@ TEST(ConfigWindow, WindowsSettingsFilesAreReadAndKeptAsTheyAre) {
     EXPECT_EQ(h.Text(Main("透明标签6")), "月光科技");
 }
 
-// What the operator set is there at the next start; the boxes of the titles and the path
-// label are as designed again, and a remembered list that is gone leaves the list empty.
+// What the operator set is there at the next start, the titles in their boxes too (a year
+// stored empty stays empty); the path label is as designed again, and a remembered list
+// that is gone leaves the list empty.
 TEST(ConfigWindow, ChoicesLastUntilTheNextStart) {
     Harness first;
     first.Start();
@@ -400,6 +404,7 @@ TEST(ConfigWindow, ChoicesLastUntilTheNextStart) {
     first.services.AnswerDialog(Utf8ToGbk(first.dir.path() + "/结束.wav"));
     first.Click(Config("按钮6"));
     first.SetText(Config("公司名称"), "星光科技");
+    first.SetText(Config("底部年份"), "");
     first.Click(Config("按钮1"));
 
     Harness second(first.dir);
@@ -410,7 +415,12 @@ TEST(ConfigWindow, ChoicesLastUntilTheNextStart) {
     EXPECT_EQ(second.program->State().mode, DisplayMode::Number);
     EXPECT_EQ(PlanOf(second), (std::vector<int>{5, 10, 15}));
     EXPECT_EQ(second.Text(Main("透明标签6")), "星光科技");
-    EXPECT_EQ(second.Text(Config("公司名称")), "翠鸮软件工作室");
+    EXPECT_EQ(second.Text(Config("公司名称")), "星光科技");
+    EXPECT_EQ(second.Text(Config("获奖标题")), "2017年获奖名单");
+    EXPECT_EQ(second.Text(Config("底部年份")), "");
+    // Confirming after the restart, say for another prize count, keeps the company name.
+    second.Click(Config("按钮1"));
+    EXPECT_EQ(second.Text(Main("透明标签6")), "星光科技");
 
     std::filesystem::remove(list);
     Harness third(first.dir);
