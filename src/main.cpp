@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QLockFile>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStyleFactory>
@@ -177,6 +178,13 @@ class LayoutDump : public QObject {
     bool done_ = false;
 };
 
+// A message that ends the program before its windows exist.
+void StartupMessage(const QString& text) {
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("信息："), text, QMessageBox::Ok);
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+    box.exec();
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -213,9 +221,7 @@ int main(int argc, char* argv[]) {
                        "请用环境变量 XDG_DATA_HOME 指定其它文件夹后再启动。")
                        .arg(runDirectory, foreign);
         }
-        QMessageBox box(QMessageBox::Critical, QStringLiteral("信息："), text, QMessageBox::Ok);
-        box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
-        box.exec();
+        StartupMessage(text);
         return 1;
     }
     if (place.perUser) {
@@ -224,6 +230,17 @@ int main(int argc, char* argv[]) {
     }
     // The default settings name their files relative to the run directory.
     QDir::setCurrent(runDirectory);
+    // One program per run folder: a second would draw into the same record and board. A
+    // lock left by a program that was killed is taken over; where no lock can be made (no
+    // date folder, read-only), the program runs without one.
+    QLockFile running(QDir(runDirectory).filePath(QStringLiteral("date/.luckydraw.lock")));
+    running.setStaleLockTime(0);
+    if (!running.tryLock(200) && running.error() == QLockFile::LockFailedError) {
+        StartupMessage(
+            QStringLiteral("抽奖程序已经打开了：同一个文件夹里的抽奖程序只能打开一个，"
+                           "请使用已经打开的窗口。"));
+        return 1;
+    }
 
     lottery::qt::SoundPlayer sound;
     lottery::Model model;

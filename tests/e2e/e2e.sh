@@ -366,6 +366,24 @@ foreign_folder)
     done
     [ ! -e "$work/家🎉/.local/share/luckydraw" ] || fail "the per-user folder was made"
     ;;
+second_copy)
+    # A second start in the same folder while the program runs says so and ends with 1; the
+    # running program goes on. (A program killed -9 leaves a lock the next start takes over:
+    # kill_and_restore.)
+    install "$work/run" "翠鸮软件工作室"
+    start "$work/run"
+    first=$pid
+    window "翠鸮抽奖系统" > /dev/null || fail "no main window"
+    start "$work/run"
+    box=$(window "信息：") || fail "no message for the second copy"
+    xdotool windowfocus --sync "$box" key Return
+    wait_for_exit "the second copy still runs after the message"
+    [ "$code" -eq 1 ] || fail "the second copy ended with $code"
+    pid=$first
+    kill -0 "$pid" 2>/dev/null || fail "the first copy ended"
+    [ "$(xdotool search --onlyvisible --name '^翠鸮抽奖系统$' | wc -l)" -eq 1 ] ||
+        fail "not exactly one main window"
+    ;;
 right_drag)
     # The real mouse drags a drum label with the right button; on release its place lands in
     # the positions file under sections named like the keys.
