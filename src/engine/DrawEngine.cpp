@@ -175,8 +175,26 @@ void DrawEngine::RollTick(int slot) {
     if (count == 0) {
         return;  // nothing to show; the label keeps its text
     }
-    const int i = services_.RollRng().Between(std::max(state_.rollLowerBound, 1), count);
-    model_.SetCaption(Drum(slot), ShownText(state_.pool[static_cast<std::size_t>(i - 1)]));
+    const int low = std::max(state_.rollLowerBound, 1);
+    const int first = services_.RollRng().Between(low, count);
+    // The same name on two drums at once looks like a double win to the hall: take the
+    // next entry that no other drum shows, looking a little way only (a list of namesakes
+    // may have none).
+    const auto shownElsewhere = [&](const std::string& text) {
+        for (int k = 1; k <= 5; ++k) {
+            if (k != slot && model_.Caption(Drum(k)) == text) {
+                return true;
+            }
+        }
+        return false;
+    };
+    const int span = std::max(count - low + 1, 1);
+    std::string text = ShownText(state_.pool[static_cast<std::size_t>(first - 1)]);
+    for (int step = 1; step < std::min(span, 16) && shownElsewhere(text); ++step) {
+        const int i = low + (first - low + step) % span;
+        text = ShownText(state_.pool[static_cast<std::size_t>(i - 1)]);
+    }
+    model_.SetCaption(Drum(slot), text);
 }
 
 void DrawEngine::RollSequence() {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "engine/DrawEngine.h"
 #include "platform/Gbk.h"
 #include "platform/Text.h"
@@ -106,6 +108,36 @@ TEST_F(Roster, RollTickShowsOnlyPoolEntriesAndLeavesAnEmptyPoolAlone) {
     h.SetText(Main("透明标签1"), "祝君中奖");
     engine().RollTick(1);
     EXPECT_EQ(h.Text(Main("透明标签1")), "祝君中奖");
+}
+
+// While the drums roll, no name shows on two drums at once, however the rolling picks fall;
+// where the pool has too few different names, the drums still roll.
+TEST_F(Roster, RollingDrumsNeverShowOneNameTwice) {
+    state().mode = DisplayMode::Number;
+    state().rollLowerBound = 1;
+    state().pool = {3, 9, 12, 20, 21, 40};
+    auto drum = [](int k) { return Main(("透明标签" + std::to_string(k)).c_str()); };
+    for (int round = 0; round < 40; ++round) {
+        for (int k = 1; k <= 5; ++k) {
+            h.services.rollRandom().Push(1 + (round + k) % 3);  // picks that keep colliding
+            engine().RollTick(k);
+            if (round == 0) {
+                continue;  // the other drums still show their designed text
+            }
+            std::set<std::string> shown;
+            for (int j = 1; j <= 5; ++j) {
+                shown.insert(h.Text(drum(j)));
+            }
+            EXPECT_EQ(shown.size(), 5u) << "round " << round << ", drum " << k;
+        }
+    }
+    state().mode = DisplayMode::Name;
+    engine().TakeRoster(SplitLines("1张三1\r\n2张三2\r\n3张三3"_gbk));
+    state().pool = {1, 2, 3};
+    for (int k = 1; k <= 5; ++k) {
+        engine().RollTick(k);
+        EXPECT_EQ(h.Text(drum(k)), "张三");
+    }
 }
 
 }  // namespace
