@@ -7,9 +7,7 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QLockFile>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QStyleFactory>
 #include <QTextStream>
 #include <QTranslator>
@@ -27,6 +25,7 @@
 #include "qt/QtText.h"
 #include "qt/RealServices.h"
 #include "qt/RunFolder.h"
+#include "qt/RunLock.h"
 #include "qt/SoundPlayer.h"
 #include "qt/View.h"
 
@@ -47,7 +46,12 @@ class FirstFrameExit : public QObject {
         }
         if (!openSettings_) {
             QMetaObject::invokeMethod(
-                this, [] { std::_Exit(0); }, Qt::QueuedConnection);
+                this,
+                [] {
+                    lottery::qt::ReleaseRunLock();
+                    std::_Exit(0);
+                },
+                Qt::QueuedConnection);
         } else if (auto* box = qobject_cast<QMessageBox*>(watched)) {
             // The participant count of a long list comes first: the operator confirms it.
             QMetaObject::invokeMethod(box, &QMessageBox::accept, Qt::QueuedConnection);
@@ -68,6 +72,7 @@ class FirstFrameExit : public QObject {
                         std::chrono::steady_clock::now() - started_;
                     std::printf("%.6f\n", took.count());
                     std::fflush(stdout);
+                    lottery::qt::ReleaseRunLock();
                     std::_Exit(0);
                 },
                 Qt::QueuedConnection);
@@ -178,13 +183,6 @@ class LayoutDump : public QObject {
     bool done_ = false;
 };
 
-// A message that ends the program before its windows exist.
-void StartupMessage(const QString& text) {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("信息："), text, QMessageBox::Ok);
-    box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
-    box.exec();
-}
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -221,7 +219,7 @@ int main(int argc, char* argv[]) {
                        "请用环境变量 XDG_DATA_HOME 指定其它文件夹后再启动。")
                        .arg(runDirectory, foreign);
         }
-        StartupMessage(text);
+        lottery::qt::StartupBox(text);
         return 1;
     }
     if (place.perUser) {
@@ -230,15 +228,7 @@ int main(int argc, char* argv[]) {
     }
     // The default settings name their files relative to the run directory.
     QDir::setCurrent(runDirectory);
-    // One program per run folder: a second would draw into the same record and board. A
-    // lock left by a program that was killed is taken over; where no lock can be made (no
-    // date folder, read-only), the program runs without one.
-    QLockFile running(QDir(runDirectory).filePath(QStringLiteral("date/.luckydraw.lock")));
-    running.setStaleLockTime(0);
-    if (!running.tryLock(200) && running.error() == QLockFile::LockFailedError) {
-        StartupMessage(
-            QStringLiteral("抽奖程序已经打开了：同一个文件夹里的抽奖程序只能打开一个，"
-                           "请使用已经打开的窗口。"));
+    if (!lottery::qt::TakeRunLock(runDirectory)) {
         return 1;
     }
 

@@ -175,7 +175,7 @@ void DrawEngine::RollTick(int slot) {
     if (count == 0) {
         return;  // nothing to show; the label keeps its text
     }
-    const int low = std::max(state_.rollLowerBound, 1);
+    const int low = std::clamp(state_.rollLowerBound, 1, count);
     const int first = services_.RollRng().Between(low, count);
     // The same name on two drums at once looks like a double win to the hall: take the
     // next entry that no other drum shows, looking a little way only (a list of namesakes

@@ -28,9 +28,11 @@ struct TitleGlyph {
     QRectF bounds;  // the shape's own box, from the origin
 };
 
-// A glyph placed on the label: its masks and its origin in whole pixels.
+// A glyph on the label: its masks, where the text layout puts its origin, and that origin
+// moved to centre the text and put on a whole pixel.
 struct PlacedGlyph {
     TitleGlyph glyph;
+    QPointF laidOut;
     QPoint origin;
 };
 
@@ -103,11 +105,11 @@ void PaintLayer(QPainter& painter, const std::vector<PlacedGlyph>& glyphs, QRect
 }
 
 // The font made smaller, never below floor times its size, so that the widest line fits
-// in room (blanks at its ends do not count).
+// in room.
 QFont Fitted(QFont f, const QStringList& lines, qreal room, qreal floor) {
     qreal widest = 0;
     for (const QString& line : lines) {
-        widest = std::max(widest, QFontMetricsF(f).horizontalAdvance(line.trimmed()));
+        widest = std::max(widest, QFontMetricsF(f).horizontalAdvance(line));
     }
     if (widest > room && widest > 0 && f.pixelSize() > 0) {
         const qreal scale = std::max(floor, room / widest);
@@ -147,14 +149,19 @@ void LabelWidget::paintEvent(QPaintEvent*) {
                 rect(), Qt::AlignLeft | Qt::AlignVCenter | (wrap ? Qt::TextWordWrap : 0), shown);
             break;
         }
-        case Look::Stage:
+        case Look::Stage: {
             // Slots still waiting for a winner step back, so that the winners stand out.
             if (text_.trimmed() == QStringLiteral("待抽奖")) {
                 painter.setOpacity(0.55);
             }
             // A name too long for its slot shrinks to stay on one line, and wraps only
-            // when that would make it too small to read.
-            painter.setFont(Fitted(font(), text_.split(QLatin1Char('\n')), width() - 2, 0.6));
+            // when that would make it too small to read. Blanks at the ends of a line do
+            // not count ("三等奖7" is " 待抽奖 ").
+            QStringList lines = text_.split(QLatin1Char('\n'));
+            for (QString& line : lines) {
+                line = line.trimmed();
+            }
+            painter.setFont(Fitted(font(), lines, width() - 2, 0.6));
             painter.setPen(look::kShadow);
             painter.drawText(
                 QRectF(rect()).translated(DecorationScale(this), DecorationScale(this)),
@@ -162,6 +169,7 @@ void LabelWidget::paintEvent(QPaintEvent*) {
             painter.setPen(look::kLabelText);
             painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, text_);
             break;
+        }
         case Look::StageTitle:
             PaintTitle(painter);
             break;
@@ -179,11 +187,7 @@ void LabelWidget::PaintTitle(QPainter& painter) {
     const qreal dpr = painter.device()->devicePixelRatio();
 
     // Each line centred by its advance, baselines a line apart.
-    struct Loose {
-        TitleGlyph glyph;
-        QPointF origin;
-    };
-    std::vector<Loose> loose;
+    std::vector<PlacedGlyph> placed;
     QRectF box;
     QTextOption noWrap;
     noWrap.setWrapMode(QTextOption::NoWrap);
@@ -202,10 +206,10 @@ void LabelWidget::PaintTitle(QPainter& painter) {
             const QList<quint32> indexes = run.glyphIndexes();
             const QList<QPointF> positions = run.positions();
             for (qsizetype g = 0; g < indexes.size() && g < positions.size(); ++g) {
-                Loose one{CachedGlyph(f, run.rawFont(), indexes[g], outline, dpr),
-                          at + positions[g]};
-                box = box.united(one.glyph.bounds.translated(one.origin));
-                loose.push_back(one);
+                PlacedGlyph one{
+                    CachedGlyph(f, run.rawFont(), indexes[g], outline, dpr), at + positions[g], {}};
+                box = box.united(one.glyph.bounds.translated(one.laidOut));
+                placed.push_back(one);
             }
         }
     }
@@ -215,17 +219,15 @@ void LabelWidget::PaintTitle(QPainter& painter) {
 
     // The glyphs themselves centred in height, each on a whole pixel.
     const qreal dy = (height() - box.height()) / 2 - box.top();
-    std::vector<PlacedGlyph> placed;
     QRect area;
     const QPoint shadow(0, static_cast<int>(std::lround(std::max<qreal>(1.5, px / 20))));
-    for (const Loose& one : loose) {
-        const QPoint origin = (one.origin + QPointF(0, dy)).toPoint();
+    for (PlacedGlyph& one : placed) {
+        one.origin = (one.laidOut + QPointF(0, dy)).toPoint();
         if (!one.glyph.shape.isNull()) {
-            const QRect mask(origin + one.glyph.offset,
+            const QRect mask(one.origin + one.glyph.offset,
                              one.glyph.shape.deviceIndependentSize().toSize());
             area |= mask | mask.translated(shadow);
         }
-        placed.push_back({one.glyph, origin});
     }
     area &= rect();
     if (area.isEmpty()) {

@@ -22,6 +22,7 @@
 #include "platform/Gbk.h"
 #include "qt/FileFilter.h"
 #include "qt/QtText.h"
+#include "qt/RunLock.h"
 #include "qt/Scaling.h"
 #include "qt/Screen.h"
 
@@ -289,6 +290,7 @@ void RealServices::Exit(int code) {
     // At once, from wherever the program is: handlers up the stack must not go on. The
     // sound device is closed properly; the system takes back the rest.
     sound_.Shutdown();
+    ReleaseRunLock();
     std::fflush(stdout);
     std::fflush(stderr);
     std::_Exit(code);

@@ -132,6 +132,20 @@ stop() {
     pid=""
 }
 
+# Ends the program as the operator does: a right click on the background, then the menu's
+# last item, 退出软件; the program ends with 0.
+exit_by_menu() {
+    local i
+    xdotool mousemove 1100 700 click 3
+    for i in $(seq 1 40); do  # the menu is a second window of the program's
+        [ "$(xdotool search --onlyvisible --class luckydraw | wc -l)" -ge 2 ] && break
+        sleep 0.25
+    done
+    xdotool key Up Return
+    wait_for_exit "still running after 退出软件"
+    [ "$code" -eq 0 ] || fail "exit code $code"
+}
+
 # drag_drum3 <x> <y> <dx> <dy> <to x> <to y>: the real mouse drags the drum label 透明标签3
 # with the right button from x,y in eight steps of dx,dy and lets go at the last point;
 # prints the positions file once the new top has landed there.
@@ -313,14 +327,7 @@ menu_exit)
     start "$work/run"
     window "翠鸮抽奖系统" > /dev/null || fail "no main window"
     settled_screen "$work/screen.png"
-    xdotool mousemove 1100 700 click 3
-    for i in $(seq 1 40); do  # the menu is a second window of the program's
-        [ "$(xdotool search --onlyvisible --class luckydraw | wc -l)" -ge 2 ] && break
-        sleep 0.25
-    done
-    xdotool key Up Return
-    wait_for_exit "still running after 退出软件"
-    [ "$code" -eq 0 ] || fail "exit code $code"
+    exit_by_menu
     ;;
 installed_layout)
     # cmake --install puts everything in the freedesktop places under the prefix; started from
@@ -383,6 +390,26 @@ second_copy)
     kill -0 "$pid" 2>/dev/null || fail "the first copy ended"
     [ "$(xdotool search --onlyvisible --name '^翠鸮抽奖系统$' | wc -l)" -eq 1 ] ||
         fail "not exactly one main window"
+    # 退出软件 gives the lock back.
+    lock="$work/run/date/.luckydraw.lock"
+    [ -s "$lock" ] || fail "no lock while the program runs"
+    settled_screen "$work/screen.png"
+    exit_by_menu
+    [ ! -e "$lock" ] || fail "the lock stays after 退出软件"
+    # A lock from another computer (a folder on a shared drive) is asked about: Enter keeps
+    # away, the other button opens the folder and takes the lock.
+    printf '4242\nluckydraw\nanother-computer\n' > "$lock"
+    start "$work/run"
+    box=$(window "信息：") || fail "no question about the other computer"
+    xdotool windowfocus --sync "$box" key Return
+    wait_for_exit "still running after 退出"
+    [ "$code" -eq 1 ] || fail "ended with $code after 退出"
+    grep -q another-computer "$lock" || fail "the other computer's lock was taken after 退出"
+    start "$work/run"
+    box=$(window "信息：") || fail "no question about the other computer"
+    xdotool windowfocus --sync "$box" key Tab space
+    window "翠鸮抽奖系统" > /dev/null || fail "no main window after 继续打开"
+    grep -q "$(hostname)" "$lock" || fail "the lock was not taken: $(cat "$lock")"
     ;;
 right_drag)
     # The real mouse drags a drum label with the right button; on release its place lands in

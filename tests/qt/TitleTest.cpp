@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "qt/Fonts.h"
@@ -17,8 +18,9 @@ namespace {
 
 // The plain way, slow but plainly right: the text as one path, shrunk to fit, its glyphs
 // centred, shadow, outline and gradient fill.
-QImage Reference(const QFont& font, QSize size, const QString& text) {
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+QImage Reference(const QFont& font, QSize size, const QString& text, qreal dpr) {
+    QImage image(size * dpr, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -53,14 +55,18 @@ QImage Reference(const QFont& font, QSize size, const QString& text) {
     return image;
 }
 
-QImage Painted(LabelWidget& label) {
-    QImage image(label.size(), QImage::Format_ARGB32_Premultiplied);
+// The label as painted on a device of the given pixel ratio (a screen scaled by 150 % has
+// 1.5), in device pixels.
+QImage Painted(LabelWidget& label, qreal dpr = 1) {
+    QImage image(label.size() * dpr, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
     image.fill(Qt::transparent);
     label.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
     return image;
 }
 
-// The box of the pixels that carry ink, and the mean difference of all channels.
+// The box of the pixels that carry ink; the mean difference of all channels over the pixels
+// that carry ink in either picture.
 QRect Inked(const QImage& image) {
     QRect box;
     for (int y = 0; y < image.height(); ++y) {
@@ -75,15 +81,20 @@ QRect Inked(const QImage& image) {
 
 double MeanDifference(const QImage& a, const QImage& b) {
     double sum = 0;
+    int inked = 0;
     for (int y = 0; y < a.height(); ++y) {
         for (int x = 0; x < a.width(); ++x) {
             const QRgb p = a.pixel(x, y);
             const QRgb q = b.pixel(x, y);
+            if (qAlpha(p) == 0 && qAlpha(q) == 0) {
+                continue;
+            }
+            ++inked;
             sum += std::abs(qAlpha(p) - qAlpha(q)) + std::abs(qRed(p) - qRed(q)) +
                    std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
         }
     }
-    return sum / (a.width() * a.height());
+    return inked == 0 ? 0 : sum / inked;
 }
 
 TEST(TitleTest, GlyphsDrawnOnceLookLikeTheTextStrokedAsOnePath) {
@@ -91,18 +102,22 @@ TEST(TitleTest, GlyphsDrawnOnceLookLikeTheTextStrokedAsOnePath) {
         const char* text;
         QSize size;
         int pixels;
+        qreal dpr;
     };
     const Case cases[] = {
-        {"陈吴张", {175, 40}, 39},                    // a drum at 1920 x 1080
-        {"12345", {175, 40}, 39},                     // ticket numbers
-        {"翠鸮软件工作室", {1128, 96}, 69},           // the company title
-        {"第一行\n第二行", {300, 120}, 40},           // two lines
-        {"一个很长很长的名字放不下", {175, 40}, 39},  // shrunk to fit
-        {"Wave AV 祝君中奖", {351, 81}, 78},          // Latin pairs, a fallback font, a blank
+        {"陈吴张", {175, 40}, 39, 1},                    // a drum at 1920 x 1080
+        {"12345", {175, 40}, 39, 1},                     // ticket numbers
+        {"翠鸮软件工作室", {1128, 96}, 69, 1},           // the company title
+        {"第一行\n第二行", {300, 120}, 40, 1},           // two lines
+        {"一个很长很长的名字放不下", {175, 40}, 39, 1},  // shrunk to fit
+        {"Wave AV 祝君中奖", {351, 81}, 78, 1},          // Latin pairs, a fallback font, a blank
+        {"陈吴张", {175, 40}, 39, 2},                    // a screen scaled by 200 %
+        {"翠鸮软件 2025", {400, 60}, 45, 1.5},           // and by 150 %
     };
     QWidget top;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
+        SCOPED_TRACE(
+            QStringLiteral("%1 at %2").arg(QString::fromUtf8(c.text)).arg(c.dpr).toStdString());
         LabelWidget label(&top, LabelWidget::Look::StageTitle);
         QFont font(FamilyOf("宋体"));
         font.setPixelSize(c.pixels);
@@ -111,20 +126,24 @@ TEST(TitleTest, GlyphsDrawnOnceLookLikeTheTextStrokedAsOnePath) {
         label.setGeometry(QRect(QPoint(0, 0), c.size));
         label.SetText(QString::fromUtf8(c.text));
 
-        const QImage painted = Painted(label);
-        const QImage reference = Reference(font, c.size, label.Text());
+        const QImage painted = Painted(label, c.dpr);
+        const QImage reference = Reference(font, c.size, label.Text(), c.dpr);
+        ASSERT_EQ(painted.size(), reference.size());
         const QRect a = Inked(painted);
         const QRect b = Inked(reference);
         ASSERT_FALSE(b.isEmpty());
-        // Glyphs sit on whole pixels: at most a pixel from where the path puts them.
-        EXPECT_LE(std::abs(a.left() - b.left()), 1);
-        EXPECT_LE(std::abs(a.right() - b.right()), 1);
-        EXPECT_LE(std::abs(a.top() - b.top()), 1);
-        EXPECT_LE(std::abs(a.bottom() - b.bottom()), 1);
-        EXPECT_LT(MeanDifference(painted, reference), 40.0);
+        // Glyphs sit on whole pixels of the stage: at most one from where the path puts them.
+        const int near = static_cast<int>(std::ceil(c.dpr));
+        EXPECT_LE(std::abs(a.left() - b.left()), near);
+        EXPECT_LE(std::abs(a.right() - b.right()), near);
+        EXPECT_LE(std::abs(a.top() - b.top()), near);
+        EXPECT_LE(std::abs(a.bottom() - b.bottom()), near);
+        // Colours close where there is ink (up to 90 of 1020 from whole-pixel placing; a
+        // missing outline makes 160 and more).
+        EXPECT_LT(MeanDifference(painted, reference), 120.0);
         // Drawn again from what is kept: the same pixels.
         label.update();
-        EXPECT_EQ(Painted(label), painted);
+        EXPECT_EQ(Painted(label, c.dpr), painted);
     }
 }
 
@@ -140,6 +159,13 @@ TEST(TitleTest, KeptGlyphsFollowTheSizeAndTheText) {
     label.SetText(QStringLiteral("陈吴李"));
     EXPECT_NE(Painted(label), big);
     label.SetText(QStringLiteral("陈吴张"));
+    EXPECT_EQ(Painted(label), big);
+    // Bold at the same size: glyphs of their own.
+    QFont bold = font;
+    bold.setBold(true);
+    label.setFont(bold);
+    EXPECT_NE(Painted(label), big);
+    label.setFont(font);
     EXPECT_EQ(Painted(label), big);
     // Narrower: the same text shrinks, from glyphs of their own size.
     label.setGeometry(0, 0, 80, 40);
