@@ -188,7 +188,7 @@ void DrawEngine::RollTick(int slot) {
         }
         return false;
     };
-    const int span = std::max(count - low + 1, 1);
+    const int span = count - low + 1;
     std::string text = ShownText(state_.pool[static_cast<std::size_t>(first - 1)]);
     for (int step = 1; step < std::min(span, 16) && shownElsewhere(text); ++step) {
         const int i = low + (first - low + step) % span;

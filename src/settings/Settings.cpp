@@ -46,7 +46,7 @@ std::string Settings::ImportedListFile() const {
 }
 
 std::string Settings::Title(std::string_view utf8Key) const {
-    return IniRead(SettingsFile(), kTitleSection, Utf8ToGbk(utf8Key), "");
+    return StoredTitle(utf8Key).value_or(std::string());
 }
 
 std::optional<std::string> Settings::StoredTitle(std::string_view utf8Key) const {
