@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Recovery.h"
 #include "engine/Roster.h"
 #include "lists/RosterLines.h"
 #include "platform/Gbk.h"
@@ -469,27 +470,43 @@ void DrawEngine::Reset() {
 }
 
 void DrawEngine::OfferRestore() {
-    const auto unfinished = FindUnfinished(journal_.Read());
-    if (!unfinished) {
+    const RecoveryCheck check = FindUnfinished(journal_.Open());
+    const auto refuse = [this](const std::string& why) {
+        services_.MessageBox("无法恢复：抽奖记录已损坏（"_gbk + why + "）。\r\n抽奖记录 "_gbk +
+                                 journal_.Path() + " 保持原样，现在从头开始。"_gbk,
+                             kIconError, "恢复抽奖"_gbk);
+    };
+    if (!check.refused.empty()) {
+        refuse(check.refused);
         return;
     }
-    const std::string text =
-        "上次的抽奖（第"_gbk + NumberToText(unfinished->draw) + "次，已抽出 "_gbk +
-        NumberToText(static_cast<long long>(unfinished->board.size())) +
+    if (!check.draw) {
+        return;
+    }
+    const UnfinishedDraw& unfinished = *check.draw;
+    std::string text =
+        "上次的抽奖（第"_gbk + NumberToText(unfinished.draw) + "次，已抽出 "_gbk +
+        NumberToText(static_cast<long long>(unfinished.board.size())) +
         " 位中奖者）没有正常结束，可能是程序意外退出。\r\n是否恢复？恢复后奖池名单和奖池"
         "都和退出前一样，可以接着抽奖；不恢复则从头开始，该次抽奖记为放弃。"_gbk;
+    if (unfinished.droppedPicks > 0) {
+        text += "\r\n\r\n注意：最后一轮（第"_gbk + NumberToText(unfinished.droppedStage) +
+                "轮）只有 "_gbk + NumberToText(unfinished.droppedPicks) +
+                " 位中奖者写进了抽奖记录，程序是在写入时中断的，这一轮还没有公布。"
+                "恢复后请重新抽这一轮。"_gbk;
+    }
     if (services_.Ask(text, {"恢复"_gbk, "不恢复"_gbk}, 0, "恢复抽奖"_gbk) != 0) {
         JournalRecord abandon;
         abandon.kind = RecordKind::Abandon;
-        abandon.draw = unfinished->draw;
+        abandon.draw = unfinished.draw;
         journal_.Append({abandon});
         return;
     }
     const ControlRef box = Config("编辑框1");
-    if (Sha256Hex(model_.Caption(box)) != unfinished->sha256) {
+    if (Sha256Hex(model_.Caption(box)) != unfinished.sha256) {
         // Renumbered or edited in the box and not saved: the draw's own copy of its list.
         const std::string kept = journal_.KeptList();
-        if (Sha256Hex(kept) == unfinished->sha256) {
+        if (Sha256Hex(kept) == unfinished.sha256) {
             model_.SetCaption(box, kept);
             services_.MessageBox(
                 "现在的名单和那次抽奖时的不一样（可能抽奖时自动编号或修改过而没有保存）。\r\n"
@@ -498,46 +515,26 @@ void DrawEngine::OfferRestore() {
                 kIconInformation, "恢复抽奖"_gbk);
         }
     }
-    if (!Restorable(*unfinished)) {
-        services_.MessageBox("无法恢复：抽奖记录已损坏（里面有程序不认识的奖位或票号）。"_gbk,
-                             kIconError, "恢复抽奖"_gbk);
-        return;
-    }
-    if (Sha256Hex(model_.Caption(box)) != unfinished->sha256) {
+    if (Sha256Hex(model_.Caption(box)) != unfinished.sha256) {
         services_.MessageBox(
             "无法恢复：抽奖名单和那次抽奖时的名单不一样了（可能已重新导入或修改）。\r\n"
             "请导入当时的名单后重新启动程序再恢复；什么都没有改动。"_gbk,
             kIconError, "恢复抽奖"_gbk);
         return;
     }
-    Restore(*unfinished);
-}
-
-bool DrawEngine::Restorable(const UnfinishedDraw& draw) const {
-    const auto slots = BoardSlots();
-    auto known = [&slots](const std::string& name) {
-        return std::any_of(slots.begin(), slots.end(),
-                           [&name](const ControlRef& s) { return s.control == name; });
-    };
-    auto ticket = [&draw](int t) { return t >= 1 && t <= draw.count; };
-    return draw.stage >= 1 && draw.stage <= 8 &&
-           std::all_of(draw.drawn.begin(), draw.drawn.end(), ticket) &&
-           std::all_of(draw.board.begin(), draw.board.end(), [&](const auto& entry) {
-               return known(entry.first) && ticket(entry.second.first);
-           });
-}
-
-void DrawEngine::Restore(const UnfinishedDraw& draw) {
-    const auto lines = SplitLines(model_.Caption(Config("编辑框1")));
-    TakeRoster(lines);
-    BuildPool(draw.count);
-    state_.rollLowerBound = 1;
-    for (int ticket : draw.drawn) {
-        const auto it = std::find(state_.pool.begin(), state_.pool.end(), ticket);
-        if (it != state_.pool.end()) {
-            state_.pool.erase(it);
-        }
+    const auto lines = SplitLines(model_.Caption(box));
+    if (static_cast<long long>(lines.size()) != unfinished.count) {
+        refuse("记录的人数 "_gbk + NumberToText(unfinished.count) + " 与名单的 "_gbk +
+               NumberToText(static_cast<long long>(lines.size())) + " 人不符"_gbk);
+        return;
     }
+    Restore(unfinished, lines);
+}
+
+void DrawEngine::Restore(const UnfinishedDraw& draw, const std::vector<std::string>& lines) {
+    TakeRoster(lines);
+    state_.pool = RestoredPool(draw);
+    state_.rollLowerBound = 1;
     model_.SetCaption(Config("编辑人数"), NumberToText(draw.count));
     state_.boardTickets.clear();
     for (const auto& [slot, pick] : draw.board) {
@@ -545,7 +542,7 @@ void DrawEngine::Restore(const UnfinishedDraw& draw) {
         state_.boardTickets[slot] = pick.first;
     }
     state_.draw = draw.draw;
-    state_.stage = std::min(draw.stage, 8);
+    state_.stage = draw.stage;
     const ControlRef button = Main("超级按钮5");
     if (state_.stage == 8) {
         for (int k = 1; k <= 5; ++k) {

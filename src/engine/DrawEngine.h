@@ -12,6 +12,8 @@
 
 namespace lottery {
 
+struct UnfinishedDraw;
+
 // The text between the first start marker at or after `from` (1-based; below 1 means the
 // start) and the next end marker after it; empty when either is missing. "#引号" in a
 // marker stands for a double quote.
@@ -61,9 +63,7 @@ class DrawEngine {
     int TakeTicket();
     // The stage this press fills, once the plan's skips are applied.
     int TargetStage() const;
-    void Restore(const UnfinishedDraw& draw);
-    // Every slot and ticket of the draw is one this program knows.
-    bool Restorable(const UnfinishedDraw& draw) const;
+    void Restore(const UnfinishedDraw& draw, const std::vector<std::string>& lines);
 
     Model& model_;
     Services& services_;

@@ -35,7 +35,7 @@ struct DrawState {
     // The ticket behind each filled slot of the board, by slot name.
     std::map<std::string, int> boardTickets;
     // The journal's number of the draw under way; 0 before the first pool build.
-    int draw = 0;
+    long long draw = 0;
     // Presses and redraws running, nested ones included.
     int busy = 0;
     std::vector<std::string> stageResults;

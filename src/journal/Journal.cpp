@@ -84,8 +84,34 @@ std::string ValueOf(const std::string& field) {
     return eq == std::string::npos ? std::string() : field.substr(eq + 1);
 }
 
+// Digits only, and no more than fit in a ticket, a count or a draw number; -1 otherwise, so
+// that a field altered by hand never wraps round to a valid number.
+long long NumberOf(std::string_view text, long long max) {
+    if (text.empty() || text.size() > 15 ||
+        text.find_first_not_of("0123456789") != std::string_view::npos) {
+        return -1;
+    }
+    long long n = 0;
+    for (char c : text) {
+        n = n * 10 + (c - '0');
+    }
+    return n <= max ? n : -1;
+}
+
 int IntOf(const std::string& text) {
-    return static_cast<int>(TextToInteger(text));
+    return static_cast<int>(NumberOf(text, 2147483647));
+}
+
+// The kind words in GBK, converted once: every line of a journal is matched against them.
+const std::vector<std::pair<RecordKind, std::string>>& GbkKinds() {
+    static const auto kinds = [] {
+        std::vector<std::pair<RecordKind, std::string>> out;
+        for (const KindWord& k : kKinds) {
+            out.emplace_back(k.kind, Utf8ToGbk(k.word));
+        }
+        return out;
+    }();
+    return kinds;
 }
 
 std::string Check(std::string_view body) {
@@ -111,9 +137,9 @@ std::string Sha256Hex(std::string_view bytes) {
 
 std::string FormatRecord(const JournalRecord& r) {
     std::vector<std::string> fields = {r.time, Utf8ToGbk("第" + std::to_string(r.draw) + "次")};
-    for (const KindWord& k : kKinds) {
-        if (k.kind == r.kind) {
-            fields.push_back(Utf8ToGbk(k.word));
+    for (const auto& [kind, word] : GbkKinds()) {
+        if (kind == r.kind) {
+            fields.push_back(word);
         }
     }
     switch (r.kind) {
@@ -180,22 +206,25 @@ std::optional<JournalRecord> ParseRecord(std::string_view line) {
     JournalRecord r;
     r.time = fields[0];
     // "第12次": the digits between the two characters.
+    static const std::string kDrawBefore = "第"_gbk;
+    static const std::string kDrawAfter = "次"_gbk;
     const std::string& draw = fields[1];
-    const std::size_t digits = draw.find_first_of("0123456789");
-    if (digits == std::string::npos) {
+    if (!draw.starts_with(kDrawBefore) || !draw.ends_with(kDrawAfter)) {
         return std::nullopt;
     }
-    r.draw = IntOf(draw.substr(digits));
-    const KindWord* kind = nullptr;
-    for (const KindWord& k : kKinds) {
-        if (fields[2] == Utf8ToGbk(k.word)) {
-            kind = &k;
-        }
-    }
-    if (kind == nullptr) {
+    r.draw = NumberOf(std::string_view(draw).substr(
+                          kDrawBefore.size(), draw.size() - kDrawBefore.size() - kDrawAfter.size()),
+                      999'999'999'999'999);
+    if (r.draw < 1) {
         return std::nullopt;
     }
-    r.kind = kind->kind;
+    const auto& kinds = GbkKinds();
+    const auto kind = std::find_if(kinds.begin(), kinds.end(),
+                                   [&](const auto& k) { return k.second == fields[2]; });
+    if (kind == kinds.end()) {
+        return std::nullopt;
+    }
+    r.kind = kind->first;
     // The number of fields each kind has; a reset has one a cleared slot.
     const std::size_t expected = r.kind == RecordKind::Redraw                                ? 9
                                  : r.kind == RecordKind::Build || r.kind == RecordKind::Pick ? 7
@@ -257,51 +286,6 @@ std::vector<JournalRecord> ParseJournal(std::string_view bytes) {
     return records;
 }
 
-std::optional<UnfinishedDraw> FindUnfinished(const std::vector<JournalRecord>& records) {
-    const auto build = std::find_if(records.rbegin(), records.rend(), [](const JournalRecord& r) {
-        return r.kind == RecordKind::Build;
-    });
-    if (build == records.rend()) {
-        return std::nullopt;
-    }
-    UnfinishedDraw d;
-    d.draw = build->draw;
-    d.count = build->count;
-    d.sha256 = build->sha256;
-    bool over = false;
-    for (auto it = build.base(); it != records.end(); ++it) {
-        const JournalRecord& r = *it;
-        switch (r.kind) {
-            case RecordKind::Pick:
-                d.drawn.push_back(r.ticket);
-                if (!r.slot.empty()) {
-                    d.board[r.slot] = {r.ticket, r.shown};
-                }
-                d.stage = r.stage;
-                over = false;
-                break;
-            case RecordKind::Redraw:
-                d.drawn.push_back(r.ticket);
-                d.board[r.slot] = {r.ticket, r.shown};
-                break;
-            case RecordKind::Reset:
-                d.board.clear();
-                d.stage = 0;
-                break;
-            case RecordKind::End:
-            case RecordKind::Abandon:
-                over = true;
-                break;
-            case RecordKind::Build:
-                break;
-        }
-    }
-    if (over || d.board.empty()) {
-        return std::nullopt;
-    }
-    return d;
-}
-
 std::string Journal::Path() const {
     return JoinPath(JoinPath(services_.RunDirectory(), "date"), Utf8ToGbk(kFileName));
 }
@@ -310,68 +294,152 @@ std::string Journal::ListPath() const {
     return JoinPath(JoinPath(services_.RunDirectory(), "date"), "本次抽奖名单.txt"_gbk);
 }
 
-void Journal::KeepList(std::string_view text) const {
-    WriteWholeFile(ListPath(), text);
+void Journal::KeepList(std::string_view text) {
+    if (WriteWholeFile(ListPath(), text)) {
+        pendingList_.reset();
+    } else {
+        pendingList_ = std::string(text);
+    }
 }
 
 std::string Journal::KeptList() const {
     return ReadWholeFile(ListPath()).bytes;
 }
 
+Journal::Bytes Journal::ReadBytes() const {
+    FileContent file = ReadFileTail(Path(), kMaxBytes);
+    Bytes out;
+    out.cut = file.cut;
+    out.text = std::move(file.bytes);
+    if (out.cut) {
+        // The tail begins inside a line.
+        const std::size_t first = out.text.find("\r\n");
+        out.text.erase(0, first == std::string::npos ? out.text.size() : first + 2);
+    }
+    return out;
+}
+
 std::vector<JournalRecord> Journal::Read() const {
-    return ParseJournal(ReadWholeFile(Path()).bytes);
+    return ParseJournal(ReadBytes().text);
+}
+
+bool Journal::Rewrite(const Bytes& bytes, std::size_t from) {
+    const std::string_view kept = std::string_view(bytes.text).substr(from);
+    if (!bytes.cut) {
+        return WriteWholeFile(Path(), kept);
+    }
+    // Nothing of a file too large to read is thrown away: it moves aside whole.
+    std::string stamp;
+    for (char c : services_.LocalTime()) {
+        if (c >= '0' && c <= '9') {
+            stamp.push_back(c);
+        }
+    }
+    const std::string aside =
+        JoinPath(JoinPath(services_.RunDirectory(), "date"), "抽奖记录-过大-"_gbk + stamp + ".txt");
+    if (!RenameFile(Path(), aside)) {
+        return false;
+    }
+    if (!WriteWholeFile(Path(), kept)) {
+        RenameFile(aside, Path());
+        return false;
+    }
+    services_.MessageBox("抽奖记录 "_gbk + Path() +
+                             " 太大，无法整个读入（可能被其他程序写入了大量内容）。\r\n"
+                             "已把它改名为 "_gbk +
+                             aside + " 原样保存，原位置只留下最近的抽奖记录。"_gbk,
+                         kIconInformation, "抽奖记录"_gbk);
+    return true;
+}
+
+std::vector<JournalRecord> Journal::Open() {
+    Bytes bytes = ReadBytes();
+    if (bytes.cut) {
+        // Its last draws, from the start of the oldest one kept.
+        std::vector<std::size_t> starts;
+        std::size_t begin = 0;
+        for (std::size_t end; (end = bytes.text.find("\r\n", begin)) != std::string::npos;
+             begin = end + 2) {
+            const auto r = ParseRecord(std::string_view(bytes.text).substr(begin, end - begin));
+            if (r && r->kind == RecordKind::Build) {
+                starts.push_back(begin);
+            }
+        }
+        const std::size_t from =
+            starts.empty()
+                ? 0
+                : starts[starts.size() - std::min<std::size_t>(starts.size(), kKeptDraws)];
+        if (!Rewrite(bytes, from)) {
+            services_.MessageBox(
+                "抽奖记录 "_gbk + Path() +
+                    " 太大，无法整个读入，也无法整理（磁盘已满或没有写入权限）。\r\n"
+                    "程序只使用它最后的部分；抽奖可以照常进行。"_gbk,
+                kIconError, "抽奖记录"_gbk);
+        }
+    }
+    return ParseJournal(bytes.text);
 }
 
 bool Journal::Append(std::vector<JournalRecord> records) {
-    std::string bytes;
-    // A last line torn by a crash or a full disk, or saved by an editor without its line
-    // end, must not swallow the first new record: start on a line of its own.
-    const FileContent old = ReadWholeFile(Path());
-    if (old.ok() && !old.bytes.empty() && !old.bytes.ends_with("\r\n")) {
-        bytes = "\r\n";
-    }
     for (JournalRecord& r : records) {
         r.time = services_.LocalTime();
-        bytes += FormatRecord(r);
+        pending_.push_back(FormatRecord(r));
     }
-    if (AppendToFile(Path(), bytes)) {
+    std::string bytes;
+    // A last line torn by a crash or saved by an editor without its line end must not
+    // swallow the first new record: start on a line of its own.
+    const FileContent end = ReadFileTail(Path(), 2);
+    if (end.ok() && !end.bytes.empty() && end.bytes != "\r\n") {
+        bytes = "\r\n";
+    }
+    for (const std::string& line : pending_) {
+        bytes += line;
+    }
+    int error = 0;
+    if (AppendToFile(Path(), bytes, &error)) {
+        pending_.clear();
+        if (pendingList_) {
+            KeepList(std::string(*pendingList_));
+        }
         return true;
     }
     if (!warned_) {
         warned_ = true;
         services_.MessageBox(
-            "抽奖记录无法写入 "_gbk + Path() +
-                "。\r\n抽奖照常进行，但程序意外退出时将无法恢复本次结果。请检查 date "
-                "文件夹是否可写、磁盘是否已满。"_gbk,
+            "抽奖记录无法写入 "_gbk + Path() + "（"_gbk + WriteFailureReason(error) +
+                "）。\r\n抽奖照常进行；程序会在能写入时补写这些记录，但在那之前程序意外退出"
+                "将无法恢复本次结果。请检查 date 文件夹是否可写、磁盘是否已满。"_gbk,
             kIconError);
     }
     return false;
 }
 
-int Journal::StartDraw() {
-    const FileContent file = ReadWholeFile(Path());
+long long Journal::StartDraw() {
+    const Bytes file = ReadBytes();
     // Where each draw's records begin, to cut the oldest off at a line start.
-    std::vector<std::pair<int, std::size_t>> starts;
-    int last = 0;
+    std::vector<std::size_t> starts;
+    long long last = lastDraw_;
     std::size_t begin = 0;
-    for (;;) {
-        const std::size_t end = file.bytes.find("\r\n", begin);
-        if (end == std::string::npos) {
-            break;
-        }
-        if (auto r = ParseRecord(std::string_view(file.bytes).substr(begin, end - begin))) {
+    for (std::size_t end; (end = file.text.find("\r\n", begin)) != std::string::npos;
+         begin = end + 2) {
+        if (auto r = ParseRecord(std::string_view(file.text).substr(begin, end - begin))) {
             if (r->kind == RecordKind::Build) {
-                starts.emplace_back(r->draw, begin);
+                starts.push_back(begin);
             }
             last = std::max(last, r->draw);
         }
-        begin = end + 2;
     }
-    if (starts.size() >= static_cast<std::size_t>(kKeptDraws)) {
-        const std::size_t from = starts[starts.size() - (kKeptDraws - 1)].second;
-        WriteWholeFile(Path(), std::string_view(file.bytes).substr(from, begin - from));
+    // Records still waiting for the disk count too.
+    for (const std::string& line : pending_) {
+        if (const auto r = ParseRecord(std::string_view(line).substr(0, line.size() - 2))) {
+            last = std::max(last, r->draw);
+        }
     }
-    return last + 1;
+    if (pending_.empty() && (file.cut || starts.size() >= static_cast<std::size_t>(kKeptDraws))) {
+        const std::size_t keep = std::min<std::size_t>(starts.size(), kKeptDraws - 1);
+        Rewrite(file, keep == 0 ? file.text.size() : starts[starts.size() - keep]);
+    }
+    lastDraw_ = last + 1;
+    return lastDraw_;
 }
-
 }  // namespace lottery

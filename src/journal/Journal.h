@@ -8,7 +8,7 @@
 // control characters inside a field are written as %XX. Each line ends with "#" and the
 // first eight hex digits of the SHA-256 of the rest: a line torn by a crash fails the check
 // and is ignored, never misread. The file keeps the last draws only.
-#include <map>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,7 +24,7 @@ enum class RecordKind { Build, Pick, Redraw, Reset, End, Abandon };
 struct JournalRecord {
     RecordKind kind = RecordKind::Pick;
     std::string time;
-    int draw = 0;  // counts the pool builds
+    long long draw = 0;  // counts the pool builds, from 1
     // Build: the pool of a new draw.
     int count = 0;
     std::string plan;    // "5/10/20"
@@ -55,17 +55,6 @@ std::vector<JournalRecord> ParseJournal(std::string_view bytes);
 
 std::string Sha256Hex(std::string_view bytes);
 
-// A draw that did not end and was not reset, as far as the journal knows it.
-struct UnfinishedDraw {
-    int draw = 0;
-    int count = 0;           // participants when the pool was built
-    std::string sha256;      // of their text
-    int stage = 0;           // the stage the last pick filled
-    std::vector<int> drawn;  // every ticket out of the pool, in order
-    std::map<std::string, std::pair<int, std::string>> board;  // slot: ticket, text shown
-};
-std::optional<UnfinishedDraw> FindUnfinished(const std::vector<JournalRecord>& records);
-
 class Journal {
   public:
     explicit Journal(Services& services) : services_(services) {}
@@ -74,21 +63,44 @@ class Journal {
     // "date/本次抽奖名单.txt" keeps the participant text the last draw was built from, byte
     // for byte, so that a draw renumbered or edited in the box can still be restored.
     std::string ListPath() const;
-    void KeepList(std::string_view text) const;
+    // Written again with the next record when it could not be written now.
+    void KeepList(std::string_view text);
     std::string KeptList() const;
+    // The records of the file; of a file too large to read, those of its last part.
     std::vector<JournalRecord> Read() const;
-    // Appends the records with one flush to the disk. The first failure of a run tells the
-    // operator that the draw goes on unrecorded; false then.
+    // Read at start: a file too large to read is moved aside under a name of its own and
+    // its last draws written in its place, and the operator is told.
+    std::vector<JournalRecord> Open();
+    // Appends the records with one flush to the disk. Records that could not be written are
+    // kept and written before the next ones, so that a disk full for a moment loses none
+    // and the file never holds a draw without its start. The first failure of a run tells
+    // the operator that the draw goes on unrecorded; false then.
     bool Append(std::vector<JournalRecord> records);
     // The number the next pool build gets; keeps the file to its last draws first.
-    int StartDraw();
+    long long StartDraw();
 
     // How many draws the file keeps.
     static constexpr int kKeptDraws = 20;
+    // Far more than the kept draws ever take (a draw of 36 winners is a few kilobytes).
+    static constexpr std::size_t kMaxBytes = 8u * 1024u * 1024u;
 
   private:
+    struct Bytes {
+        std::string text;  // whole lines only
+        bool cut = false;  // the file's beginning was left out
+    };
+    Bytes ReadBytes() const;
+    // Replaces the file by its lines from `from` on; a file too large to read is kept under
+    // another name first. False when the file could not be replaced.
+    bool Rewrite(const Bytes& bytes, std::size_t from);
+
     Services& services_;
     bool warned_ = false;
+    // Formatted lines that did not reach the disk yet.
+    std::vector<std::string> pending_;
+    // The list copy that could not be written yet.
+    std::optional<std::string> pendingList_;
+    long long lastDraw_ = 0;
 };
 
 }  // namespace lottery

@@ -284,6 +284,53 @@ FileContent ReadWholeFile(std::string_view gbkPath, std::size_t maxBytes) {
     return result;
 }
 
+FileContent ReadFileTail(std::string_view gbkPath, std::size_t maxBytes) {
+    FileContent result;
+    if (gbkPath.empty()) {
+        return result;
+    }
+    const std::string path = NativePath(gbkPath);
+    Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (fd.get() < 0) {
+        result.status = errno == ENOENT ? ReadStatus::Missing : ReadStatus::Unreadable;
+        result.error = errno;
+        return result;
+    }
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) {
+        result.status = ReadStatus::Unreadable;
+        result.error = errno;
+        return result;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        result.status = ReadStatus::NotRegular;
+        return result;
+    }
+    const auto size = static_cast<std::size_t>(st.st_size);
+    if (size <= maxBytes) {
+        return ReadWholeFile(gbkPath, maxBytes);
+    }
+    result.bytes.resize(maxBytes);
+    std::size_t got = 0;
+    while (got < maxBytes) {
+        const ssize_t n = ::pread(fd.get(), result.bytes.data() + got, maxBytes - got,
+                                  static_cast<off_t>(size - maxBytes + got));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            result.bytes.clear();
+            result.status = ReadStatus::Unreadable;
+            result.error = n < 0 ? errno : EIO;
+            return result;
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    result.status = ReadStatus::Ok;
+    result.cut = true;
+    return result;
+}
+
 std::string TempFileTemplate(std::string_view fileName) {
     // Cut a long name, on a UTF-8 character boundary, so that the temporary name still fits
     // the file system's limit; the name is only there for people who see the file.
@@ -388,20 +435,61 @@ bool ReplaceFile(std::string_view gbkPath,
         nullptr);
 }
 
-bool AppendToFile(std::string_view gbkPath, std::string_view bytes) {
+bool AppendToFile(std::string_view gbkPath, std::string_view bytes, int* error) {
     if (gbkPath.empty()) {
-        return false;
+        return Fail(error, ENOENT);
     }
     const std::string path = NativePath(gbkPath);
     Fd fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644));
     if (fd.get() < 0) {
-        return false;
+        return Fail(error, errno);
     }
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        return false;
+    if (::fstat(fd.get(), &st) != 0) {
+        return Fail(error, errno);
     }
-    return WriteAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
+    if (!S_ISREG(st.st_mode)) {
+        return Fail(error, EISDIR);
+    }
+    // Ask for the room first: a full disk then refuses before a byte is written.
+    if (!bytes.empty() &&
+        ::fallocate(fd.get(), FALLOC_FL_KEEP_SIZE, st.st_size, static_cast<off_t>(bytes.size())) !=
+            0 &&
+        (errno == ENOSPC || errno == EDQUOT)) {
+        return Fail(error, errno);
+    }
+    if (WriteAll(fd.get(), bytes) && ::fsync(fd.get()) == 0) {
+        return true;
+    }
+    const int failed = errno;
+    (void)!::ftruncate(fd.get(), st.st_size);
+    ::fsync(fd.get());
+    return Fail(error, failed);
+}
+
+bool RenameFile(std::string_view gbkFrom, std::string_view gbkTo) {
+    return ::rename(NativePath(gbkFrom).c_str(), NativePath(gbkTo).c_str()) == 0;
+}
+
+std::string WriteFailureReason(int error) {
+    switch (error) {
+        case ENOSPC:
+        case EDQUOT:
+            return "磁盘已满"_gbk;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return "没有写入权限"_gbk;
+        case ENOENT:
+        case ENOTDIR:
+            return "文件夹不存在"_gbk;
+        case EISDIR:
+            return "这个位置是一个文件夹"_gbk;
+        case EIO:
+            return "磁盘读写出错"_gbk;
+        default:
+            return "错误代码 "_gbk + std::to_string(error);
+    }
 }
 
 }  // namespace lottery

@@ -12,7 +12,8 @@ enum class ReadStatus { Ok, Missing, NotRegular, TooLarge, Unreadable };
 struct FileContent {
     ReadStatus status = ReadStatus::Missing;
     std::string bytes;
-    int error = 0;  // errno of a failed open or read
+    int error = 0;     // errno of a failed open or read
+    bool cut = false;  // a tail read left the file's beginning out
     bool ok() const { return status == ReadStatus::Ok; }
 };
 
@@ -21,6 +22,10 @@ inline constexpr std::size_t kMaxFileBytes = 64u * 1024u * 1024u;
 
 // Regular files only: a folder, FIFO or device reads as no bytes and never blocks.
 FileContent ReadWholeFile(std::string_view gbkPath, std::size_t maxBytes = kMaxFileBytes);
+
+// The last `maxBytes` bytes of a regular file, all of a smaller one; `cut` tells that the
+// beginning was left out. Same refusals as above otherwise.
+FileContent ReadFileTail(std::string_view gbkPath, std::size_t maxBytes);
 
 // The bytes of the file, or none when it cannot be read.
 inline std::string ReadFileBytes(std::string_view gbkPath) {
@@ -54,8 +59,15 @@ std::string TempFileTemplate(std::string_view fileName);
 inline constexpr std::string_view kTempSuffix = ".luckydraw-tmp";
 
 // Appends the bytes and flushes them to the disk (fsync) before returning, creating the file
-// but no folder. False when any step failed.
-bool AppendToFile(std::string_view gbkPath, std::string_view bytes);
+// but no folder. False when any step failed; the file is then cut back to its old length,
+// so that a full disk never leaves part of the bytes behind. `error` as above.
+bool AppendToFile(std::string_view gbkPath, std::string_view bytes, int* error = nullptr);
+
+// Renames within one file system; false when it failed.
+bool RenameFile(std::string_view gbkFrom, std::string_view gbkTo);
+
+// Why a write failed, for a message (GBK): "磁盘已满" and the like, from its errno.
+std::string WriteFailureReason(int error);
 
 // The path as the file system names it (UTF-8).
 std::string NativePath(std::string_view gbkPath);

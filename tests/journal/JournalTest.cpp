@@ -8,6 +8,7 @@
 #include "platform/Gbk.h"
 #include "platform/Text.h"
 #include "support/Harness.h"
+#include "support/IniText.h"
 
 namespace lottery {
 namespace {
@@ -228,6 +229,83 @@ TEST(Journal, AFailedWriteIsSaidOnceAndTheDrawGoesOn) {
         warnings += GbkToUtf8(m.text).find("抽奖记录无法写入") != std::string::npos ? 1 : 0;
     }
     EXPECT_EQ(warnings, 1);
+}
+
+// A disk full for a moment: the new draw's start and first picks could not be written. They
+// go to the disk with the next records, in order, so the file never holds picks of a draw
+// without its start, and the draw numbers never repeat.
+TEST_F(JournalOfADraw, RecordsThatCouldNotBeWrittenGoWithTheNext) {
+    for (int press = 0; press < 8; ++press) {
+        Press();
+    }
+    h.Click(Main("超级按钮9"));
+    const std::string file = h.dir.path() + "/date/抽奖记录.txt";
+    const std::string before = h.dir.Read("date/抽奖记录.txt");
+    std::filesystem::rename(file, file + ".away");
+    std::filesystem::create_directory(file);  // nothing can be appended now
+    Press();
+    std::filesystem::remove(file);
+    std::filesystem::rename(file + ".away", file);
+    EXPECT_EQ(h.dir.Read("date/抽奖记录.txt"), before);
+    Press();
+    const auto records = Records();
+    ASSERT_EQ(Kinds(), "B" + std::string(40, 'P') + "EX" + "B" + std::string(10, 'P'));
+    for (std::size_t i = records.size() - 11; i < records.size(); ++i) {
+        EXPECT_EQ(records[i].draw, 2) << i;
+    }
+    h.Click(Main("超级按钮9"));
+    Press();
+    EXPECT_EQ(Records().back().draw, 3);
+}
+
+// A journal too large to read whole (something else wrote into it) is moved aside, not
+// ignored: its last draws stay in its place, the unfinished one is offered, and the draw
+// numbers go on from its last.
+TEST(Journal, AJournalTooLargeIsMovedAsideAndItsLastDrawsKept) {
+    Harness h;
+    const std::string list = testing::Roster(40);
+    h.dir.Write("date/pos.ini", testing::Entry("lujing", h.dir.Write("名单.txt", list)) +
+                                    testing::Entry("一等奖", "1") + testing::Entry("二等奖", "1") +
+                                    testing::Entry("三等奖", "1"));
+    std::string bytes(Journal::kMaxBytes, 'x');
+    bytes += "\r\n";
+    JournalRecord build;
+    build.kind = RecordKind::Build;
+    build.draw = 70;
+    build.count = 40;
+    build.sha256 = Sha256Hex(list);
+    bytes += FormatRecord(build) + FormatRecord(Pick(70, 1, "三等奖1", 7, "7")) +
+             FormatRecord(Pick(70, 1, "三等奖2", 8, "8")) +
+             FormatRecord(Pick(70, 1, "三等奖3", 9, "9")) +
+             FormatRecord(Pick(70, 1, "三等奖4", 10, "10")) +
+             FormatRecord(Pick(70, 1, "三等奖5", 11, "11"));
+    h.dir.Write("date/抽奖记录.txt", bytes);
+    h.services.AnswerAllMessages(true);
+    h.services.AnswerQuestion(0);
+    h.Start();
+    ASSERT_EQ(h.services.questionButtons.size(), 1u);
+    EXPECT_EQ(h.program->State().draw, 70);
+    EXPECT_EQ(h.program->State().stage, 1);
+    EXPECT_EQ(h.model.Caption(Main("三等奖3")), "9");
+    bool told = false;
+    for (const auto& m : h.services.messages) {
+        told = told || GbkToUtf8(m.text).find("太大") != std::string::npos;
+    }
+    EXPECT_TRUE(told);
+    const std::string kept = h.dir.Read("date/抽奖记录.txt");
+    EXPECT_LT(kept.size(), 4096u);
+    EXPECT_EQ(ParseJournal(kept).front(), ParseJournal(FormatRecord(build)).front());
+    std::size_t aside = 0;
+    for (const auto& e : std::filesystem::directory_iterator(h.dir.path() + "/date")) {
+        if (e.path().filename().string().starts_with("抽奖记录-过大-")) {
+            aside = e.file_size();
+        }
+    }
+    EXPECT_EQ(aside, bytes.size());
+    h.services.AnswerQuestion(0);  // clear the board
+    h.Click(Main("超级按钮9"));
+    h.Click(Main("超级按钮5"));
+    EXPECT_EQ(h.program->State().draw, 71);
 }
 
 }  // namespace

@@ -243,5 +243,202 @@ TEST(Recovery, ARedrawIsRestoredToo) {
     EXPECT_EQ(again.program->State().pool.size(), 34u);
 }
 
+JournalRecord Record(RecordKind kind, long long draw, int stage = 0, const char* slot = "",
+                     int ticket = 0) {
+    JournalRecord r;
+    r.kind = kind;
+    r.draw = draw;
+    r.stage = stage;
+    r.slot = slot;
+    r.ticket = ticket;
+    r.shown = NumberToText(ticket);
+    return r;
+}
+
+JournalRecord Build(long long draw, int count = 40) {
+    JournalRecord r = Record(RecordKind::Build, draw);
+    r.count = count;
+    r.plan = "5/10/20";
+    r.sha256 = Sha256Hex(testing::Roster(40));
+    return r;
+}
+
+// The picks of a press into slots `prefix` first.. (as many as tickets).
+std::vector<JournalRecord> Press(long long draw, int stage, const char* prefix, int first,
+                                 std::vector<int> tickets) {
+    std::vector<JournalRecord> picks;
+    for (std::size_t k = 0; k < tickets.size(); ++k) {
+        const std::string slot = prefix + std::to_string(first + static_cast<int>(k));
+        picks.push_back(Record(RecordKind::Pick, draw, stage, slot.c_str(), tickets[k]));
+    }
+    return picks;
+}
+
+using Records = std::vector<std::vector<JournalRecord>>;
+
+std::string Bytes(const Records& parts) {
+    std::string bytes;
+    for (const auto& part : parts) {
+        for (const auto& r : part) {
+            bytes += FormatRecord(r);
+        }
+    }
+    return bytes;
+}
+
+// Journals damaged by a full disk, a crash or a hand: each draw that cannot be trusted is
+// refused with what is wrong, and the journal is left as it was. A draw whose records are
+// wrong in themselves is not offered at all; a count that is not the list's shows once the
+// list of the draw is chosen.
+TEST(Recovery, ADamagedJournalIsRefusedAndSaysWhy) {
+    const auto first = Press(1, 1, "三等奖", 1, {1, 2, 3, 4, 5});
+    struct Case {
+        const char* what;
+        Records records;
+        const char* reason;
+        bool offered = false;
+    };
+    const Case cases[] = {
+        {"picks of a draw whose start never reached the disk, after a finished draw",
+         {{Build(1)}, first, {Record(RecordKind::End, 1)}, Press(2, 1, "三等奖", 1, {7, 8, 9})},
+         "第2次抽奖：它的开始记录不在抽奖记录里"},
+        {"a pick after the end",
+         {{Build(1)}, first, {Record(RecordKind::End, 1)}, Press(1, 2, "三等奖", 6, {9})},
+         "抽奖已经结束或放弃，之后却还有记录"},
+        {"one ticket in two slots",
+         {{Build(1)}, Press(1, 1, "三等奖", 1, {1, 2, 3, 4, 2})},
+         "票号 2 被抽中了两次"},
+        {"a slot filled twice",
+         {{Build(1)}, first, {Record(RecordKind::Pick, 1, 1, "三等奖3", 9)}},
+         "奖位 三等奖3 被抽了两次"},
+        {"stages going backwards",
+         {{Build(1)},
+          Press(1, 2, "三等奖", 6, {1, 2, 3, 4, 5}),
+          Press(1, 1, "三等奖", 1, {6, 7, 8, 9, 10})},
+         "第1轮的记录出现在第2轮之后"},
+        {"the special prize in the first stage",
+         {{Build(1)}, {Record(RecordKind::Pick, 1, 1, "特等奖1", 3)}},
+         "奖位“特等奖1”不属于第1轮"},
+        {"a count of a thousand million",
+         {{Build(1, 1000000000)}, first},
+         "记录的人数 1000000000 与名单的 40 人不符",
+         true},
+        {"a count larger than the list",
+         {{Build(1, 41)}, Press(1, 1, "三等奖", 1, {41, 2, 3, 4, 5})},
+         "记录的人数 41 与名单的 40 人不符",
+         true},
+        {"another draw's records among its own",
+         {{Build(1)},
+          Press(1, 1, "三等奖", 1, {1, 2}),
+          Press(2, 1, "三等奖", 3, {3}),
+          Press(1, 1, "三等奖", 4, {4, 5})},
+         "它的记录中间夹着第2次抽奖的记录"},
+        {"a press cut short followed by another",
+         {{Build(1)},
+          Press(1, 1, "三等奖", 1, {1, 2, 3}),
+          Press(1, 2, "三等奖", 6, {6, 7, 8, 9, 10})},
+         "第1轮只记录了一部分中奖者"},
+        {"a redraw of someone who is not on the board",
+         {{Build(1)}, first, {[] {
+              JournalRecord r = Record(RecordKind::Redraw, 1, 1, "三等奖2", 9);
+              r.oldTicket = 30;
+              return r;
+          }()}},
+         "补抽记录与奖位 三等奖2 上的中奖者对不上"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Harness h;
+        Install(h, testing::Roster(40));
+        const std::string bytes = Bytes(c.records);
+        h.dir.Write("date/抽奖记录.txt", bytes);
+        h.services.AnswerQuestion(0);  // were it offered
+        StartAnswering(h);
+        ASSERT_FALSE(h.services.messages.empty());
+        const std::string said = GbkToUtf8(h.services.messages.back().text);
+        EXPECT_NE(said.find("无法恢复：抽奖记录已损坏"), std::string::npos) << said;
+        EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+        EXPECT_EQ(h.services.questionButtons.size(), c.offered ? 1u : 0u);
+        EXPECT_EQ(h.program->State().stage, 0);
+        EXPECT_TRUE(h.program->State().boardTickets.empty());
+        EXPECT_EQ(h.Text(Main("三等奖1")), "待抽奖");
+        EXPECT_EQ(h.dir.Read("date/抽奖记录.txt"), bytes);
+    }
+}
+
+// Journals the program itself can leave behind come back, mended where a crash cut a press
+// short, and the rest of the draw never draws a winner twice.
+TEST(Recovery, ACutShortPressOrAResetRollIsRestoredSoundly) {
+    const auto first = Press(1, 1, "三等奖", 1, {1, 2, 3, 4, 5});
+    struct Case {
+        const char* what;
+        Records records;
+        const char* note;  // in the question
+        int stage;
+        std::size_t winners;
+        std::size_t atTheEnd;
+    };
+    const Case cases[] = {
+        {"three of five picks of a press on the disk",
+         {{Build(1)}, first, Press(1, 2, "三等奖", 6, {6, 7, 8})},
+         "最后一轮（第2轮）只有 3 位中奖者写进了抽奖记录",
+         1,
+         5,
+         36},
+        {"a draw numbered past a signed int",
+         {{Build(2147483647)}, Press(2147483647, 1, "三等奖", 1, {1, 2, 3, 4, 5})},
+         "第2147483647次，已抽出 5 位",
+         1,
+         5,
+         36},
+        {"a reset while a press rolled: that press fills the first stage from the same pool",
+         {{Build(1)},
+          first,
+          Press(1, 2, "三等奖", 6, {6, 7, 8, 9, 10}),
+          {Record(RecordKind::Reset, 1)},
+          Press(1, 1, "三等奖", 1, {11, 12, 13, 14, 15})},
+         "已抽出 5 位",
+         1,
+         5,
+         30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Harness h;
+        Install(h, testing::Roster(40));
+        h.dir.Write("date/抽奖记录.txt", Bytes(c.records));
+        h.services.AnswerQuestion(0);
+        StartAnswering(h);
+        ASSERT_EQ(h.services.questionButtons.size(), 1u);
+        std::string asked;
+        for (const auto& m : h.services.messages) {
+            if (GbkToUtf8(m.text).find("是否恢复") != std::string::npos) {
+                asked = GbkToUtf8(m.text);
+            }
+        }
+        EXPECT_NE(asked.find(c.note), std::string::npos) << asked;
+        EXPECT_EQ(h.program->State().stage, c.stage);
+        EXPECT_EQ(h.program->State().boardTickets.size(), c.winners);
+        std::set<int> out(h.program->State().pool.begin(), h.program->State().pool.end());
+        for (const auto& [slot, ticket] : h.program->State().boardTickets) {
+            EXPECT_EQ(out.count(ticket), 0u) << slot;
+        }
+        const long long draw = h.program->State().draw;
+        // A reset roll took 15 out of the pool of 40: it runs dry before the special prize.
+        for (int press = 0; press < 8 && h.program->State().stage < 8; ++press) {
+            h.Click(Main("超级按钮5"));
+        }
+        std::set<int> winners;
+        for (const auto& [slot, ticket] : h.program->State().boardTickets) {
+            EXPECT_TRUE(winners.insert(ticket).second) << slot;
+        }
+        EXPECT_EQ(winners.size(), c.atTheEnd);
+        h.services.AnswerQuestion(0);  // clear the board
+        h.Click(Main("超级按钮9"));
+        h.Click(Main("超级按钮5"));
+        EXPECT_EQ(h.program->State().draw, draw + 1);
+    }
+}
+
 }  // namespace
 }  // namespace lottery

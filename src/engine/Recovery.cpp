@@ -1,0 +1,231 @@
+#include "engine/Recovery.h"
+
+#include <algorithm>
+#include <set>
+
+#include "engine/DrawEngine.h"
+#include "platform/Gbk.h"
+#include "platform/Text.h"
+
+namespace lottery {
+
+namespace {
+
+std::string Number(long long n) {
+    return std::to_string(n);
+}
+
+// "第3轮" in GBK.
+std::string StageText(int stage) {
+    return Utf8ToGbk("第" + Number(stage) + "轮");
+}
+
+bool SlotOfStage(const std::string& slot, int stage) {
+    if (stage == 8) {
+        return slot == "特等奖1";
+    }
+    const auto slots = StageSlots(stage);
+    return std::any_of(slots.begin(), slots.end(),
+                       [&slot](const ControlRef& s) { return s.control == slot; });
+}
+
+// Every slot its stage fills was filled: five, the three middle first prizes of a plan with
+// three, or the special prize (the four picks beside it reach no slot).
+bool Complete(int stage, const std::set<std::string>& filled) {
+    if (stage == 8) {
+        return filled.count("特等奖1") > 0;
+    }
+    const auto slots = StageSlots(stage);
+    const bool all = std::all_of(slots.begin(), slots.end(), [&filled](const ControlRef& s) {
+        return filled.count(s.control) > 0;
+    });
+    return all || (stage == 7 && filled == std::set<std::string>{"一等奖2", "一等奖3", "一等奖4"});
+}
+
+class Walk {
+  public:
+    explicit Walk(const JournalRecord& build) {
+        d_.draw = build.draw;
+        d_.count = build.count;
+        d_.sha256 = build.sha256;
+    }
+
+    // An empty text when the record fits the draw so far, else what is wrong with it.
+    std::string Take(const JournalRecord& r) {
+        switch (r.kind) {
+            case RecordKind::Pick:
+                return Pick(r);
+            case RecordKind::Redraw: {
+                const auto held = d_.board.find(r.slot);
+                if (held == d_.board.end() || held->second.first != r.oldTicket) {
+                    return "补抽记录与奖位 "_gbk + Utf8ToGbk(r.slot) + " 上的中奖者对不上"_gbk;
+                }
+                if (std::string why = TakeTicket(r.ticket); !why.empty()) {
+                    return why;
+                }
+                held->second = {r.ticket, r.shown};
+                press_.clear();  // a winner replaced was a winner seen: that press was whole
+                return {};
+            }
+            case RecordKind::Reset:
+                // The board is cleared; the pool goes on (a press rolling at the reset still
+                // fills the first stage from it).
+                d_.board.clear();
+                d_.stage = 0;
+                press_.clear();
+                return {};
+            case RecordKind::End:
+            case RecordKind::Abandon:
+                over_ = true;
+                return {};
+            case RecordKind::Build:
+                break;
+        }
+        return "多出一条开始记录"_gbk;
+    }
+
+    bool Over() const { return over_; }
+
+    // The draw as it stands, a last press written only in part left out.
+    UnfinishedDraw Finish() {
+        if (!press_.empty() && !Complete(pressStage_, Filled()) &&
+            d_.drawn.size() < static_cast<std::size_t>(d_.count)) {
+            for (const JournalRecord* p : press_) {
+                d_.drawn.erase(std::find(d_.drawn.begin(), d_.drawn.end(), p->ticket));
+                d_.board.erase(p->slot);
+            }
+            d_.droppedStage = pressStage_;
+            d_.droppedPicks = static_cast<int>(press_.size());
+            d_.stage = stageBefore_;
+        }
+        return d_;
+    }
+
+  private:
+    std::string TakeTicket(int ticket) {
+        if (ticket < 1 || ticket > d_.count) {
+            return "票号 "_gbk + Number(ticket) + " 不在 1 到 "_gbk + Number(d_.count) +
+                   " 之间"_gbk;
+        }
+        if (!drawn_.insert(ticket).second) {
+            return "票号 "_gbk + Number(ticket) + " 被抽中了两次"_gbk;
+        }
+        d_.drawn.push_back(ticket);
+        return {};
+    }
+
+    std::set<std::string> Filled() const {
+        std::set<std::string> filled;
+        for (const JournalRecord* p : press_) {
+            if (!p->slot.empty()) {
+                filled.insert(p->slot);
+            }
+        }
+        return filled;
+    }
+
+    std::string Pick(const JournalRecord& r) {
+        if (r.stage < 1 || r.stage > 8) {
+            return "没有"_gbk + StageText(r.stage);
+        }
+        if (r.stage < d_.stage) {
+            return StageText(r.stage) + "的记录出现在"_gbk + StageText(d_.stage) + "之后"_gbk;
+        }
+        if (r.stage > d_.stage || press_.empty()) {
+            // A new press: the one before it must have reached the disk whole.
+            if (!press_.empty() && !Complete(pressStage_, Filled())) {
+                return StageText(pressStage_) + "只记录了一部分中奖者"_gbk;
+            }
+            stageBefore_ = d_.stage;
+            pressStage_ = r.stage;
+            press_.clear();
+            d_.stage = r.stage;
+        }
+        if (r.slot.empty() ? r.stage != 8 : !SlotOfStage(r.slot, r.stage)) {
+            return "奖位“"_gbk + Utf8ToGbk(r.slot) + "”不属于"_gbk + StageText(r.stage);
+        }
+        if (!r.slot.empty() && d_.board.count(r.slot) > 0) {
+            return "奖位 "_gbk + Utf8ToGbk(r.slot) + " 被抽了两次"_gbk;
+        }
+        if (std::string why = TakeTicket(r.ticket); !why.empty()) {
+            return why;
+        }
+        if (!r.slot.empty()) {
+            d_.board[r.slot] = {r.ticket, r.shown};
+        }
+        press_.push_back(&r);
+        return {};
+    }
+
+    UnfinishedDraw d_;
+    std::set<int> drawn_;
+    bool over_ = false;
+    // The picks of the last press, its stage and the stage before it.
+    std::vector<const JournalRecord*> press_;
+    int pressStage_ = 0;
+    int stageBefore_ = 0;
+};
+
+}  // namespace
+
+RecoveryCheck FindUnfinished(const std::vector<JournalRecord>& records) {
+    RecoveryCheck out;
+    if (records.empty()) {
+        return out;
+    }
+    const long long draw = records.back().draw;
+    const std::string which = Utf8ToGbk("第" + Number(draw) + "次抽奖");
+    const auto refuse = [&out, &which](const std::string& why) {
+        out.refused = which + "："_gbk + why;
+        return out;
+    };
+    const auto build = std::find_if(
+        records.rbegin(), records.rend(),
+        [draw](const JournalRecord& r) { return r.kind == RecordKind::Build && r.draw == draw; });
+    if (build == records.rend()) {
+        const RecordKind last = records.back().kind;
+        if (last == RecordKind::End || last == RecordKind::Abandon) {
+            return out;
+        }
+        return refuse("它的开始记录不在抽奖记录里"_gbk);
+    }
+    if (build->count < 1) {
+        return refuse("开始记录里的人数不对"_gbk);
+    }
+    Walk walk(*build);
+    for (auto it = build.base(); it != records.end(); ++it) {
+        if (it->draw != draw) {
+            return refuse("它的记录中间夹着第"_gbk + Number(it->draw) + "次抽奖的记录"_gbk);
+        }
+        if (walk.Over()) {
+            return refuse("抽奖已经结束或放弃，之后却还有记录"_gbk);
+        }
+        if (std::string why = walk.Take(*it); !why.empty()) {
+            return refuse(why);
+        }
+    }
+    if (walk.Over()) {
+        return out;
+    }
+    UnfinishedDraw d = walk.Finish();
+    if (!d.board.empty()) {
+        out.draw = std::move(d);
+    }
+    return out;
+}
+
+std::vector<int> RestoredPool(const UnfinishedDraw& draw) {
+    std::vector<bool> out(static_cast<std::size_t>(draw.count) + 1, false);
+    for (int ticket : draw.drawn) {
+        out[static_cast<std::size_t>(ticket)] = true;
+    }
+    std::vector<int> pool;
+    for (int t = 1; t <= draw.count; ++t) {
+        if (!out[static_cast<std::size_t>(t)]) {
+            pool.push_back(t);
+        }
+    }
+    return pool;
+}
+
+}  // namespace lottery

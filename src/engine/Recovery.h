@@ -1,0 +1,42 @@
+#pragma once
+// What a restart restores: the last draw of the journal, checked record by record, so that a
+// damaged or hand-made journal never puts a winner on the board twice or reopens a draw that
+// ended. No widgets.
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "journal/Journal.h"
+
+namespace lottery {
+
+// A draw that did not end and was not given up, as the journal knows it.
+struct UnfinishedDraw {
+    long long draw = 0;
+    int count = 0;           // participants when the pool was built
+    std::string sha256;      // of their text
+    int stage = 0;           // the stage the last complete press filled
+    std::vector<int> drawn;  // every ticket out of the pool, in order
+    std::map<std::string, std::pair<int, std::string>> board;  // slot: ticket, text shown
+    // A last press only part of whose picks reached the disk: the program stopped while
+    // writing them, before the hall saw any. They are left out, so the press is drawn again.
+    int droppedStage = 0;
+    int droppedPicks = 0;
+};
+
+struct RecoveryCheck {
+    // The draw to offer; nothing when the last draw ended, was given up or reset, or is
+    // refused.
+    std::optional<UnfinishedDraw> draw;
+    // Why the last draw's records cannot be restored (GBK); empty when nothing was refused.
+    std::string refused;
+};
+
+RecoveryCheck FindUnfinished(const std::vector<JournalRecord>& records);
+
+// The pool of a restored draw: the tickets 1 to count that were not drawn, in order.
+std::vector<int> RestoredPool(const UnfinishedDraw& draw);
+
+}  // namespace lottery
