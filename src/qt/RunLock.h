@@ -1,8 +1,15 @@
 #pragma once
-// One program per run folder: two would draw into the same journal and board. The lock is a
-// file in the settings folder; a lock left by a program that was killed on this computer is
-// taken over, one from another computer (a folder on a shared drive) is asked about.
+// One program per run folder: two would draw into the same journal and board. On this
+// computer the kernel keeps the lock: one on the run folder itself and one in the user's
+// runtime folder, both dropped when the program ends however it ends, so they never go
+// stale. For other computers on a shared drive there is the lock file date/.luckydraw.lock;
+// one naming another computer is asked about. A lock file of this computer that no live
+// process holds is stale, whatever process number it names.
 #include <QString>
+#include <functional>
+#include <memory>
+
+class QLockFile;
 
 namespace lottery::qt {
 
@@ -10,9 +17,33 @@ namespace lottery::qt {
 // windows exist; shown above any other window.
 bool StartupBox(const QString& text, const QString& yes = QString());
 
-// Takes the lock of the run folder; false when another copy holds it and the operator was
-// told (the program must end). Where no lock can be made (no date folder, read-only), the
-// program runs without one.
+// Tells the operator something (yes empty) or asks (true for yes) before the windows exist:
+// the program shows a StartupBox, the tests answer themselves.
+using StartupAsk = std::function<bool(const QString& text, const QString& yes)>;
+
+class RunLock {
+  public:
+    RunLock();
+    ~RunLock();
+    RunLock(const RunLock&) = delete;
+    RunLock& operator=(const RunLock&) = delete;
+
+    // Takes the lock of the run folder; false when the program must end, the operator told
+    // why. Where no lock file can be made (no date folder, read-only), the kernel's locks
+    // alone keep a second copy out; where neither can be had, the program does not start.
+    bool Take(const QString& runDirectory, const StartupAsk& ask);
+    // Gives every lock back.
+    void Release();
+    // The lock file is ours (false where the program runs on the kernel's locks alone).
+    bool HoldsLockFile() const;
+
+  private:
+    int folderLock_ = -1;
+    int runtimeLock_ = -1;
+    std::unique_ptr<QLockFile> file_;
+};
+
+// The program's one lock, asked about with StartupBox.
 bool TakeRunLock(const QString& runDirectory);
 
 // Gives the lock back; called before the program ends at once.

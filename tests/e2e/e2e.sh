@@ -410,6 +410,25 @@ second_copy)
     xdotool windowfocus --sync "$box" key Tab space
     window "翠鸮抽奖系统" > /dev/null || fail "no main window after 继续打开"
     grep -q "$(hostname)" "$lock" || fail "the lock was not taken: $(cat "$lock")"
+    # A folder where the lock file belongs is no copy that runs: the operator is asked and,
+    # going on, the program runs without the lock file, the folder left alone; a second start
+    # is still refused.
+    settled_screen "$work/screen.png"
+    exit_by_menu
+    mkdir "$lock"
+    start "$work/run"
+    box=$(window "信息：") || fail "no question about the folder where the lock belongs"
+    xdotool windowfocus --sync "$box" key Tab space
+    window "翠鸮抽奖系统" > /dev/null || fail "no main window after 不用锁文件，继续打开"
+    first=$pid
+    start "$work/run"
+    box=$(window "信息：") || fail "no message for a second copy beside the folder"
+    xdotool windowfocus --sync "$box" key Return
+    wait_for_exit "the second copy still runs beside the folder"
+    [ "$code" -eq 1 ] || fail "the second copy ended with $code beside the folder"
+    pid=$first
+    kill -0 "$pid" 2>/dev/null || fail "the first copy ended beside the folder"
+    [ -d "$lock" ] || fail "the folder where the lock belongs was touched"
     ;;
 right_drag)
     # The real mouse drags a drum label with the right button; on release its place lands in
