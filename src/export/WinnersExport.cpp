@@ -129,21 +129,44 @@ void WinnersExport::Save() {
     }
     model_.SetCurrentPage(Main("选择夹1"), 0);
     const std::string name = model_.At(dialog).fileName;
-    if (!WriteWholeFile(name + ".txt", text)) {
-        services_.MessageBox("写出数据失败"_gbk, kIconError);
+    const std::string textFile = name + ".txt";
+    int error = 0;
+    if (!WriteWholeFile(textFile, text, &error)) {
+        services_.MessageBox("写出数据失败：无法写入 "_gbk + textFile + "（"_gbk +
+                                 WriteFailureReason(error) + "）。\r\n原有的文件都没有改动。"_gbk,
+                             kIconError);
         return;
     }
+    // Each file that could not be written is named, and so is an older file of its name
+    // left beside the new text file: nobody may take it for this save's.
+    std::string failures;
+    const auto failed = [&failures](const char* what, const std::string& path,
+                                    const std::string& why) {
+        failures += "\r\n"_gbk + Utf8ToGbk(what) + " " + path + "："_gbk + why;
+        if (PathExists(path)) {
+            failures += "（同名的旧文件还在，那是以前保存的，不是这次的结果）"_gbk;
+        }
+    };
+    const std::string pictureFile = name + "1.bmp";
     // A failed screenshot must not replace an earlier picture with an empty file.
     const std::string picture = services_.Screenshot(kMainWindow);
-    if (!picture.empty()) {
-        WriteWholeFile(name + "1.bmp", picture);
+    if (picture.empty()) {
+        failed("截图", pictureFile, "无法截取屏幕"_gbk);
+    } else if (!WriteWholeFile(pictureFile, picture, &error)) {
+        failed("截图", pictureFile, WriteFailureReason(error));
     }
     const std::string title = model_.Caption(Main("透明标签7"));
-    if (!WriteWinnersWorkbook(name + ".xlsx", winners, title, services_.LocalTime())) {
-        services_.MessageBox("写出数据失败"_gbk, kIconError);
+    const std::string workbookFile = name + ".xlsx";
+    if (!WriteWinnersWorkbook(workbookFile, winners, title, services_.LocalTime())) {
+        failed("表格", workbookFile, "无法写入"_gbk);
+    }
+    if (!failures.empty()) {
+        services_.MessageBox(
+            "写出数据失败："_gbk + failures + "\r\n\r\n名单文本已保存在 "_gbk + textFile + "。"_gbk,
+            kIconError);
         return;
     }
-    services_.MessageBox(title + "\r\n位于"_gbk + name + ".txt\r\n表格位于"_gbk + name + ".xlsx",
+    services_.MessageBox(title + "\r\n位于"_gbk + textFile + "\r\n表格位于"_gbk + workbookFile,
                          kIconInformation);
 }
 

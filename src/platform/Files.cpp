@@ -467,6 +467,11 @@ bool AppendToFile(std::string_view gbkPath, std::string_view bytes, int* error) 
     return Fail(error, failed);
 }
 
+bool PathExists(std::string_view gbkPath) {
+    struct stat st {};
+    return !gbkPath.empty() && ::lstat(NativePath(gbkPath).c_str(), &st) == 0;
+}
+
 bool RenameFile(std::string_view gbkFrom, std::string_view gbkTo) {
     return ::rename(NativePath(gbkFrom).c_str(), NativePath(gbkTo).c_str()) == 0;
 }

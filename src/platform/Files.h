@@ -63,6 +63,9 @@ inline constexpr std::string_view kTempSuffix = ".luckydraw-tmp";
 // so that a full disk never leaves part of the bytes behind. `error` as above.
 bool AppendToFile(std::string_view gbkPath, std::string_view bytes, int* error = nullptr);
 
+// Whether anything (a file, a folder) has that name.
+bool PathExists(std::string_view gbkPath);
+
 // Renames within one file system; false when it failed.
 bool RenameFile(std::string_view gbkFrom, std::string_view gbkTo);
 

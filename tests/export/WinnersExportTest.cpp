@@ -212,7 +212,10 @@ TEST_F(WinnersExportTest, AFailedWriteSaysSoAndLeavesFilesAlone) {
         h.services.messages.clear();
         SaveAs(name);
         ASSERT_EQ(h.services.messages.size(), 1u);
-        EXPECT_EQ(GbkToUtf8(h.services.messages[0].text), "写出数据失败");
+        const std::string said = GbkToUtf8(h.services.messages[0].text);
+        EXPECT_TRUE(said.starts_with("写出数据失败：无法写入 " + GbkToUtf8(Path(name)) + ".txt（"))
+            << said;
+        EXPECT_NE(said.find("原有的文件都没有改动"), std::string::npos) << said;
         EXPECT_EQ(h.services.messages[0].icon, kIconError);
         EXPECT_EQ(h.services.messages[0].title, "");
         EXPECT_EQ(h.model.At(Main("通用对话框1")).fileName, Path(name));
@@ -222,13 +225,43 @@ TEST_F(WinnersExportTest, AFailedWriteSaysSoAndLeavesFilesAlone) {
     EXPECT_EQ(h.dir.Read("锁定1.bmp"), "old picture");
 }
 
-TEST_F(WinnersExportTest, AFailedScreenshotKeepsTheEarlierPicture) {
-    h.dir.Write("获奖名单1.bmp", "earlier picture");
-    h.services.screenshotBytes.clear();
-    SaveAs("获奖名单");
-    EXPECT_EQ(File("获奖名单.txt"), kUntouchedBoard);
-    EXPECT_EQ(h.dir.Read("获奖名单1.bmp"), "earlier picture");
-    EXPECT_EQ(h.services.messages.at(0).icon, kIconInformation);
+// A picture that cannot be taken or written is named, and the earlier picture of the name,
+// which stays, is called what it is: never a success box beside a stale picture.
+TEST_F(WinnersExportTest, AFailedScreenshotIsNamedAndTheEarlierPictureToo) {
+    struct Case {
+        const char* name;
+        bool taken;  // the screenshot itself
+        const char* why;
+    };
+    for (const Case& c :
+         {Case{"截不到", false, "无法截取屏幕"}, Case{"写不下", true, "这个位置是一个文件夹"}}) {
+        SCOPED_TRACE(c.name);
+        const std::string picture = std::string(c.name) + "1.bmp";
+        if (c.taken) {
+            std::filesystem::create_directory(std::filesystem::path(h.dir.path()) /
+                                              std::filesystem::u8path(picture));
+        } else {
+            h.dir.Write(picture, "earlier picture");
+        }
+        h.services.screenshotBytes = c.taken ? "BM-new" : "";
+        h.services.messages.clear();
+        SaveAs(c.name);
+        EXPECT_EQ(File(std::string(c.name) + ".txt"), kUntouchedBoard);
+        EXPECT_TRUE(Exists(std::string(c.name) + ".xlsx"));
+        if (!c.taken) {
+            EXPECT_EQ(h.dir.Read(picture), "earlier picture");
+        }
+        ASSERT_EQ(h.services.messages.size(), 1u);
+        EXPECT_EQ(h.services.messages[0].icon, kIconError);
+        const std::string said = GbkToUtf8(h.services.messages[0].text);
+        EXPECT_NE(said.find("截图 " + GbkToUtf8(Path(c.name)) + "1.bmp：" + c.why +
+                            "（同名的旧文件还在，那是以前保存的，不是这次的结果）"),
+                  std::string::npos)
+            << said;
+        EXPECT_NE(said.find("名单文本已保存在 " + GbkToUtf8(Path(c.name)) + ".txt"),
+                  std::string::npos)
+            << said;
+    }
 }
 
 }  // namespace

@@ -233,8 +233,9 @@ TEST_F(WinnersSpreadsheet, ARedrawnSlotShowsItsNewWinnerAndTheTimeOfTheRedraw) {
     EXPECT_GT(row.at(4), table[1].at(4));  // after the press that drew the others
 }
 
-// The spreadsheet cannot replace an older one: the operator hears it as of the text file,
-// and the older spreadsheet stays whole, with nothing left beside it.
+// The spreadsheet cannot replace an older one: the operator hears which file failed and that
+// the older one beside the new text file is not this save's; it stays whole, with nothing
+// left beside it.
 TEST_F(WinnersSpreadsheet, AFailedWriteSaysSoAndLeavesAnOlderSpreadsheetUntouched) {
     Draw(DisplayMode::Name, {5, 10, 20}, 40, 1);
     const std::filesystem::path folder(h.dir.path());
@@ -269,7 +270,11 @@ TEST_F(WinnersSpreadsheet, AFailedWriteSaysSoAndLeavesAnOlderSpreadsheetUntouche
         h.Click(Main("超级按钮4"));
 
         ASSERT_EQ(h.services.messages.size(), 1u);
-        EXPECT_EQ(GbkToUtf8(h.services.messages[0].text), "写出数据失败");
+        const std::string said = GbkToUtf8(h.services.messages[0].text);
+        EXPECT_NE(said.find("表格 " + GbkToUtf8(Path(c.name)) +
+                            ".xlsx：无法写入（同名的旧文件还在，那是以前保存的，不是这次的结果）"),
+                  std::string::npos)
+            << said;
         EXPECT_EQ(h.services.messages[0].icon, kIconError);
         EXPECT_EQ(h.services.messages[0].title, "");
         if (c.olderIsFile) {
