@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-600}
 shift || true
 targets=("$@")
-if [ ${#targets[@]} -eq 0 ]; then targets=(ini text listimport); fi
+if [ ${#targets[@]} -eq 0 ]; then targets=(ini text listimport journal); fi
 
 ./scripts/install-deps.sh
 cmake --preset fuzz >/dev/null

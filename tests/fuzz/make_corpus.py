@@ -105,3 +105,42 @@ for name, method, kept in [('workbook.xlsx', zipfile.ZIP_DEFLATED, parts),
         for part, xml in kept.items():
             z.writestr(part, xml)
     listfile(buf.getvalue(), 3, name)
+
+
+# The journal: sealed lines (first byte 1), the records as the program writes them less
+# their check, which the target adds. Damaged journals a restart must refuse or mend.
+def rec(draw, kind, *fields):
+    return '\t'.join(['2026-12-31 20:00:00', f'第{draw}次', kind, *fields])
+
+
+def build(draw, count=40):
+    return rec(draw, '开始', f'人数={count}', '奖项=5/10/20', '显示=姓名', 'SHA256=' + '0' * 64)
+
+
+def picks(draw, stage, prefix, first, tickets):
+    return [rec(draw, '抽中', f'轮={stage}', f'奖位={prefix}{first + k}', f'票号={t}',
+                f'显示为={t}') for k, t in enumerate(tickets)]
+
+
+def journal(lines, name):
+    put('journal', name, b'\x01' + '\r\n'.join(lines).encode('gbk'))
+
+
+press1 = picks(1, 1, '三等奖', 1, [1, 2, 3, 4, 5])
+journal([build(1), *press1, *picks(1, 2, '三等奖', 6, [6, 7, 8, 9, 10])], 'two-presses')
+journal([build(1), *press1, rec(1, '结束'), *picks(2, 1, '三等奖', 1, [7, 8, 9])],
+        'later-draw-without-start')
+journal([build(1), *press1, rec(1, '结束'), *picks(1, 2, '三等奖', 6, [9])], 'pick-after-end')
+journal([build(1), *picks(1, 1, '三等奖', 1, [1, 2, 3, 4, 2])], 'ticket-twice')
+journal([build(1), *press1, *picks(1, 1, '三等奖', 3, [9])], 'slot-twice')
+journal([build(1), *picks(1, 2, '三等奖', 6, [1, 2, 3, 4, 5]), *picks(1, 1, '三等奖', 1, [6])],
+        'stage-backwards')
+journal([build(1), *picks(1, 1, '特等奖', 1, [3])], 'special-at-stage-one')
+journal([build(1, 1000000000), *press1], 'count-of-a-thousand-million')
+journal([build(2147483647), *picks(2147483647, 1, '三等奖', 1, [1, 2, 3, 4, 5])], 'draw-past-int')
+journal([build(1), *press1, *picks(1, 2, '三等奖', 6, [6, 7, 8])], 'press-cut-short')
+journal([build(1), *press1, *picks(1, 2, '三等奖', 6, [6, 7, 8, 9, 10]), rec(1, '重置'),
+         *picks(1, 1, '三等奖', 1, [11, 12, 13, 14, 15])], 'reset-while-rolling')
+journal([build(1), *press1, rec(1, '补抽', '轮=1', '奖位=三等奖2', '原票号=2', '原显示为=2',
+                               '票号=30', '显示为=30')], 'redraw')
+journal([build(1), *picks(1, 1, '三等奖', 1, [4294967297, 2, 3, 4, 5])], 'ticket-wraps-int')
