@@ -1,8 +1,11 @@
 // Draw engine speed at 1,000, 10,000 and 100,000 participants ("12345张三丰12345"), and the
-// participant list's import and check at 100,000.
+// participant list's import and check at 100,000, and a restart's reading of a journal as
+// large as it reads.
 #include <benchmark/benchmark.h>
 
 #include "engine/DrawEngine.h"
+#include "engine/Recovery.h"
+#include "journal/Journal.h"
 #include "lists/ListImport.h"
 #include "lists/RosterLines.h"
 #include "mainwindow/MainWindowDesign.h"
@@ -118,6 +121,39 @@ void ImportUtf8List(benchmark::State& st) {
     }
 }
 
+// Whole draws of 36 winners until the file is as large as a restart reads; the last one
+// unfinished, so that it is checked and offered.
+void RestartReadsAFullJournal(benchmark::State& st) {
+    std::string bytes;
+    for (long long draw = 1; bytes.size() < Journal::kMaxBytes; ++draw) {
+        JournalRecord r;
+        r.time = "2026-12-31 20:00:00";
+        r.draw = draw;
+        r.kind = RecordKind::Build;
+        r.count = 40;
+        r.sha256 = std::string(64, '0');
+        bytes += FormatRecord(r);
+        r.kind = RecordKind::Pick;
+        int ticket = 0;
+        for (int stage = 1; stage <= 7; ++stage) {
+            r.stage = stage;
+            for (const ControlRef& slot : StageSlots(stage)) {
+                r.slot = slot.control;
+                r.ticket = ++ticket;
+                r.shown = "张三丰"_gbk;
+                bytes += FormatRecord(r);
+            }
+        }
+        r.kind = RecordKind::End;
+        bytes += FormatRecord(r);
+    }
+    bytes.resize(bytes.rfind("\r\n", bytes.size() - 3) + 2);  // the last draw goes on
+    for (auto _ : st) {
+        benchmark::DoNotOptimize(FindUnfinished(ParseJournal(bytes)));
+    }
+    st.counters["MB"] = static_cast<double>(bytes.size()) / 1e6;
+}
+
 }  // namespace
 
 BENCHMARK(CheckList)->Args({100000, 1})->Args({100000, 0})->Unit(benchmark::kMillisecond);
@@ -126,4 +162,5 @@ BENCHMARK(SplitAndBuildPool)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark
 BENCHMARK(FindNameOfLastTicket)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RollTickNameMode)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(DrawWinnerNameMode)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RestartReadsAFullJournal)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
