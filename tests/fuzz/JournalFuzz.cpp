@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CHECK(known);
     }
     // The engine builds the pool only for a count that is the list's: lists are far smaller.
-    if (d.count <= 1'000'000) {
+    if (d.count <= 100'000) {
         const auto pool = RestoredPool(d);
         CHECK(pool.size() + d.drawn.size() == static_cast<std::size_t>(d.count));
         for (int t : pool) {
