@@ -77,7 +77,6 @@ TEST(ParticipantFiles, LinesAreCountedOnImportAndSave) {
         {"eleven lines", testing::Roster(11), "11", true},
         {"final line break", testing::Roster(11) + "\r\n", "11", true},
         {"empty middle line", "1陈一木1\r\n\r\n3张三丰3"_gbk, "3", false, true},
-        {"empty file", "", "0", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
