@@ -215,7 +215,12 @@ class NameCollector final : public CellSink {
 
     void Cell(int, int column, std::string_view cell) override {
         if (column == column_ && row_ >= skip_) {
-            current_ = TrimmedView(cell);  // a later cell of the same place wins
+            const std::string_view name = TrimmedView(cell);
+            if (text.size() + name.size() > limit_) {
+                overflow = stopped = true;
+                return;
+            }
+            current_ = name;  // a later cell of the same place wins
         }
     }
     void EndRow() override {
@@ -554,6 +559,7 @@ class SharedStrings {
     void Append(std::string_view s) { pool_.append(s); }
     // A deque grows without copying what it holds.
     void EndText() { ends_.push_back(static_cast<std::uint32_t>(pool_.size())); }
+    void Done() { pool_.shrink_to_fit(); }
 
   private:
     std::string pool_;
@@ -847,6 +853,7 @@ class Workbook {
         if (strings != PartRead::Ok && strings != PartRead::Missing) {
             return failed(strings, kSharedStringsPart);
         }
+        shared_.Done();
         // The sheet's size, before anything is taken from it.
         zip_stat_t st;
         zip_stat_init(&st);
@@ -909,6 +916,9 @@ class GbkCells final : public CellSink {
     void Cell(int line, int column, std::string_view utf8) override {
         if (column_ >= 0 && column != column_) {
             return;
+        }
+        if (gbk_.capacity() > kPieceBytes) {
+            std::string().swap(gbk_);  // not two long cells at once
         }
         if (!Utf8ToGbkReporting(utf8, gbk_, foreign_, line)) {
             stopped = foreign_.size() >= 5;
@@ -1033,18 +1043,20 @@ SheetNames NamesFromXlsx(std::string_view bytes) {
     if (out.problem != SheetProblem::None) {
         return out;
     }
-    // Every cell is converted on the first pass: a character GBK cannot hold is refused
-    // wherever it stands, as in a text file.
-    ColumnPicker picker;
-    GbkCells all(picker, out.foreign);
-    out.problem = book.Scan(all, out.part, out.line);
-    if (out.problem == SheetProblem::None && !out.foreign.empty()) {
-        out.problem = SheetProblem::Foreign;
+    {
+        // Every cell is converted on the first pass: a character GBK cannot hold is refused
+        // wherever it stands, as in a text file. (The pass's last cell goes with it.)
+        ColumnPicker picker;
+        GbkCells all(picker, out.foreign);
+        out.problem = book.Scan(all, out.part, out.line);
+        if (out.problem == SheetProblem::None && !out.foreign.empty()) {
+            out.problem = SheetProblem::Foreign;
+        }
+        if (out.problem != SheetProblem::None) {
+            return out;
+        }
+        out.column = picker.Result();
     }
-    if (out.problem != SheetProblem::None) {
-        return out;
-    }
-    out.column = picker.Result();
     // A list longer than the workbook's own text comes from texts used over and over.
     NameCollector names(out.column.column, out.column.headerDropped, book.TextBytes());
     GbkCells column(names, out.foreign, out.column.column);
