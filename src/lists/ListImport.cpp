@@ -1,6 +1,5 @@
 #include "lists/ListImport.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <new>
 
@@ -60,17 +59,6 @@ std::string DescribeForeign(const std::vector<ForeignCharacter>& foreign) {
     return out;
 }
 
-std::string JoinCrlf(const std::vector<std::string>& lines) {
-    std::string out;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0) {
-            out += "\r\n";
-        }
-        out += lines[i];
-    }
-    return out;
-}
-
 const char* SeparatorName(char separator) {
     switch (separator) {
         case ';':
@@ -82,59 +70,90 @@ const char* SeparatorName(char separator) {
     }
 }
 
-// The name column of a spreadsheet as the list, and what was taken from where.
-ImportedList FromTable(const Table& gbkTable, const std::string& what) {
-    NameColumn column = PickNameColumn(gbkTable);
-    for (std::string& name : column.names) {
-        // A quoted cell may hold a line break: one person is one line.
-        std::replace_if(
-            name.begin(), name.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
-    }
-    ImportedList out;
-    out.ok = true;
-    out.text = JoinCrlf(column.names);
-    std::string from = what + "的第 " + std::to_string(column.column + 1) + " 列";
-    out.changes = Utf8ToGbk(from) +
-                  (column.headerDropped ? "“"_gbk + column.header + "”"_gbk : std::string()) +
-                  "读取了 "_gbk + NumberToText(static_cast<long long>(column.names.size())) +
-                  " 人"_gbk + (column.headerDropped ? "，表头行已略去"_gbk : std::string()) +
-                  "。\r\n"_gbk;
+// Refused because the file names no one: the list in hand is worth more than an empty one.
+ImportedList Nobody(std::string_view why) {
+    ImportedList out = Refused(why);
+    out.nobody = true;
     return out;
 }
 
 const char* const kTooLarge =
     "这个表格太大（超过两百万个单元格），不像是一份名单，没有导入。名单没有改动。";
 
-ImportedList FromWorkbook(std::string_view bytes) {
-    bool tooLarge = false;
-    const auto table = ReadXlsx(bytes, &tooLarge);
-    if (tooLarge) {
-        return Refused(kTooLarge);
-    }
-    if (!table) {
-        return Refused(
-            "这个 Excel 文件无法读取：它可能已损坏，或不是 .xlsx 格式（旧的 .xls 请先另存为 .xlsx "
-            "或 CSV）。名单没有改动。");
-    }
-    Table gbk(table->size());
-    std::vector<ForeignCharacter> foreign;
-    for (std::size_t r = 0; r < table->size(); ++r) {
-        for (const std::string& cell : (*table)[r]) {
-            std::string converted;
-            if (!Utf8ToGbkReporting(cell, converted, foreign, static_cast<int>(r) + 1)) {
-                if (foreign.size() >= 5) {
-                    break;
-                }
-            }
-            gbk[r].push_back(std::move(converted));
+// The list of a spreadsheet's name column, what was taken from where; or why not. Only a
+// workbook has other sheets the list may stand on.
+ImportedList FromSheet(SheetNames sheet, const std::string& what, bool workbook) {
+    const std::string line = NumberToText(sheet.line);
+    switch (sheet.problem) {
+        case SheetProblem::None:
+            break;
+        case SheetProblem::Unreadable:
+            return Refused(
+                "这个 Excel 文件无法读取：它可能已损坏，或不是 .xlsx 格式（旧的 .xls 请先另存为 "
+                ".xlsx 或 CSV）。名单没有改动。");
+        case SheetProblem::PartTooLarge:
+            return Refused("这个 Excel 文件里的 " + sheet.part + " 解压后超过 " +
+                           NumberToText(static_cast<long long>(kMaxPartBytes >> 20)) +
+                           "MB，只读一部分会漏掉名单里的人，没有导入。名单没有改动。");
+        case SheetProblem::RelationLoop:
+            return Refused(
+                "这个 Excel 文件已损坏：第一个工作表的引用指回了工作簿自身（循环引用），"
+                "读不到名单，没有导入。名单没有改动。");
+        case SheetProblem::NotAWorksheet:
+            return Refused(
+                "这个 Excel 文件的第一个工作表不是普通的表格（可能是图表），读不到名单，没有导入。"
+                "请把名单放在第一个工作表后再导入。名单没有改动。");
+        case SheetProblem::TooManyCells:
+            return Refused(kTooLarge);
+        case SheetProblem::MissingText:
+            return Refused("这个 Excel 文件已损坏：第" + line +
+                           "行有单元格引用了文件里没有的文字，没有导入。请用 Excel "
+                           "打开后另存一次再导入。名单没有改动。");
+        case SheetProblem::Foreign: {
+            ImportedList out;
+            out.refusal = DescribeForeign(sheet.foreign);
+            return out;
         }
+        case SheetProblem::UnclosedQuote:
+            return Refused("CSV 文件第" + line +
+                           "行的引号没有配对：从这个引号起，后面各行都会并进同一个名字，没有导入。"
+                           "请在这一行补上或删去引号后再导入。名单没有改动。");
+        case SheetProblem::Inflated:
+            return Refused(
+                "这个 Excel 文件里的文字被大量重复引用，展开后远大于文件本身，不像是一份名单，"
+                "没有导入。名单没有改动。");
     }
-    if (!foreign.empty()) {
-        ImportedList out;
-        out.refusal = DescribeForeign(foreign);
-        return out;
+    if (sheet.count == 0) {
+        return Nobody(what + "里没有读到任何人（它是空的，或只有表头）。" +
+                      (workbook ? "如果名单在别的工作表里，请把它移到第一个工作表再导入。" : "") +
+                      "名单没有改动。");
     }
-    return FromTable(gbk, "Excel 表格（第一个工作表）");
+    const NameColumn& column = sheet.column;
+    ImportedList out;
+    out.ok = true;
+    out.text = std::move(sheet.text);
+    std::string from = what + "的第 " + std::to_string(column.column + 1) + " 列";
+    out.changes = Utf8ToGbk(from) +
+                  (column.headerDropped ? "“"_gbk + column.header + "”"_gbk : std::string()) +
+                  "读取了 "_gbk + NumberToText(static_cast<long long>(sheet.count)) + " 人"_gbk +
+                  (column.headerDropped ? "，表头行已略去"_gbk : std::string()) + "。\r\n"_gbk;
+    return out;
+}
+
+// Whether any line of the text has more than blanks on it.
+bool AnyoneIn(std::string_view gbk) {
+    std::size_t begin = 0;
+    while (begin < gbk.size()) {
+        std::size_t end = gbk.find_first_of("\r\n", begin);
+        if (end == std::string_view::npos) {
+            end = gbk.size();
+        }
+        if (!TrimmedView(gbk.substr(begin, end - begin)).empty()) {
+            return true;
+        }
+        begin = end + 1;
+    }
+    return false;
 }
 
 }  // namespace
@@ -143,7 +162,7 @@ namespace {
 
 ImportedList ImportListOrThrow(std::string_view bytes, std::string_view fileName) {
     if (bytes.substr(0, 4) == std::string_view("PK\x03\x04", 4)) {
-        return FromWorkbook(bytes);
+        return FromSheet(NamesFromXlsx(bytes), "Excel 表格（第一个工作表）", true);
     }
     const DecodedText decoded = DecodeText(bytes);
     if (decoded.status == DecodedText::Status::NotText) {
@@ -163,16 +182,18 @@ ImportedList ImportListOrThrow(std::string_view bytes, std::string_view fileName
     }
 
     if (EndsWithNoCase(fileName, ".csv")) {
-        char separator = ',';
-        bool tooLarge = false;
-        const Table table = ReadCsv(decoded.gbk, &separator, &tooLarge);
-        if (tooLarge) {
-            return Refused(kTooLarge);
-        }
+        SheetNames sheet = NamesFromCsv(decoded.gbk);
+        const char separator = sheet.separator;
         ImportedList out =
-            FromTable(table, std::string("CSV 表格（") + SeparatorName(separator) + "分隔）");
-        out.changes = changes + out.changes;
+            FromSheet(std::move(sheet),
+                      std::string("CSV 表格（") + SeparatorName(separator) + "分隔）", false);
+        if (out.ok) {
+            out.changes = changes + out.changes;
+        }
         return out;
+    }
+    if (!AnyoneIn(decoded.gbk)) {
+        return Nobody("文件里没有任何人（它是空的，或只有空行）。名单没有改动。");
     }
 
     ImportedList out;

@@ -14,6 +14,7 @@ struct ImportedList {
     // Empty when the text is the file's bytes as they are.
     std::string changes;
     std::string refusal;  // GBK, when refused: why, naming lines and characters
+    bool nobody = false;  // refused because the file names no one at all
 };
 
 // `fileName` (GBK) tells a CSV file by its ending; a workbook is known by its content.

@@ -4,10 +4,16 @@
 #include <expat.h>
 #include <zip.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
+#include <limits>
 #include <memory>
+#include <new>
 
 #include "platform/Gbk.h"
 
@@ -18,315 +24,66 @@ namespace {
 // Cells beyond this column are not read: names stand in the first columns, and a stray
 // cell at column XFD must not make every row sixteen thousand cells long.
 constexpr int kMaxColumns = 256;
-// A workbook part larger than this is refused rather than inflated into memory.
-constexpr zip_uint64_t kMaxPartBytes = 64u * 1024u * 1024u;
 // Cells a table may hold, empty places included: far beyond any list of people, far below
 // what a small crafted file could otherwise make the program allocate.
 constexpr std::size_t kMaxCells = 2u * 1024u * 1024u;
+// Workbook parts and CSV texts go to their parsers in pieces of this size.
+constexpr std::size_t kPieceBytes = 64u * 1024u;
 
-// ---- CSV ----------------------------------------------------------------------------
+// Where a reader hands the cells of a sheet, row by row. A cell's text is GBK from a CSV
+// text and UTF-8 from a workbook; `line` is the workbook's own row number (0 from CSV).
+class CellSink {
+  public:
+    virtual void Cell(int line, int column, std::string_view text) = 0;
+    virtual void EndRow() = 0;
+    bool stopped = false;  // the reader gives nothing more
 
-struct CsvBuilder {
-    Table table;
-    std::vector<std::string> row;
-    std::size_t cells = 0;
-    bool tooLarge = false;
+  protected:
+    ~CellSink() = default;
 };
 
-char GuessSeparator(std::string_view text) {
-    const std::string_view first = text.substr(0, text.find_first_of("\r\n"));
-    std::size_t counts[3] = {0, 0, 0};
-    const char kCandidates[3] = {',', ';', '\t'};
-    bool quoted = false;
-    for (char c : first) {
-        if (c == '"') {
-            quoted = !quoted;
-        }
-        for (int k = 0; k < 3 && !quoted; ++k) {
-            counts[k] += c == kCandidates[k] ? 1 : 0;
-        }
-    }
-    int best = 0;
-    for (int k = 1; k < 3; ++k) {
-        if (counts[k] > counts[best]) {
-            best = k;
-        }
-    }
-    return kCandidates[best];
-}
+// ---- Cells to a table, or to the name column ------------------------------------------
 
-int OnlyBlankIsSpace(unsigned char c) {
-    return c == ' ' ? 1 : 0;
-}
-
-// ---- XLSX ---------------------------------------------------------------------------
-
-struct ZipCloser {
-    void operator()(zip_t* z) const { zip_discard(z); }
-};
-using Zip = std::unique_ptr<zip_t, ZipCloser>;
-
-std::optional<std::string> ReadPart(zip_t* zip, const std::string& name) {
-    zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat(zip, name.c_str(), 0, &st) != 0 || (st.valid & ZIP_STAT_SIZE) == 0 ||
-        st.size > kMaxPartBytes) {
-        return std::nullopt;
-    }
-    zip_file_t* file = zip_fopen(zip, name.c_str(), 0);
-    if (file == nullptr) {
-        return std::nullopt;
-    }
-    std::string bytes(static_cast<std::size_t>(st.size), '\0');
-    const zip_int64_t n = zip_fread(file, bytes.data(), st.size);
-    zip_fclose(file);
-    if (n < 0 || static_cast<zip_uint64_t>(n) != st.size) {
-        return std::nullopt;
-    }
-    return bytes;
-}
-
-// The name of an element or attribute without its namespace prefix.
-std::string_view Local(const XML_Char* name) {
-    std::string_view n(name);
-    const std::size_t colon = n.rfind(':');
-    return colon == std::string_view::npos ? n : n.substr(colon + 1);
-}
-
-const XML_Char* Attribute(const XML_Char** attributes, std::string_view local) {
-    for (int i = 0; attributes[i] != nullptr; i += 2) {
-        if (Local(attributes[i]) == local) {
-            return attributes[i + 1];
-        }
-    }
-    return nullptr;
-}
-
-// Runs expat over one part with a handler object; false on malformed XML. Workbook parts
-// need no document type, so one is refused outright (no entity expansion at all).
-template <typename Handler>
-bool ParseXml(std::string_view xml, Handler& handler) {
-    XML_Parser parser = XML_ParserCreate(nullptr);
-    if (parser == nullptr) {
-        return false;
-    }
-    struct Context {
-        XML_Parser parser;
-        Handler* handler;
-    } context{parser, &handler};
-    XML_SetUserData(parser, &context);
-    XML_SetElementHandler(
-        parser,
-        [](void* data, const XML_Char* name, const XML_Char** attributes) {
-            static_cast<Context*>(data)->handler->Start(Local(name), attributes);
-        },
-        [](void* data, const XML_Char* name) {
-            static_cast<Context*>(data)->handler->End(Local(name));
-        });
-    XML_SetCharacterDataHandler(parser, [](void* data, const XML_Char* s, int len) {
-        static_cast<Context*>(data)->handler->Text(
-            std::string_view(s, static_cast<std::size_t>(len)));
-    });
-    XML_SetStartDoctypeDeclHandler(
-        parser, [](void* data, const XML_Char*, const XML_Char*, const XML_Char*, int) {
-            XML_StopParser(static_cast<Context*>(data)->parser, XML_FALSE);
-        });
-    bool ok = true;
-    std::size_t offset = 0;
-    // expat takes int lengths: feed large parts in pieces.
-    do {
-        const std::size_t piece = std::min<std::size_t>(xml.size() - offset, 1u << 24);
-        const bool last = offset + piece == xml.size();
-        if (XML_Parse(parser, xml.data() + offset, static_cast<int>(piece),
-                      last ? XML_TRUE : XML_FALSE) != XML_STATUS_OK) {
-            ok = false;
-            break;
-        }
-        offset += piece;
-    } while (offset < xml.size());
-    XML_ParserFree(parser);
-    return ok;
-}
-
-// xl/workbook.xml: the relationship id of the first sheet.
-struct WorkbookHandler {
-    std::string firstSheetId;
-    void Start(std::string_view name, const XML_Char** attributes) {
-        if (name == "sheet" && firstSheetId.empty()) {
-            if (const XML_Char* id = Attribute(attributes, "id")) {
-                firstSheetId = id;
-            }
-        }
-    }
-    void End(std::string_view) {}
-    void Text(std::string_view) {}
-};
-
-// xl/_rels/workbook.xml.rels: the part a relationship id points to.
-struct RelationsHandler {
-    std::string wanted;
-    std::string target;
-    void Start(std::string_view name, const XML_Char** attributes) {
-        const XML_Char* id = Attribute(attributes, "Id");
-        const XML_Char* to = Attribute(attributes, "Target");
-        if (name == "Relationship" && id != nullptr && to != nullptr && wanted == id) {
-            target = to;
-        }
-    }
-    void End(std::string_view) {}
-    void Text(std::string_view) {}
-};
-
-// xl/sharedStrings.xml: each <si>, its runs joined, phonetic hints left out.
-struct SharedStringsHandler {
-    std::vector<std::string> strings;
-    std::string current;
-    bool inText = false;
-    int phonetic = 0;
-    void Start(std::string_view name, const XML_Char**) {
-        if (name == "si") {
-            current.clear();
-        } else if (name == "t") {
-            inText = true;
-        } else if (name == "rPh") {
-            ++phonetic;
-        }
-    }
-    void End(std::string_view name) {
-        if (name == "si") {
-            strings.push_back(std::move(current));
-            current.clear();
-        } else if (name == "t") {
-            inText = false;
-        } else if (name == "rPh") {
-            --phonetic;
-        }
-    }
-    void Text(std::string_view s) {
-        if (inText && phonetic == 0) {
-            current.append(s);
-        }
-    }
-};
-
-// "B7" gives column 1; -1 without letters.
-int ColumnOf(std::string_view reference) {
-    int column = 0;
-    bool any = false;
-    for (char c : reference) {
-        if (c < 'A' || c > 'Z') {
-            break;
-        }
-        any = true;
-        column = column * 26 + (c - 'A' + 1);
-        if (column > kMaxColumns) {
-            return kMaxColumns;
-        }
-    }
-    return any ? column - 1 : -1;
-}
-
-// A number as a spreadsheet shows it in a general cell: 1001, not 1001.0 or 1.001E3.
-std::string NumberAsShown(const std::string& raw) {
-    char* end = nullptr;
-    const double v = std::strtod(raw.c_str(), &end);
-    if (end == raw.c_str() || *end != '\0' || !std::isfinite(v)) {
-        return raw;
-    }
-    char buffer[64];
-    if (v == std::floor(v) && std::fabs(v) < 1e15) {
-        std::snprintf(buffer, sizeof buffer, "%.0f", v);
-    } else {
-        std::snprintf(buffer, sizeof buffer, "%.15g", v);
-    }
-    return buffer;
-}
-
-struct SheetHandler {
-    const std::vector<std::string>* shared = nullptr;
-    Table table;
-    std::string type;
-    std::string value;
-    int column = -1;
-    int nextColumn = 0;
-    bool inValue = false;
-    bool inCell = false;
-    std::size_t cells = 0;
-    std::size_t bytes = 0;
-    bool tooLarge = false;
-
-    void Start(std::string_view name, const XML_Char** attributes) {
-        if (name == "row") {
-            if (++cells > kMaxCells) {
-                tooLarge = true;
+class TableSink final : public CellSink {
+  public:
+    void Cell(int, int column, std::string_view text) override {
+        const auto need = static_cast<std::size_t>(column) + 1;
+        if (row_.size() < need) {
+            Count(need - row_.size());
+            if (stopped) {
                 return;
             }
-            table.emplace_back();
-            nextColumn = 0;
-        } else if (name == "c" && !table.empty()) {
-            inCell = true;
-            const XML_Char* t = Attribute(attributes, "t");
-            type = t != nullptr ? t : "n";
-            const XML_Char* r = Attribute(attributes, "r");
-            column = r != nullptr ? ColumnOf(r) : -1;
-            if (column < 0) {
-                column = nextColumn;
-            }
-            nextColumn = column + 1;
-            value.clear();
-        } else if (inCell && (name == "v" || name == "t")) {
-            inValue = true;
+            row_.resize(need);
         }
+        bytes_ += text.size();  // a shared string counts every time it is used
+        if (bytes_ > kMaxPartBytes) {
+            tooLarge = stopped = true;
+            return;
+        }
+        row_[need - 1] = text;
     }
-    void End(std::string_view name) {
-        if (name == "v" || name == "t") {
-            inValue = false;
-        } else if (name == "c" && inCell) {
-            inCell = false;
-            std::string shown = Shown();
-            bytes += shown.size();  // a shared string counts every time it is used
-            tooLarge = tooLarge || bytes > kMaxPartBytes;
-            if (column < kMaxColumns && !shown.empty() && !tooLarge) {
-                auto& row = table.back();
-                const auto need = static_cast<std::size_t>(column) + 1;
-                if (row.size() < need) {
-                    cells += need - row.size();
-                    tooLarge = cells > kMaxCells;
-                    if (tooLarge) {
-                        return;
-                    }
-                    row.resize(need);
-                }
-                row[need - 1] = std::move(shown);
-            }
+    void EndRow() override {
+        Count(1);
+        if (!stopped) {
+            table.push_back(std::move(row_));
         }
+        row_.clear();
     }
-    void Text(std::string_view s) {
-        if (inValue) {
-            value.append(s);
-        }
-    }
-    std::string Shown() const {
-        if (type == "s") {
-            char* end = nullptr;
-            const long index = std::strtol(value.c_str(), &end, 10);
-            if (end != value.c_str() && index >= 0 &&
-                static_cast<std::size_t>(index) < shared->size()) {
-                return (*shared)[static_cast<std::size_t>(index)];
-            }
-            return {};
-        }
-        if (type == "b") {
-            return value == "1" ? "TRUE" : "FALSE";
-        }
-        if (type == "n") {
-            return NumberAsShown(value);
-        }
-        return value;  // inlineStr, str (a formula's text), e (an error's text)
-    }
-};
 
-// ---- Name column --------------------------------------------------------------------
+    Table table;
+    bool tooLarge = false;
+
+  private:
+    void Count(std::size_t more) {
+        cells_ += more;
+        if (cells_ > kMaxCells) {
+            tooLarge = stopped = true;
+        }
+    }
+    std::vector<std::string> row_;
+    std::size_t cells_ = 0;
+    std::size_t bytes_ = 0;
+};
 
 // The length of the blank starting at character boundary i (blank, tab or the full-width
 // blank), or 0.
@@ -356,7 +113,7 @@ bool IsNumber(std::string_view cell) {
     return digit;
 }
 
-bool IsNameHeader(const std::string& cell) {
+bool IsNameHeader(std::string_view cell) {
     static const std::string kXingming = Utf8ToGbk("姓名");
     static const std::string kMingzi = Utf8ToGbk("名字");
     if (cell == kXingming || cell == kMingzi) {
@@ -365,16 +122,822 @@ bool IsNameHeader(const std::string& cell) {
     if (cell.size() != 4) {
         return false;
     }
-    std::string lower = cell;
+    std::string lower(cell);
     for (char& c : lower) {
         c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
     }
     return lower == "name";
 }
 
-std::string CellAt(const std::vector<std::string>& row, std::size_t column) {
-    return column < row.size() ? Trimmed(row[column]) : std::string();
+// Which column holds the names, from GBK cells given once. Of the first row, what the rule
+// asks of each cell and the start of its text are kept; of the rest, whether each column has
+// words or numbers.
+class ColumnPicker final : public CellSink {
+  public:
+    void Cell(int, int column, std::string_view text) override {
+        const std::string_view cell = TrimmedView(text);
+        const auto c = static_cast<std::size_t>(column);
+        if (rows_ == 0) {
+            if (firstRow_.size() <= c) {
+                firstRow_.resize(c + 1);
+            }
+            // A header is a word or two: a long cell must not be copied whole.
+            Top& top = firstRow_[c];
+            top.text = cell.substr(0, GbkCutLength(cell, kHeaderBytes));
+            if (top.text.size() < cell.size()) {
+                top.text += "\xA1\xAD";  // …
+            }
+            top.named = IsNameHeader(cell);
+            top.number = IsNumber(cell);
+        }
+        if (!cell.empty()) {
+            (IsNumber(cell) ? number_ : text_)[rows_ == 0 ? 0 : 1][c] = true;
+        }
+    }
+    void EndRow() override { ++rows_; }
+
+    // After the last row: the column and its header; no names.
+    NameColumn Result() const {
+        NameColumn out;
+        if (rows_ == 0) {
+            return out;
+        }
+        std::optional<std::size_t> headed;
+        for (std::size_t c = 0; c < firstRow_.size() && !headed; ++c) {
+            if (firstRow_[c].named) {
+                headed = c;
+            }
+        }
+        // Without a known heading: a first row with words above a column of numbers (工号,
+        // 1001, 1002 …) is a header row too.
+        const std::size_t data = rows_ > 1 ? 1 : 0;
+        std::optional<std::size_t> firstText;
+        bool header = headed.has_value();
+        for (std::size_t c = 0; c < kMaxColumns; ++c) {
+            if (text_[data][c] && !firstText) {
+                firstText = c;
+            }
+            const bool wordOnTop =
+                c < firstRow_.size() && !firstRow_[c].text.empty() && !firstRow_[c].number;
+            if (data == 1 && number_[1][c] && !text_[1][c] && wordOnTop) {
+                header = true;
+            }
+        }
+        const std::size_t column = headed ? *headed : firstText.value_or(0);
+        out.column = static_cast<int>(column);
+        out.headerDropped = header;
+        if (header && column < firstRow_.size()) {
+            out.header = firstRow_[column].text;
+        }
+        return out;
+    }
+
+  private:
+    static constexpr std::size_t kHeaderBytes = 64;
+    struct Top {
+        std::string text;  // trimmed, cut after kHeaderBytes
+        bool named = false;
+        bool number = false;
+    };
+    std::size_t rows_ = 0;
+    std::vector<Top> firstRow_;
+    // [first row, the others][column]
+    std::array<std::array<bool, kMaxColumns>, 2> text_{};
+    std::array<std::array<bool, kMaxColumns>, 2> number_{};
+};
+
+// The names of one column, below its header, as the list's text. Stops once the text would
+// pass `limit`.
+class NameCollector final : public CellSink {
+  public:
+    NameCollector(int column, bool header, std::size_t limit)
+        : column_(column), skip_(header ? 1 : 0), limit_(limit) {}
+
+    void Cell(int, int column, std::string_view cell) override {
+        if (column == column_ && row_ >= skip_) {
+            const std::string_view name = TrimmedView(cell);
+            if (text.size() + name.size() > limit_) {
+                overflow = stopped = true;
+                return;
+            }
+            current_ = name;  // a later cell of the same place wins
+        }
+    }
+    void EndRow() override {
+        ++row_;
+        if (current_.empty()) {
+            return;
+        }
+        const std::size_t separator = count > 0 ? 2 : 0;
+        if (text.size() + separator + current_.size() > limit_) {
+            overflow = stopped = true;
+            return;
+        }
+        if (count > 0) {
+            text += "\r\n";
+        }
+        // A quoted cell may hold a line break: one person is one line.
+        std::replace_if(
+            current_.begin(), current_.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+        text += current_;
+        current_.clear();
+        ++count;
+    }
+
+    std::string text;
+    std::size_t count = 0;
+    bool overflow = false;
+
+  private:
+    int column_;
+    std::size_t skip_;
+    std::size_t limit_;
+    std::size_t row_ = 0;
+    std::string current_;
+};
+
+// ---- CSV ----------------------------------------------------------------------------
+
+char GuessSeparator(std::string_view text) {
+    const std::string_view first = text.substr(0, text.find_first_of("\r\n"));
+    std::size_t counts[3] = {0, 0, 0};
+    const char kCandidates[3] = {',', ';', '\t'};
+    bool quoted = false;
+    for (char c : first) {
+        if (c == '"') {
+            quoted = !quoted;
+        }
+        for (int k = 0; k < 3 && !quoted; ++k) {
+            counts[k] += c == kCandidates[k] ? 1 : 0;
+        }
+    }
+    int best = 0;
+    for (int k = 1; k < 3; ++k) {
+        if (counts[k] > counts[best]) {
+            best = k;
+        }
+    }
+    return kCandidates[best];
 }
+
+int OnlyBlankIsSpace(unsigned char c) {
+    return c == ' ' ? 1 : 0;
+}
+
+// The line on which a quoted field opens that does not close where a field ends. libcsv
+// forgives it by reading on, line breaks and all, to the next quote or the end of the text:
+// the rest of the list would become one name. Quotes are read as libcsv reads them: one
+// opens a field only after the blanks at its start; "" inside stands for a quote.
+std::optional<int> UnclosedQuoteLine(std::string_view text, char separator) {
+    const std::size_t n = text.size();
+    int line = 1;
+    std::size_t i = 0;
+    // Steps over the line break at i (CRLF, CR or LF), counting it.
+    auto lineBreak = [&] {
+        i += text.compare(i, 2, "\r\n") == 0 ? 2 : 1;
+        ++line;
+    };
+    auto fieldEnds = [&] {
+        return i == n || text[i] == separator || text[i] == '\r' || text[i] == '\n';
+    };
+    while (i < n) {
+        while (i < n && text[i] == ' ') {
+            ++i;
+        }
+        if (i < n && text[i] == '"') {
+            const int opened = line;
+            ++i;
+            for (;;) {
+                if (i == n) {
+                    return opened;
+                }
+                if (text[i] == '"') {
+                    if (i + 1 < n && text[i + 1] == '"') {
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    while (i < n && text[i] == ' ') {
+                        ++i;
+                    }
+                    if (!fieldEnds()) {
+                        return opened;
+                    }
+                    break;
+                }
+                if (text[i] == '\r' || text[i] == '\n') {
+                    lineBreak();
+                } else {
+                    ++i;
+                }
+            }
+        } else {
+            while (!fieldEnds()) {
+                ++i;
+            }
+        }
+        if (i < n) {
+            if (text[i] == separator) {
+                ++i;
+            } else {
+                lineBreak();
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+struct CsvReading {
+    CellSink* sink;
+    int column = 0;
+    std::size_t cells = 0;
+    bool tooLarge = false;
+
+    void Count() {
+        tooLarge = tooLarge || ++cells > kMaxCells;
+        sink->stopped = sink->stopped || tooLarge;
+    }
+};
+
+// Every field to the sink, empty ones too; false when there are more than kMaxCells.
+bool ScanCsv(std::string_view text, char separator, CellSink& sink) {
+    csv_parser parser;
+    if (csv_init(&parser, 0) != 0) {
+        throw std::bad_alloc();
+    }
+    csv_set_delim(&parser, static_cast<unsigned char>(separator));
+    csv_set_space_func(&parser, OnlyBlankIsSpace);
+    CsvReading reading{&sink};
+    auto onField = [](void* field, std::size_t size, void* data) {
+        auto* r = static_cast<CsvReading*>(data);
+        if (r->column < kMaxColumns && !r->sink->stopped) {
+            r->Count();
+            if (!r->sink->stopped) {
+                r->sink->Cell(0, r->column,
+                              std::string_view(static_cast<const char*>(field), size));
+            }
+        }
+        r->column = std::min(r->column + 1, kMaxColumns);
+    };
+    auto onRow = [](int, void* data) {
+        auto* r = static_cast<CsvReading*>(data);
+        r->column = 0;
+        if (!r->sink->stopped) {
+            r->Count();
+            if (!r->sink->stopped) {
+                r->sink->EndRow();
+            }
+        }
+    };
+    for (std::size_t offset = 0; offset < text.size() && !sink.stopped; offset += kPieceBytes) {
+        const std::string_view piece = text.substr(offset, kPieceBytes);
+        csv_parse(&parser, piece.data(), piece.size(), onField, onRow, &reading);
+    }
+    if (!sink.stopped) {
+        csv_fini(&parser, onField, onRow, &reading);
+    }
+    csv_free(&parser);
+    return !reading.tooLarge;
+}
+
+// ---- XLSX ---------------------------------------------------------------------------
+
+struct ZipCloser {
+    void operator()(zip_t* z) const { zip_discard(z); }
+};
+using Zip = std::unique_ptr<zip_t, ZipCloser>;
+
+// The name of an element or attribute without its namespace prefix.
+std::string_view Local(const XML_Char* name) {
+    std::string_view n(name);
+    const std::size_t colon = n.rfind(':');
+    return colon == std::string_view::npos ? n : n.substr(colon + 1);
+}
+
+const XML_Char* Attribute(const XML_Char** attributes, std::string_view local) {
+    for (int i = 0; attributes[i] != nullptr; i += 2) {
+        if (Local(attributes[i]) == local) {
+            return attributes[i + 1];
+        }
+    }
+    return nullptr;
+}
+
+enum class PartRead { Ok, Missing, TooLarge, Broken, Stopped };
+
+// Runs expat over one part of the workbook as it inflates, a piece at a time: the part is
+// never whole in memory, and its size is what it inflates to, not what the archive claims.
+// Broken on malformed XML. Workbook parts need no document type, so one is refused
+// outright (no entity expansion at all). Stopped when the handler set its `stopped`.
+template <typename Handler>
+PartRead ParsePart(zip_t* zip, const std::string& part, Handler& handler,
+                   std::size_t* inflated = nullptr) {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat(zip, part.c_str(), 0, &st) != 0) {
+        return PartRead::Missing;
+    }
+    if ((st.valid & ZIP_STAT_SIZE) != 0 && st.size > kMaxPartBytes) {
+        return PartRead::TooLarge;
+    }
+    const std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> file(zip_fopen(zip, part.c_str(), 0),
+                                                                 zip_fclose);
+    if (!file) {
+        return PartRead::Broken;
+    }
+    const std::unique_ptr<XML_ParserStruct, void (*)(XML_Parser)> owner(XML_ParserCreate(nullptr),
+                                                                        XML_ParserFree);
+    XML_Parser parser = owner.get();
+    if (parser == nullptr) {
+        throw std::bad_alloc();
+    }
+    struct Context {
+        XML_Parser parser;
+        Handler* handler;
+    } context{parser, &handler};
+    XML_SetUserData(parser, &context);
+    XML_SetElementHandler(
+        parser,
+        [](void* data, const XML_Char* name, const XML_Char** attributes) {
+            auto* c = static_cast<Context*>(data);
+            c->handler->Start(Local(name), attributes);
+            if (c->handler->stopped) {
+                XML_StopParser(c->parser, XML_FALSE);
+            }
+        },
+        [](void* data, const XML_Char* name) {
+            auto* c = static_cast<Context*>(data);
+            c->handler->End(Local(name));
+            if (c->handler->stopped) {
+                XML_StopParser(c->parser, XML_FALSE);
+            }
+        });
+    XML_SetCharacterDataHandler(parser, [](void* data, const XML_Char* s, int len) {
+        static_cast<Context*>(data)->handler->Text(
+            std::string_view(s, static_cast<std::size_t>(len)));
+    });
+    XML_SetStartDoctypeDeclHandler(
+        parser, [](void* data, const XML_Char*, const XML_Char*, const XML_Char*, int) {
+            XML_StopParser(static_cast<Context*>(data)->parser, XML_FALSE);
+        });
+    PartRead result = PartRead::Ok;
+    std::size_t total = 0;
+    for (;;) {
+        void* buffer = XML_GetBuffer(parser, static_cast<int>(kPieceBytes));
+        if (buffer == nullptr) {
+            throw std::bad_alloc();
+        }
+        const zip_int64_t n = zip_fread(file.get(), buffer, kPieceBytes);
+        if (n < 0) {
+            result = PartRead::Broken;
+            break;
+        }
+        total += static_cast<std::size_t>(n);
+        if (total > kMaxPartBytes) {
+            result = PartRead::TooLarge;
+            break;
+        }
+        if (XML_ParseBuffer(parser, static_cast<int>(n), n == 0 ? XML_TRUE : XML_FALSE) !=
+            XML_STATUS_OK) {
+            result = handler.stopped ? PartRead::Stopped : PartRead::Broken;
+            break;
+        }
+        if (n == 0) {
+            break;
+        }
+    }
+    if (inflated != nullptr) {
+        *inflated += total;
+    }
+    return result;
+}
+
+// xl/workbook.xml: the relationship id of the first sheet.
+struct WorkbookHandler {
+    std::string firstSheetId;
+    bool sheet = false;
+    bool stopped = false;
+    void Start(std::string_view name, const XML_Char** attributes) {
+        if (name == "sheet") {
+            sheet = true;
+            if (const XML_Char* id = Attribute(attributes, "id")) {
+                firstSheetId = id;
+            }
+            stopped = true;  // the others are not read
+        }
+    }
+    void End(std::string_view) {}
+    void Text(std::string_view) {}
+};
+
+// xl/_rels/workbook.xml.rels: the part a relationship id points to.
+struct RelationsHandler {
+    std::string wanted;
+    std::optional<std::string> target;
+    bool stopped = false;
+    void Start(std::string_view name, const XML_Char** attributes) {
+        const XML_Char* id = Attribute(attributes, "Id");
+        const XML_Char* to = Attribute(attributes, "Target");
+        if (name == "Relationship" && id != nullptr && to != nullptr && wanted == id) {
+            target = to;
+            stopped = true;
+        }
+    }
+    void End(std::string_view) {}
+    void Text(std::string_view) {}
+};
+
+// The texts of xl/sharedStrings.xml back to back in one string: a part of millions of
+// empty texts costs four bytes for each, not a string object.
+class SharedStrings {
+  public:
+    std::size_t size() const { return ends_.size(); }
+    std::string_view operator[](std::size_t i) const {
+        const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
+        return std::string_view(pool_).substr(begin, ends_[i] - begin);
+    }
+    void Append(std::string_view s) { pool_.append(s); }
+    // A deque grows without copying what it holds.
+    void EndText() { ends_.push_back(static_cast<std::uint32_t>(pool_.size())); }
+    void Done() { pool_.shrink_to_fit(); }
+
+  private:
+    std::string pool_;
+    std::deque<std::uint32_t> ends_;  // a part is at most kMaxPartBytes
+};
+
+// Each <si>, its runs joined, phonetic hints left out.
+struct SharedStringsHandler {
+    SharedStrings* strings;
+    bool inItem = false;
+    bool inText = false;
+    int phonetic = 0;
+    bool stopped = false;
+    void Start(std::string_view name, const XML_Char**) {
+        if (name == "si") {
+            inItem = true;
+        } else if (name == "t") {
+            inText = true;
+        } else if (name == "rPh") {
+            ++phonetic;
+        }
+    }
+    void End(std::string_view name) {
+        if (name == "si" && inItem) {
+            strings->EndText();
+            inItem = false;
+        } else if (name == "t") {
+            inText = false;
+        } else if (name == "rPh") {
+            --phonetic;
+        }
+    }
+    void Text(std::string_view s) {
+        if (inItem && inText && phonetic == 0) {
+            strings->Append(s);
+        }
+    }
+};
+
+// "B7" gives column 1; -1 without letters.
+int ColumnOf(std::string_view reference) {
+    int column = 0;
+    bool any = false;
+    for (char c : reference) {
+        if (c < 'A' || c > 'Z') {
+            break;
+        }
+        any = true;
+        column = column * 26 + (c - 'A' + 1);
+        if (column > kMaxColumns) {
+            return kMaxColumns;
+        }
+    }
+    return any ? column - 1 : -1;
+}
+
+// A row's number as the workbook gives it; 0 when it gives none that makes sense.
+int RowNumberOf(const XML_Char* r) {
+    if (r == nullptr) {
+        return 0;
+    }
+    char* end = nullptr;
+    const long n = std::strtol(r, &end, 10);
+    return end != r && *end == '\0' && n > 0 && n <= std::numeric_limits<int>::max() / 2
+               ? static_cast<int>(n)
+               : 0;
+}
+
+// A number as a spreadsheet shows it in a general cell: 1001, not 1001.0 or 1.001E3.
+std::string NumberAsShown(const std::string& raw) {
+    char* end = nullptr;
+    const double v = std::strtod(raw.c_str(), &end);
+    if (end == raw.c_str() || *end != '\0' || !std::isfinite(v)) {
+        return raw;
+    }
+    char buffer[64];
+    if (v == std::floor(v) && std::fabs(v) < 1e15) {
+        std::snprintf(buffer, sizeof buffer, "%.0f", v);
+    } else {
+        std::snprintf(buffer, sizeof buffer, "%.15g", v);
+    }
+    return buffer;
+}
+
+// The first sheet: its cells to a sink as they are read, shared texts by reference.
+struct SheetHandler {
+    const SharedStrings* shared = nullptr;
+    CellSink* sink = nullptr;
+    std::string root;
+    std::string type;
+    std::string value;
+    std::string shown;
+    int line = 0;
+    int column = -1;
+    int nextColumn = 0;
+    bool inRow = false;
+    bool inCell = false;
+    bool inValue = false;
+    std::size_t cells = 0;
+    std::size_t shownBytes = 0;
+    SheetProblem problem = SheetProblem::None;
+    bool stopped = false;
+
+    void Fail(SheetProblem why) {
+        problem = why;
+        stopped = true;
+    }
+    void Start(std::string_view name, const XML_Char** attributes) {
+        if (root.empty()) {
+            root = name;
+            if (root != "worksheet") {
+                Fail(SheetProblem::NotAWorksheet);
+            }
+            return;
+        }
+        if (name == "row" || name == "c") {
+            if (++cells > kMaxCells) {
+                Fail(SheetProblem::TooManyCells);
+                return;
+            }
+        }
+        if (name == "row") {
+            inRow = true;
+            const int number = RowNumberOf(Attribute(attributes, "r"));
+            line = number > 0 ? number : line + 1;
+            nextColumn = 0;
+        } else if (name == "c" && inRow) {
+            inCell = true;
+            const XML_Char* t = Attribute(attributes, "t");
+            type = t != nullptr ? t : "n";
+            const XML_Char* r = Attribute(attributes, "r");
+            column = r != nullptr ? ColumnOf(r) : -1;
+            if (column < 0) {
+                column = nextColumn;
+            }
+            nextColumn = std::min(column + 1, kMaxColumns);
+            value.clear();
+        } else if (inCell && (name == "v" || name == "t")) {
+            inValue = true;
+        }
+    }
+    void End(std::string_view name) {
+        if (name == "v" || name == "t") {
+            inValue = false;
+        } else if (name == "c" && inCell) {
+            inCell = false;
+            if (column >= kMaxColumns) {
+                return;
+            }
+            const std::optional<std::string_view> text = Shown();
+            if (!text) {
+                Fail(SheetProblem::MissingText);
+                return;
+            }
+            // A shared text counts every time it is used: a few long ones used over and over
+            // would otherwise cost a pass over gigabytes.
+            shownBytes += text->size();
+            if (shownBytes > kMaxPartBytes) {
+                Fail(SheetProblem::Inflated);
+                return;
+            }
+            if (!text->empty()) {
+                sink->Cell(line, column, *text);
+                stopped = sink->stopped;
+            }
+        } else if (name == "row" && inRow) {
+            inRow = false;
+            sink->EndRow();
+            stopped = sink->stopped;
+        }
+    }
+    void Text(std::string_view s) {
+        if (inValue) {
+            value.append(s);
+        }
+    }
+    // Nothing for a shared text the workbook does not have.
+    std::optional<std::string_view> Shown() {
+        if (type == "s") {
+            if (value.empty()) {
+                return std::string_view();
+            }
+            char* end = nullptr;
+            const unsigned long long index = std::strtoull(value.c_str(), &end, 10);
+            if (end == value.c_str() || *end != '\0' || value[0] == '-' ||
+                index >= shared->size()) {
+                return std::nullopt;
+            }
+            return (*shared)[static_cast<std::size_t>(index)];
+        }
+        if (type == "b") {
+            return value == "1" ? "TRUE" : "FALSE";
+        }
+        if (type == "n") {
+            shown = NumberAsShown(value);
+            return std::string_view(shown);
+        }
+        return std::string_view(value);  // inlineStr, str (a formula's text), e (an error's text)
+    }
+};
+
+// The part a relationship's target names: relative to the workbook's folder, or to the
+// package with a leading slash. "." and ".." steps are taken; past the top is nothing.
+std::optional<std::string> PartOf(std::string_view target) {
+    std::vector<std::string_view> steps;
+    if (target.empty() || target[0] != '/') {
+        steps.push_back("xl");
+    }
+    while (!target.empty()) {
+        const std::size_t slash = target.find('/');
+        const std::string_view step = target.substr(0, slash);
+        target = slash == std::string_view::npos ? std::string_view() : target.substr(slash + 1);
+        if (step == "..") {
+            if (steps.empty()) {
+                return std::nullopt;
+            }
+            steps.pop_back();
+        } else if (!step.empty() && step != ".") {
+            steps.push_back(step);
+        }
+    }
+    std::string part;
+    for (const std::string_view step : steps) {
+        part += part.empty() ? "" : "/";
+        part += step;
+    }
+    return part;
+}
+
+constexpr const char* kWorkbookPart = "xl/workbook.xml";
+constexpr const char* kRelationsPart = "xl/_rels/workbook.xml.rels";
+constexpr const char* kSharedStringsPart = "xl/sharedStrings.xml";
+
+// An open workbook with its first sheet found and its shared texts read.
+class Workbook {
+  public:
+    // Problem None when the sheet can be read; `part` names a part too large.
+    SheetProblem Open(std::string_view bytes, std::string& part) {
+        zip_error_t error;
+        zip_error_init(&error);
+        zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+        if (source == nullptr) {
+            zip_error_fini(&error);
+            return SheetProblem::Unreadable;
+        }
+        zip_.reset(zip_open_from_source(source, ZIP_RDONLY, &error));
+        zip_error_fini(&error);
+        if (!zip_) {
+            zip_source_free(source);
+            return SheetProblem::Unreadable;
+        }
+        auto failed = [&](PartRead read, const char* name) {
+            if (read == PartRead::TooLarge) {
+                part = name;
+                return SheetProblem::PartTooLarge;
+            }
+            return SheetProblem::Unreadable;
+        };
+
+        // A bare archive of the sheet alone is read too; a workbook part that names its
+        // first sheet must lead to it.
+        sheetPart_ = "xl/worksheets/sheet1.xml";
+        WorkbookHandler wb;
+        const PartRead workbook = ParsePart(zip_.get(), kWorkbookPart, wb, &inflated_);
+        if (workbook != PartRead::Missing) {
+            if (workbook != PartRead::Ok && workbook != PartRead::Stopped) {
+                return failed(workbook, kWorkbookPart);
+            }
+            if (!wb.sheet || wb.firstSheetId.empty()) {
+                return SheetProblem::Unreadable;
+            }
+            RelationsHandler rels;
+            rels.wanted = wb.firstSheetId;
+            const PartRead relations = ParsePart(zip_.get(), kRelationsPart, rels, &inflated_);
+            if (relations != PartRead::Ok && relations != PartRead::Stopped) {
+                return failed(relations, kRelationsPart);
+            }
+            const std::optional<std::string> target =
+                rels.target ? PartOf(*rels.target) : std::nullopt;
+            if (!target) {
+                return SheetProblem::Unreadable;
+            }
+            if (*target == kWorkbookPart || *target == kRelationsPart) {
+                return SheetProblem::RelationLoop;
+            }
+            sheetPart_ = *target;
+        }
+
+        SharedStringsHandler handler{&shared_};
+        const PartRead strings = ParsePart(zip_.get(), kSharedStringsPart, handler, &inflated_);
+        if (strings != PartRead::Ok && strings != PartRead::Missing) {
+            return failed(strings, kSharedStringsPart);
+        }
+        shared_.Done();
+        // The sheet's size, before anything is taken from it.
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat(zip_.get(), sheetPart_.c_str(), 0, &st) != 0) {
+            return SheetProblem::Unreadable;
+        }
+        if ((st.valid & ZIP_STAT_SIZE) != 0 && st.size > kMaxPartBytes) {
+            part = sheetPart_;
+            return SheetProblem::PartTooLarge;
+        }
+        return SheetProblem::None;
+    }
+
+    // The sheet's cells to the sink, once for each call.
+    SheetProblem Scan(CellSink& sink, std::string& part, int& line) {
+        SheetHandler handler;
+        handler.shared = &shared_;
+        handler.sink = &sink;
+        std::size_t inflated = 0;
+        const PartRead read = ParsePart(zip_.get(), sheetPart_, handler, &inflated);
+        if (sheetBytes_ == 0) {
+            sheetBytes_ = inflated;
+        }
+        if (handler.problem == SheetProblem::MissingText) {
+            line = handler.line;
+        }
+        switch (read) {
+            case PartRead::Ok:
+                return handler.root == "worksheet" ? SheetProblem::None
+                                                   : SheetProblem::NotAWorksheet;
+            case PartRead::Stopped:
+                return handler.problem;  // None when the sink stopped
+            case PartRead::TooLarge:
+                part = sheetPart_;
+                return SheetProblem::PartTooLarge;
+            case PartRead::Missing:
+            case PartRead::Broken:
+                break;
+        }
+        return SheetProblem::Unreadable;
+    }
+
+    // Every byte of text the workbook's parts inflated to, the sheet read once.
+    std::size_t TextBytes() const { return inflated_ + sheetBytes_; }
+
+  private:
+    Zip zip_;
+    std::string sheetPart_;
+    SharedStrings shared_;
+    std::size_t inflated_ = 0;
+    std::size_t sheetBytes_ = 0;
+};
+
+// A workbook's UTF-8 cells as GBK to another sink; the first few characters GBK cannot
+// hold are noted with their rows. Only `column` is converted, when one is given.
+class GbkCells final : public CellSink {
+  public:
+    GbkCells(CellSink& to, std::vector<ForeignCharacter>& foreign, int column = -1)
+        : to_(to), foreign_(foreign), column_(column) {}
+    void Cell(int line, int column, std::string_view utf8) override {
+        if (column_ >= 0 && column != column_) {
+            return;
+        }
+        if (gbk_.capacity() > kPieceBytes) {
+            std::string().swap(gbk_);  // not two long cells at once
+        }
+        if (!Utf8ToGbkReporting(utf8, gbk_, foreign_, line)) {
+            stopped = foreign_.size() >= 5;
+            return;
+        }
+        to_.Cell(line, column, gbk_);
+        stopped = to_.stopped;
+    }
+    void EndRow() override {
+        to_.EndRow();
+        stopped = stopped || to_.stopped;
+    }
+
+  private:
+    CellSink& to_;
+    std::vector<ForeignCharacter>& foreign_;
+    int column_;
+    std::string gbk_;
+};
 
 }  // namespace
 
@@ -400,141 +963,110 @@ Table ReadCsv(std::string_view text, char* separator, bool* tooLarge) {
     if (separator != nullptr) {
         *separator = sep;
     }
-    csv_parser parser;
-    if (csv_init(&parser, 0) != 0) {
-        return {};
-    }
-    csv_set_delim(&parser, static_cast<unsigned char>(sep));
-    csv_set_space_func(&parser, OnlyBlankIsSpace);
-    CsvBuilder builder;
-    auto onField = [](void* field, std::size_t size, void* data) {
-        auto* b = static_cast<CsvBuilder*>(data);
-        if (b->row.size() < kMaxColumns && !b->tooLarge) {
-            b->tooLarge = ++b->cells > kMaxCells;
-            b->row.emplace_back(static_cast<const char*>(field), size);
-        }
-    };
-    auto onRow = [](int, void* data) {
-        auto* b = static_cast<CsvBuilder*>(data);
-        b->tooLarge = b->tooLarge || ++b->cells > kMaxCells;
-        if (!b->tooLarge) {
-            b->table.push_back(std::move(b->row));
-        }
-        b->row.clear();
-    };
-    csv_parse(&parser, text.data(), text.size(), onField, onRow, &builder);
-    csv_fini(&parser, onField, onRow, &builder);
-    csv_free(&parser);
+    TableSink sink;
+    const bool read = ScanCsv(text, sep, sink) && !sink.tooLarge;
     if (tooLarge != nullptr) {
-        *tooLarge = builder.tooLarge;
+        *tooLarge = !read;
     }
-    return builder.tooLarge ? Table() : std::move(builder.table);
+    return read ? std::move(sink.table) : Table();
 }
 
 std::optional<Table> ReadXlsx(std::string_view bytes, bool* tooLarge) {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
-    if (source == nullptr) {
-        zip_error_fini(&error);
+    Workbook book;
+    std::string part;
+    int line = 0;
+    if (book.Open(bytes, part) != SheetProblem::None) {
         return std::nullopt;
     }
-    Zip zip(zip_open_from_source(source, ZIP_RDONLY, &error));
-    zip_error_fini(&error);
-    if (!zip) {
-        zip_source_free(source);
-        return std::nullopt;
-    }
-
-    std::string sheetPart = "xl/worksheets/sheet1.xml";
-    const auto workbook = ReadPart(zip.get(), "xl/workbook.xml");
-    const auto relations = ReadPart(zip.get(), "xl/_rels/workbook.xml.rels");
-    if (workbook && relations) {
-        WorkbookHandler wb;
-        RelationsHandler rels;
-        if (ParseXml(*workbook, wb) && !wb.firstSheetId.empty()) {
-            rels.wanted = wb.firstSheetId;
-            if (ParseXml(*relations, rels) && !rels.target.empty()) {
-                sheetPart = rels.target[0] == '/' ? rels.target.substr(1) : "xl/" + rels.target;
-            }
-        }
-    }
-
-    SharedStringsHandler strings;
-    if (const auto shared = ReadPart(zip.get(), "xl/sharedStrings.xml")) {
-        if (!ParseXml(*shared, strings)) {
-            return std::nullopt;
-        }
-    }
-    const auto sheet = ReadPart(zip.get(), sheetPart);
-    if (!sheet) {
-        return std::nullopt;
-    }
-    SheetHandler handler;
-    handler.shared = &strings.strings;
-    if (!ParseXml(*sheet, handler)) {
-        return std::nullopt;
-    }
-    if (handler.tooLarge) {
+    TableSink sink;
+    const SheetProblem problem = book.Scan(sink, part, line);
+    if (problem == SheetProblem::TooManyCells || problem == SheetProblem::Inflated ||
+        sink.tooLarge) {
         if (tooLarge != nullptr) {
             *tooLarge = true;
         }
         return std::nullopt;
     }
-    return std::move(handler.table);
+    if (problem != SheetProblem::None) {
+        return std::nullopt;
+    }
+    return std::move(sink.table);
 }
 
 NameColumn PickNameColumn(const Table& table) {
-    NameColumn out;
-    if (table.empty()) {
-        return out;
-    }
-    std::size_t width = 0;
+    ColumnPicker picker;
     for (const auto& row : table) {
-        width = std::max(width, row.size());
-    }
-
-    std::optional<std::size_t> headed;
-    for (std::size_t c = 0; c < table[0].size() && !headed; ++c) {
-        if (IsNameHeader(CellAt(table[0], c))) {
-            headed = c;
+        for (std::size_t c = 0; c < row.size() && c < kMaxColumns; ++c) {
+            picker.Cell(0, static_cast<int>(c), row[c]);
         }
+        picker.EndRow();
     }
-
-    // Without a known heading: a first row with words above a column of numbers (工号,
-    // 1001, 1002 …) is a header row too.
-    const std::size_t dataFrom = table.size() > 1 ? 1 : 0;
-    std::optional<std::size_t> firstText;
-    bool header = headed.has_value();
-    for (std::size_t c = 0; c < width; ++c) {
-        bool anyText = false;
-        bool anyNumber = false;
-        for (std::size_t r = dataFrom; r < table.size(); ++r) {
-            const std::string cell = CellAt(table[r], c);
+    NameColumn out = picker.Result();
+    const auto column = static_cast<std::size_t>(out.column);
+    for (std::size_t r = out.headerDropped ? 1 : 0; r < table.size(); ++r) {
+        if (column < table[r].size()) {
+            std::string cell = Trimmed(table[r][column]);
             if (!cell.empty()) {
-                (IsNumber(cell) ? anyNumber : anyText) = true;
+                out.names.push_back(std::move(cell));
             }
         }
-        if (anyText && !firstText) {
-            firstText = c;
-        }
-        const std::string top = CellAt(table[0], c);
-        if (dataFrom == 1 && anyNumber && !anyText && !top.empty() && !IsNumber(top)) {
-            header = true;
-        }
     }
+    return out;
+}
 
-    const std::size_t column = headed ? *headed : firstText.value_or(0);
-    out.column = static_cast<int>(column);
-    out.headerDropped = header;
-    if (header) {
-        out.header = CellAt(table[0], column);
+SheetNames NamesFromCsv(std::string_view gbk) {
+    SheetNames out;
+    out.separator = GuessSeparator(gbk);
+    if (const std::optional<int> line = UnclosedQuoteLine(gbk, out.separator)) {
+        out.problem = SheetProblem::UnclosedQuote;
+        out.line = *line;
+        return out;
     }
-    for (std::size_t r = header ? 1 : 0; r < table.size(); ++r) {
-        std::string cell = CellAt(table[r], column);
-        if (!cell.empty()) {
-            out.names.push_back(std::move(cell));
+    ColumnPicker picker;
+    if (!ScanCsv(gbk, out.separator, picker)) {
+        out.problem = SheetProblem::TooManyCells;
+        return out;
+    }
+    out.column = picker.Result();
+    NameCollector names(out.column.column, out.column.headerDropped,
+                        std::numeric_limits<std::size_t>::max());
+    ScanCsv(gbk, out.separator, names);
+    out.text = std::move(names.text);
+    out.count = names.count;
+    return out;
+}
+
+SheetNames NamesFromXlsx(std::string_view bytes) {
+    SheetNames out;
+    Workbook book;
+    out.problem = book.Open(bytes, out.part);
+    if (out.problem != SheetProblem::None) {
+        return out;
+    }
+    {
+        // Every cell is converted on the first pass: a character GBK cannot hold is refused
+        // wherever it stands, as in a text file. (The pass's last cell goes with it.)
+        ColumnPicker picker;
+        GbkCells all(picker, out.foreign);
+        out.problem = book.Scan(all, out.part, out.line);
+        if (out.problem == SheetProblem::None && !out.foreign.empty()) {
+            out.problem = SheetProblem::Foreign;
         }
+        if (out.problem != SheetProblem::None) {
+            return out;
+        }
+        out.column = picker.Result();
+    }
+    // A list longer than the workbook's own text comes from texts used over and over.
+    NameCollector names(out.column.column, out.column.headerDropped, book.TextBytes());
+    GbkCells column(names, out.foreign, out.column.column);
+    out.problem = book.Scan(column, out.part, out.line);
+    if (out.problem == SheetProblem::None && names.overflow) {
+        out.problem = SheetProblem::Inflated;
+    }
+    if (out.problem == SheetProblem::None) {
+        out.text = std::move(names.text);
+        out.count = names.count;
     }
     return out;
 }

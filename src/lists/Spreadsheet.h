@@ -1,15 +1,21 @@
 #pragma once
 // Participant lists kept as spreadsheets: CSV (RFC 4180 quoting; comma, semicolon or tab)
 // and .xlsx (the first sheet). No widgets.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "lists/TextDecode.h"
+
 namespace lottery {
 
 // Rows of cells; short rows are not padded.
 using Table = std::vector<std::vector<std::string>>;
+
+// A workbook part that inflates past this is refused rather than read in part.
+inline constexpr std::size_t kMaxPartBytes = 64u * 1024u * 1024u;
 
 // Cells of a CSV text. The separator is the one of comma, semicolon and tab that the first
 // line uses most; `separator` tells which. GBK text works as well as UTF-8: the separators
@@ -30,6 +36,37 @@ struct NameColumn {
     bool headerDropped = false;
 };
 NameColumn PickNameColumn(const Table& table);
+
+// Why a spreadsheet gave no names.
+enum class SheetProblem {
+    None,
+    Unreadable,     // not a workbook, or a damaged one
+    PartTooLarge,   // `part` inflates past kMaxPartBytes
+    RelationLoop,   // the first sheet's relationship leads back to the workbook itself
+    NotAWorksheet,  // the first sheet is a chart or another part that holds no cells
+    TooManyCells,   // more than two million
+    MissingText,    // a cell on `line` refers to a shared text the workbook lacks
+    Foreign,        // characters GBK cannot hold, in `foreign`
+    UnclosedQuote,  // a CSV quote opened on `line` never closes
+    Inflated,       // texts used over and over: the names would be longer than all the
+                    // workbook's text, or all its cells longer than kMaxPartBytes
+};
+
+// The name column of a spreadsheet (the rule of PickNameColumn) as the list's text, read
+// without keeping the table: one pass over the cells finds the column, a second takes its
+// names. Memory is the names and, for a workbook, its shared texts; never a grid of cells.
+struct SheetNames {
+    SheetProblem problem = SheetProblem::None;
+    int line = 0;      // 1-based: a workbook's own row number, a CSV text's line
+    std::string part;  // the workbook part that is too large
+    std::vector<ForeignCharacter> foreign;
+    NameColumn column;  // which column, and its header; the names are in `text`
+    std::string text;   // GBK, one name a line, CRLF between; a line break in a cell is a blank
+    std::size_t count = 0;
+    char separator = ',';  // of a CSV text
+};
+SheetNames NamesFromCsv(std::string_view gbk);
+SheetNames NamesFromXlsx(std::string_view bytes);
 
 // Without blanks, tabs and full-width blanks at either end.
 std::string_view TrimmedView(std::string_view gbk);

@@ -110,13 +110,15 @@ bool Utf8ToGbkReporting(std::string_view utf8, std::string& gbk,
 
 DecodedText DecodeText(std::string_view bytes) {
     DecodedText out;
-    std::string utf8;
+    // A view of the bytes where they are UTF-8 already: a copy would double a large list.
+    std::string_view utf8;
+    std::string fromUtf16;
     bool bigEndian = false;
     if (StartsWith(bytes, "\xEF\xBB\xBF")) {
         out.encoding = TextEncoding::Utf8Bom;
         utf8 = bytes.substr(3);
         // A zero byte is well-formed UTF-8 but no text: the same refusal as without the mark.
-        if (!IsValidUtf8(utf8) || utf8.find('\0') != std::string::npos) {
+        if (!IsValidUtf8(utf8) || utf8.find('\0') != std::string_view::npos) {
             out.status = DecodedText::Status::NotText;
             return out;
         }
@@ -132,7 +134,8 @@ DecodedText DecodeText(std::string_view bytes) {
             out.status = DecodedText::Status::NotText;
             return out;
         }
-        utf8 = std::move(*converted);
+        fromUtf16 = std::move(*converted);
+        utf8 = fromUtf16;
     } else if (bytes.find('\0') != std::string_view::npos) {
         out.status = DecodedText::Status::NotText;
         return out;

@@ -27,7 +27,9 @@ class Converter {
     std::optional<std::string> Convert(std::string_view in, bool strict, std::size_t skip) {
         iconv(cd_, nullptr, nullptr, nullptr, nullptr);
         std::string out;
-        out.reserve(in.size() * 2 + 8);
+        // No conversion here writes more than three bytes for two (GBK or UTF-16 to UTF-8);
+        // twice the input would hold a large text's worth of memory for nothing.
+        out.reserve(in.size() + in.size() / 2 + 8);
         char buffer[4096];
         char* src = const_cast<char*>(in.data());
         std::size_t left = in.size();

@@ -34,9 +34,10 @@ void ParticipantFiles::LoadRemembered() {
     std::string text;
     if (file.ok()) {
         ImportedList list = ImportList(file.bytes, path);
+        // A file saved empty is an empty list, not a fault to report at every start.
         if (list.ok) {
             text = std::move(list.text);
-        } else {
+        } else if (!list.nobody) {
             services_.MessageBox(
                 "上次导入的名单无法读取：\r\n"_gbk + path + "\r\n"_gbk + list.refusal, kIconError);
         }
@@ -60,7 +61,19 @@ void ParticipantFiles::Import() {
                              kIconError);
         return;
     }
-    ImportedList list = ImportList(file.bytes, path);
+    if (file.status == ReadStatus::Unreadable) {
+        services_.MessageBox("无法读取该文件（没有读取权限，或读取时出错）。名单没有改动。"_gbk,
+                             kIconError);
+        return;
+    }
+    // A file that vanished after it was chosen reads as no bytes and gives an empty list.
+    ImportedList list;
+    if (file.status == ReadStatus::Missing) {
+        list.ok = true;
+    } else {
+        list = ImportList(file.bytes, path);
+    }
+    // A refused file changes nothing: neither the list, nor the remembered path, nor a copy.
     if (!list.ok) {
         services_.MessageBox(list.refusal, kIconError);
         return;

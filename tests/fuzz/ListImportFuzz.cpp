@@ -1,5 +1,6 @@
 // Participant files of every kind the import reads: any bytes give either a list of GBK
-// lines with CRLF ends or a refusal with its reason, never both and never a crash.
+// lines with CRLF ends, someone on it, or a refusal with its reason; never both and never a
+// crash.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -20,6 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CHECK(list.text.empty());
         return 0;
     }
+    CHECK(!list.nobody && !list.text.empty());
     for (std::size_t i = 0; i < list.text.size(); ++i) {
         const char c = list.text[i];
         CHECK(c != '\0');

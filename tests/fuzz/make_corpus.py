@@ -144,3 +144,57 @@ journal([build(1), *press1, *picks(1, 2, '三等奖', 6, [6, 7, 8, 9, 10]), rec(
 journal([build(1), *press1, rec(1, '补抽', '轮=1', '奖位=三等奖2', '原票号=2', '原显示为=2',
                                '票号=30', '显示为=30')], 'redraw')
 journal([build(1), *picks(1, 1, '三等奖', 1, [4294967297, 2, 3, 4, 5])], 'ticket-wraps-int')
+# Files that would lose people if read as far as they go: each is refused.
+listfile(('姓名,部门\r\n张三,销售\r\n"李四,研发\r\n' +
+          ''.join(f'王{i},研发\r\n' for i in range(101))).encode('gbk'), 1, 'csv-unclosed-quote.csv')
+listfile('姓名;部门\n张三;销售\n"李"四;研发\n王五;研发\n"赵六";研发\n'.encode('utf-8'), 1,
+         'csv-quote-closed-inside-name.csv')
+listfile('姓名,部门\r\n'.encode('gbk'), 1, 'csv-header-only.csv')
+listfile(' \r\n\t\r\n\xa1\xa1\r\n'.encode('latin-1'), 0, 'blank-lines.txt')
+
+
+def workbook(name, rows, shared=None, target='worksheets/sheet1.xml', more=None, claims=None):
+    kept = {k: v for k, v in parts.items() if 'sheet1' not in k and 'shared' not in k}
+    kept['xl/_rels/workbook.xml.rels'] = kept['xl/_rels/workbook.xml.rels'].replace(
+        'worksheets/sheet1.xml', target)
+    kept['xl/worksheets/sheet1.xml'] = (f'<?xml version="1.0" encoding="UTF-8"?><worksheet '
+                                        f'xmlns="{MAIN}"><sheetData>{rows}</sheetData></worksheet>')
+    if shared is not None:
+        kept['xl/sharedStrings.xml'] = f'<sst xmlns="{MAIN}">{shared}</sst>'
+    kept.update(more or {})
+    buf = io.BytesIO()
+    with zipfile.ZipFile(buf, 'w', zipfile.ZIP_DEFLATED) as z:
+        for part, xml in kept.items():
+            z.writestr(zipfile.ZipInfo(part, (2024, 1, 1, 0, 0, 0)), xml,
+                       compress_type=zipfile.ZIP_DEFLATED)
+    data = bytearray(buf.getvalue())
+    # A size the archive claims for a part, in its local header and the central directory.
+    for part, size in (claims or {}).items():
+        for signature, size_at, name_at in ((b'PK\x01\x02', 24, 46), (b'PK\x03\x04', 22, 30)):
+            at = data.find(signature)
+            while at >= 0:
+                if data[at + name_at:at + name_at + len(part)] == part.encode():
+                    data[at + size_at:at + size_at + 4] = size.to_bytes(4, 'little')
+                at = data.find(signature, at + 4)
+    listfile(bytes(data), 3, name)
+
+
+head = ('<row r="1"><c r="A1" t="inlineStr"><is><t>工号</t></is></c>'
+        '<c r="B1" t="inlineStr"><is><t>姓名</t></is></c></row>')
+staff = ''.join(f'<row r="{i}"><c r="A{i}"><v>{1000 + i}</v></c><c r="B{i}" t="inlineStr">'
+                f'<is><t>{names[i % 5]}</t></is></c></row>' for i in range(2, 42))
+workbook('workbook-relation-loop.xlsx', head + staff, target='workbook.xml')
+workbook('workbook-empty-sheet.xlsx', '')
+workbook('workbook-header-only.xlsx', head)
+workbook('workbook-chart-first.xlsx', head + staff, target='chartsheets/sheet1.xml',
+         more={'xl/chartsheets/sheet1.xml': f'<chartsheet xmlns="{MAIN}"><sheetPr/></chartsheet>'})
+workbook('workbook-missing-shared-text.xlsx',
+         head + '<row r="2"><c r="B2" t="s"><v>99999999999</v></c></row>' + staff, '<si><t>甲</t></si>')
+workbook('workbook-text-used-on-every-row.xlsx',
+         head + ''.join(f'<row r="{i}"><c r="B{i}" t="s"><v>0</v></c></row>' for i in range(2, 42)),
+         '<si><t>' + '名' * 3000 + '</t></si>')
+workbook('workbook-claims-huge-sheet.xlsx', head + staff,
+         claims={'xl/worksheets/sheet1.xml': 80 << 20})
+workbook('workbook-far-cell-empty-texts.xlsx',
+         head + staff + '<row r="1048576"><c r="XFD1048576" t="s"><v>0</v></c></row>',
+         '<si><t>甲</t></si>' + '<si/>' * 100000)

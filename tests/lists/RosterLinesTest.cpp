@@ -163,6 +163,38 @@ TEST(Spreadsheet, CsvQuotingAndSeparators) {
     }
 }
 
+// A quote that opens a field and does not close where a field ends would take every line
+// after it into one name: the import names the line where it opens. Quotes that close, are
+// doubled, or stand inside an unquoted field read as before.
+TEST(Spreadsheet, AQuoteThatNeverClosesIsFoundOnItsLine) {
+    struct Case {
+        const char* text;  // UTF-8
+        int line;          // 0: read, giving `names`
+        const char* names;
+    };
+    const Case cases[] = {
+        {"姓名,部门\r\n\"张\r\n三\",销售\r\n李四,研发", 0, "张  三\r\n李四"},
+        {"姓名\n\"说\"\"好\"\"\" \n王\"小\"明\n", 0, "说\"好\"\r\n王\"小\"明"},
+        {"姓名\r\n张三\r\n\"李四\r\n王五\r\n", 3, ""},
+        {"姓名\r\"张\r三\"\r\"李四\r王五", 4, ""},
+        {"姓名;部门\n张三; \"销售\n", 2, ""},
+        {"\"张\"三,1\n李四,2\n\"王五\",3\n", 1, ""},
+        {"\"张三\" \"李四\",1\n", 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const SheetNames sheet = NamesFromCsv(Utf8ToGbk(c.text));
+        if (c.line == 0) {
+            EXPECT_EQ(sheet.problem, SheetProblem::None);
+            EXPECT_EQ(GbkToUtf8(sheet.text), c.names);
+        } else {
+            EXPECT_EQ(sheet.problem, SheetProblem::UnclosedQuote);
+            EXPECT_EQ(sheet.line, c.line);
+            EXPECT_EQ(sheet.text, "");
+        }
+    }
+}
+
 TEST(Spreadsheet, TheNameColumn) {
     auto gbk = [](Table t) {
         for (auto& row : t) {

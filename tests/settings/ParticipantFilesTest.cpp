@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <zip.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <utility>
 
+#include "lists/Spreadsheet.h"
 #include "platform/Files.h"
 #include "platform/Gbk.h"
 #include "platform/Ini.h"
@@ -77,7 +81,6 @@ TEST(ParticipantFiles, LinesAreCountedOnImportAndSave) {
         {"eleven lines", testing::Roster(11), "11", true},
         {"final line break", testing::Roster(11) + "\r\n", "11", true},
         {"empty middle line", "1陈一木1\r\n\r\n3张三丰3"_gbk, "3", false, true},
-        {"empty file", "", "0", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -257,6 +260,253 @@ TEST(ParticipantFiles, AVanishedFileGivesAnEmptyList) {
     EXPECT_EQ(Count(h), "0");
     EXPECT_EQ(Remembered(h), gone);
     EXPECT_TRUE(h.services.messages.empty());
+}
+
+using Parts = std::vector<std::pair<std::string, std::string>>;
+
+// An archive of these parts (UTF-8 XML), deflated by libzip.
+std::string ZipOf(const testing::TempDir& dir, const Parts& parts) {
+    const std::string path = dir.path() + "/made.zip";
+    int error = 0;
+    zip_t* zip = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    EXPECT_NE(zip, nullptr);
+    for (const auto& [name, bytes] : parts) {
+        zip_source_t* source = zip_source_buffer(zip, bytes.data(), bytes.size(), 0);
+        const zip_int64_t index = zip_file_add(zip, name.c_str(), source, ZIP_FL_ENC_UTF_8);
+        EXPECT_GE(index, 0);
+        zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1);
+    }
+    EXPECT_EQ(zip_close(zip), 0);
+    std::string bytes = dir.Read("made.zip");
+    std::filesystem::remove(path);
+    return bytes;
+}
+
+// The archive with the inflated size of `part` claimed to be `size`, in its local header and
+// in the central directory, as a crafted file may claim it.
+std::string ClaimingSize(std::string zip, const std::string& part, std::uint32_t size) {
+    struct Header {
+        const char* signature;
+        std::size_t sizeAt, nameLengthAt, nameAt;
+    };
+    for (const Header& h : {Header{"PK\1\2", 24, 28, 46}, Header{"PK\3\4", 22, 26, 30}}) {
+        for (std::size_t at = zip.find(h.signature); at != std::string::npos;
+             at = zip.find(h.signature, at + 4)) {
+            const auto length = static_cast<std::size_t>(
+                static_cast<unsigned char>(zip[at + h.nameLengthAt]) |
+                static_cast<unsigned char>(zip[at + h.nameLengthAt + 1]) << 8);
+            if (zip.compare(at + h.nameAt, length, part) == 0) {
+                for (std::size_t i = 0; i < 4; ++i) {
+                    zip[at + h.sizeAt + i] = static_cast<char>(size >> (8 * i));
+                }
+            }
+        }
+    }
+    return zip;
+}
+
+const std::string kMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+const std::string kRelations =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+
+// A workbook as a spreadsheet program writes it: the first sheet holds `rows`, the shared
+// texts `shared` (no part when empty), and its relationship leads to `target` (relative to
+// xl/).
+std::string Xlsx(const testing::TempDir& dir, const std::string& rows,
+                 const std::string& shared = "",
+                 const std::string& target = "worksheets/sheet1.xml", const Parts& more = {}) {
+    Parts parts = {
+        {"xl/workbook.xml", "<workbook xmlns=\"" + kMain + "\" xmlns:r=\"" + kRelations +
+                                "\"><sheets><sheet name=\"名单\" sheetId=\"1\" r:id=\"rId1\"/>"
+                                "</sheets></workbook>"},
+        {"xl/_rels/workbook.xml.rels",
+         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"
+         "relationships\"><Relationship Id=\"rId1\" Type=\"" +
+             kRelations + "/worksheet\" Target=\"" + target + "\"/></Relationships>"},
+        {"xl/worksheets/sheet1.xml",
+         "<worksheet xmlns=\"" + kMain + "\"><sheetData>" + rows + "</sheetData></worksheet>"},
+    };
+    if (!shared.empty()) {
+        parts.emplace_back("xl/sharedStrings.xml",
+                           "<sst xmlns=\"" + kMain + "\">" + shared + "</sst>");
+    }
+    parts.insert(parts.end(), more.begin(), more.end());
+    return ZipOf(dir, parts);
+}
+
+// Rows of a staff number and a name, from row `first` on; the name is `cell` when given.
+std::string Rows(int first, int count, const std::string& cell = "") {
+    std::string rows;
+    for (int r = first; r < first + count; ++r) {
+        const std::string n = std::to_string(r);
+        rows += "<row r=\"" + n + "\"><c r=\"A" + n + "\"><v>" + std::to_string(1000 + r) +
+                "</v></c><c r=\"B" + n + "\"" +
+                (cell.empty() ? " t=\"inlineStr\"><is><t>员工" + n + "</t></is>" : cell) +
+                "</c></row>";
+    }
+    return rows;
+}
+
+// Files that would lose people if read as far as they go. Each is refused with its reason,
+// and the list of forty, its count, the path shown and remembered stay; no copy is written.
+TEST(ParticipantFiles, AnImportThatWouldLoseDataKeepsTheList) {
+    using testing::TempDir;
+    const std::string header =
+        "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>工号</t></is></c>"
+        "<c r=\"B1\" t=\"inlineStr\"><is><t>姓名</t></is></c></row>";
+    std::string unclosed = "姓名,部门\r\n张三,销售\r\n\"李四,研发\r\n";
+    for (int i = 0; i < 101; ++i) {
+        unclosed += "王" + std::to_string(i) + ",研发\r\n";
+    }
+    // Made once: a part past the limit takes a moment to deflate.
+    std::string overLimitBytes;
+    auto overLimit = [&](const TempDir& d) {
+        if (overLimitBytes.empty()) {
+            std::string many;
+            for (std::size_t i = 0; i <= kMaxPartBytes / 16; ++i) {
+                many += "<si><t>x</t></si>";
+            }
+            overLimitBytes = Xlsx(d, header + Rows(2, 40, " t=\"s\"><v>0</v>"), many);
+        }
+        return overLimitBytes;
+    };
+    struct Case {
+        const char* what;
+        const char* fileName;
+        std::function<std::string(const TempDir&)> bytes;
+        const char* says;  // the message, from its start
+    };
+    const Case cases[] = {
+        {"shared texts inflating past 64 MB", "名单.xlsx",
+         [&](const TempDir& d) { return overLimit(d); },
+         "这个 Excel 文件里的 xl/sharedStrings.xml 解压后超过 64MB，只读一部分会漏掉名单里的人"},
+        {"… claiming to inflate to one megabyte", "名单.xlsx",
+         [&](const TempDir& d) {
+             return ClaimingSize(overLimit(d), "xl/sharedStrings.xml", 1u << 20);
+         },
+         "这个 Excel 文件里的 xl/sharedStrings.xml 解压后超过 64MB"},
+        {"a sheet claiming to inflate past 64 MB", "名单.xlsx",
+         [&](const TempDir& d) {
+             return ClaimingSize(Xlsx(d, header + Rows(2, 40)), "xl/worksheets/sheet1.xml",
+                                 80u << 20);
+         },
+         "这个 Excel 文件里的 xl/worksheets/sheet1.xml 解压后超过 64MB"},
+        {"the first sheet's relationship leads to the workbook", "名单.xlsx",
+         [&](const TempDir& d) { return Xlsx(d, header + Rows(2, 40), "", "workbook.xml"); },
+         "这个 Excel 文件已损坏：第一个工作表的引用指回了工作簿自身（循环引用）"},
+        {"… or, by an absolute path, to its own relationships", "名单.xlsx",
+         [&](const TempDir& d) {
+             return Xlsx(d, header + Rows(2, 40), "", "/xl/_rels/workbook.xml.rels");
+         },
+         "这个 Excel 文件已损坏：第一个工作表的引用指回了工作簿自身（循环引用）"},
+        {"a chart as the first sheet", "名单.xlsx",
+         [&](const TempDir& d) {
+             return Xlsx(d, header + Rows(2, 40), "", "chartsheets/sheet1.xml",
+                         {{"xl/chartsheets/sheet1.xml",
+                           "<chartsheet xmlns=\"" + kMain + "\"><sheetPr/></chartsheet>"}});
+         },
+         "这个 Excel 文件的第一个工作表不是普通的表格（可能是图表）"},
+        {"an empty first sheet", "名单.xlsx", [&](const TempDir& d) { return Xlsx(d, ""); },
+         "Excel 表格（第一个工作表）里没有读到任何人（它是空的，或只有表头）。如果名单在别的工作表"
+         "里"},
+        {"a first sheet of its header only", "名单.xlsx",
+         [&](const TempDir& d) { return Xlsx(d, header); },
+         "Excel 表格（第一个工作表）里没有读到任何人"},
+        {"a cell referring to a shared text the workbook lacks", "名单.xlsx",
+         [&](const TempDir& d) {
+             return Xlsx(d,
+                         header + Rows(2, 1) + Rows(3, 1, " t=\"s\"><v>99999999999999999999</v>") +
+                             Rows(4, 38),
+                         "<si><t>陈一木</t></si>");
+         },
+         "这个 Excel 文件已损坏：第3行有单元格引用了文件里没有的文字"},
+        {"one long text used on every row", "名单.xlsx",
+         [&](const TempDir& d) {
+             std::string lengthy;
+             for (int i = 0; i < 3000; ++i) {
+                 lengthy += "名";
+             }
+             return Xlsx(d, header + Rows(2, 40, " t=\"s\"><v>0</v>"),
+                         "<si><t>" + lengthy + "</t></si>");
+         },
+         "这个 Excel 文件里的文字被大量重复引用，展开后远大于文件本身"},
+        {"an unterminated quote", "名单.csv", [&](const TempDir&) { return unclosed; },
+         "CSV 文件第3行的引号没有配对：从这个引号起，后面各行都会并进同一个名字"},
+        {"a quote closed inside a name, another opened lines later", "名单.csv",
+         [&](const TempDir&) {
+             return Utf8ToGbk("姓名;部门\n张三;销售\n\"李\"四;研发\n王五;研发\n\"赵六\";研发\n");
+         },
+         "CSV 文件第3行的引号没有配对"},
+        {"a CSV file of its header only", "名单.csv",
+         [&](const TempDir&) { return std::string("姓名,部门\r\n"); },
+         "CSV 表格（逗号分隔）里没有读到任何人（它是空的，或只有表头）。名单没有改动。"},
+        {"an empty text file", "名单.txt", [&](const TempDir&) { return std::string(); },
+         "文件里没有任何人（它是空的，或只有空行）。名单没有改动。"},
+        {"blank lines only", "名单.txt",
+         [&](const TempDir&) { return Utf8ToGbk(" \r\n\t\r\n　\r\n"); },
+         "文件里没有任何人（它是空的，或只有空行）。名单没有改动。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Harness h;
+        Start(h);
+        h.dir.Write("好.txt", testing::Roster(40));
+        const std::string good = PathOf(h, "好.txt");
+        h.services.AnswerMessage();  // the summary of a long list
+        Import(h, good);
+        ASSERT_EQ(List(h), testing::Roster(40));
+        h.services.messages.clear();
+
+        const std::string bytes = c.bytes(h.dir);
+        h.dir.Write(c.fileName, bytes);
+        h.services.AnswerMessage();
+        Import(h, PathOf(h, c.fileName));
+        ASSERT_EQ(h.services.messages.size(), 1u);
+        const std::string said = GbkToUtf8(h.services.messages[0].text);
+        EXPECT_EQ(said.rfind(c.says, 0), 0u) << said;
+        EXPECT_NE(said.find("名单没有改动。"), std::string::npos) << said;
+        EXPECT_EQ(h.services.messages[0].icon, kIconError);
+        EXPECT_EQ(List(h), testing::Roster(40));
+        EXPECT_EQ(Count(h), "40");
+        EXPECT_EQ(h.model.Caption(Config("透明标签2")), good);
+        EXPECT_EQ(Remembered(h), good);
+        EXPECT_FALSE(std::filesystem::exists(h.dir.path() + "/date/抽奖名单.txt"));
+        EXPECT_EQ(h.dir.Read(c.fileName), bytes);
+    }
+}
+
+// At start the remembered file is read again: one refused for a fault says so, one that
+// names no one (the operator saved an empty list) is an empty list without a word.
+TEST(ParticipantFiles, ARememberedFileIsReadByTheSameRules) {
+    struct Case {
+        const char* what;
+        const char* fileName;
+        std::string bytes;
+        std::vector<std::string> says;
+    };
+    const Case cases[] = {
+        {"saved empty", "名单.txt", "", {}},
+        {"an unterminated quote",
+         "名单.csv",
+         "姓名\r\n张三\r\n\"李四\r\n王五\r\n",
+         {"上次导入的名单无法读取："}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Harness h;
+        const std::string path = h.dir.Write(c.fileName, c.bytes);
+        h.dir.Write("date/pos.ini", Entry("lujing", path));
+        for (std::size_t i = 0; i < c.says.size(); ++i) {
+            h.services.AnswerMessage();
+        }
+        Start(h);
+        EXPECT_EQ(List(h), "");
+        ASSERT_EQ(h.services.messages.size(), c.says.size());
+        for (std::size_t i = 0; i < c.says.size(); ++i) {
+            EXPECT_EQ(GbkToUtf8(h.services.messages[i].text).rfind(c.says[i], 0), 0u);
+        }
+        EXPECT_EQ(h.dir.Read(c.fileName), c.bytes);
+    }
 }
 
 TEST(ParticipantFiles, ACancelledImportChangesNothing) {
