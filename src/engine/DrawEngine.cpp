@@ -27,16 +27,6 @@ std::vector<ControlRef> Slots(const char* prefix, int first) {
     return slots;
 }
 
-// "三等奖第3位" for the slot 三等奖3, "特等奖" for the single special prize; GBK.
-std::string SlotTitle(const std::string& slot) {
-    const std::size_t digits = slot.find_first_of("0123456789");
-    const std::string prize = slot.substr(0, digits);
-    if (prize == "特等奖" || digits == std::string::npos) {
-        return Utf8ToGbk(prize);
-    }
-    return Utf8ToGbk(prize + "第" + slot.substr(digits) + "位");
-}
-
 struct StagePauses {
     int before;
     int after;
@@ -81,6 +71,22 @@ std::vector<ControlRef> StageSlots(int stage) {
         default:
             return {};
     }
+}
+
+std::string SlotTitle(const std::string& slot) {
+    const std::size_t digits = slot.find_first_of("0123456789");
+    const std::string prize = slot.substr(0, digits);
+    if (prize == "特等奖" || digits == std::string::npos) {
+        return Utf8ToGbk(prize);
+    }
+    return Utf8ToGbk(prize + "第" + slot.substr(digits) + "位");
+}
+
+std::string StagePrize(int stage) {
+    return Utf8ToGbk(stage <= 4   ? "三等奖"
+                     : stage <= 6 ? "二等奖"
+                     : stage == 7 ? "一等奖"
+                                  : "特等奖");
 }
 
 std::vector<ControlRef> BoardSlots() {
@@ -330,6 +336,11 @@ void DrawEngine::Press() {
         RollTick(k);
     }
     RollSequence();
+    if (state_.stage >= 8) {
+        // After a reset during the roll, presses clicked meanwhile have drawn a whole new
+        // draw to its end: nothing is left for this one.
+        return;
+    }
 
     // Final picks. Counts outside the eight plans still pick; a pool that runs dry leaves
     // the remaining labels empty rather than showing a stale rolling ticket. Every pick is
@@ -484,16 +495,29 @@ void DrawEngine::OfferRestore() {
         return;
     }
     const UnfinishedDraw& unfinished = *check.draw;
+    // The draw's list, as far as it is here: the box, or the draw's own copy of it.
+    const ControlRef box = Config("编辑框1");
+    const std::string kept = journal_.KeptList();
+    const std::string& list =
+        Sha256Hex(model_.Caption(box)) == unfinished.sha256 ? model_.Caption(box) : kept;
+    if (Sha256Hex(list) == unfinished.sha256) {
+        const auto count = static_cast<long long>(SplitLines(list).size());
+        if (count != unfinished.count) {
+            refuse("记录的人数 "_gbk + NumberToText(unfinished.count) + " 与名单的 "_gbk +
+                   NumberToText(count) + " 人不符"_gbk);
+            return;
+        }
+    }
     std::string text =
         "上次的抽奖（第"_gbk + NumberToText(unfinished.draw) + "次，已抽出 "_gbk +
         NumberToText(static_cast<long long>(unfinished.board.size())) +
         " 位中奖者）没有正常结束，可能是程序意外退出。\r\n是否恢复？恢复后奖池名单和奖池"
         "都和退出前一样，可以接着抽奖；不恢复则从头开始，该次抽奖记为放弃。"_gbk;
     if (unfinished.droppedPicks > 0) {
-        text += "\r\n\r\n注意：最后一轮（第"_gbk + NumberToText(unfinished.droppedStage) +
-                "轮）只有 "_gbk + NumberToText(unfinished.droppedPicks) +
-                " 位中奖者写进了抽奖记录，程序是在写入时中断的，这一轮还没有公布。"
-                "恢复后请重新抽这一轮。"_gbk;
+        text += "\r\n\r\n注意：最后一轮（"_gbk + StagePrize(unfinished.droppedStage) +
+                "）只有 "_gbk + NumberToText(unfinished.droppedPicks) +
+                " 位中奖者写进了抽奖记录（程序是在写入时中断的），这一轮没有完整记录下来。"
+                "恢复后这一轮重新抽取。"_gbk;
     }
     if (services_.Ask(text, {"恢复"_gbk, "不恢复"_gbk}, 0, "恢复抽奖"_gbk) != 0) {
         JournalRecord abandon;
@@ -502,10 +526,8 @@ void DrawEngine::OfferRestore() {
         journal_.Append({abandon});
         return;
     }
-    const ControlRef box = Config("编辑框1");
     if (Sha256Hex(model_.Caption(box)) != unfinished.sha256) {
         // Renumbered or edited in the box and not saved: the draw's own copy of its list.
-        const std::string kept = journal_.KeptList();
         if (Sha256Hex(kept) == unfinished.sha256) {
             model_.SetCaption(box, kept);
             services_.MessageBox(
@@ -522,13 +544,17 @@ void DrawEngine::OfferRestore() {
             kIconError, "恢复抽奖"_gbk);
         return;
     }
-    const auto lines = SplitLines(model_.Caption(box));
-    if (static_cast<long long>(lines.size()) != unfinished.count) {
-        refuse("记录的人数 "_gbk + NumberToText(unfinished.count) + " 与名单的 "_gbk +
-               NumberToText(static_cast<long long>(lines.size())) + " 人不符"_gbk);
+    // Picks of a press cut short go from the file too: the press is drawn again.
+    if (unfinished.droppedPicks > 0 &&
+        !journal_.DropLast(static_cast<std::size_t>(unfinished.droppedPicks))) {
+        services_.MessageBox(
+            "无法恢复：抽奖记录 "_gbk + journal_.Path() +
+                " 无法写入（磁盘已满或没有写入权限），中断的那一轮无法从记录中去掉。"
+                "\r\n请腾出空间后重新启动程序再恢复；什么都没有改动。"_gbk,
+            kIconError, "恢复抽奖"_gbk);
         return;
     }
-    Restore(unfinished, lines);
+    Restore(unfinished, SplitLines(model_.Caption(box)));
 }
 
 void DrawEngine::Restore(const UnfinishedDraw& draw, const std::vector<std::string>& lines) {

@@ -73,6 +73,10 @@ class DrawEngine {
 
 // The five slots a stage fills, or none for stage 8 and beyond.
 std::vector<ControlRef> StageSlots(int stage);
+// "三等奖第3位" for the slot 三等奖3, "特等奖" for the single special prize; GBK.
+std::string SlotTitle(const std::string& slot);
+// The prize a stage draws (1 to 4 third, 5 and 6 second, 7 first, 8 the special prize); GBK.
+std::string StagePrize(int stage);
 // Every slot of the board, in the order the reset writes them.
 std::vector<ControlRef> BoardSlots();
 

@@ -11,13 +11,17 @@ namespace lottery {
 
 namespace {
 
-std::string Number(long long n) {
-    return std::to_string(n);
+// "第3轮（三等奖）" in GBK: the operator knows the rounds by their prize.
+std::string StageText(int stage) {
+    return "第"_gbk + NumberToText(stage) + "轮（"_gbk + StagePrize(stage) + "）"_gbk;
 }
 
-// "第3轮" in GBK.
-std::string StageText(int stage) {
-    return Utf8ToGbk("第" + Number(stage) + "轮");
+std::string SlotText(const std::string& slot) {
+    return "“"_gbk + SlotTitle(slot) + "”"_gbk;
+}
+
+std::string TicketText(int ticket) {
+    return ticket < 0 ? "一个票号不是有效的数字"_gbk : "票号 "_gbk + NumberToText(ticket);
 }
 
 bool SlotOfStage(const std::string& slot, int stage) {
@@ -54,11 +58,14 @@ class Walk {
     std::string Take(const JournalRecord& r) {
         switch (r.kind) {
             case RecordKind::Pick:
-                return Pick(r);
+                return over_ ? "抽奖已经结束或放弃，之后却还有抽中记录"_gbk : Pick(r);
             case RecordKind::Redraw: {
+                if (over_) {
+                    return {};  // the special prize redrawn after the end: nothing to restore
+                }
                 const auto held = d_.board.find(r.slot);
                 if (held == d_.board.end() || held->second.first != r.oldTicket) {
-                    return "补抽记录与奖位 "_gbk + Utf8ToGbk(r.slot) + " 上的中奖者对不上"_gbk;
+                    return "补抽记录与"_gbk + SlotText(r.slot) + "的中奖者对不上"_gbk;
                 }
                 if (std::string why = TakeTicket(r.ticket); !why.empty()) {
                     return why;
@@ -68,6 +75,9 @@ class Walk {
                 return {};
             }
             case RecordKind::Reset:
+                if (over_) {
+                    return {};  // a board cleared after the end
+                }
                 // The board is cleared; the pool goes on (a press rolling at the reset still
                 // fills the first stage from it).
                 d_.board.clear();
@@ -90,8 +100,9 @@ class Walk {
     UnfinishedDraw Finish() {
         if (!press_.empty() && !Complete(pressStage_, Filled()) &&
             d_.drawn.size() < static_cast<std::size_t>(d_.count)) {
+            // The press's tickets are the last ones drawn.
+            d_.drawn.resize(d_.drawn.size() - press_.size());
             for (const JournalRecord* p : press_) {
-                d_.drawn.erase(std::find(d_.drawn.begin(), d_.drawn.end(), p->ticket));
                 d_.board.erase(p->slot);
             }
             d_.droppedStage = pressStage_;
@@ -104,11 +115,10 @@ class Walk {
   private:
     std::string TakeTicket(int ticket) {
         if (ticket < 1 || ticket > d_.count) {
-            return "票号 "_gbk + Number(ticket) + " 不在 1 到 "_gbk + Number(d_.count) +
-                   " 之间"_gbk;
+            return TicketText(ticket) + " 不在 1 到 "_gbk + NumberToText(d_.count) + " 之间"_gbk;
         }
         if (!drawn_.insert(ticket).second) {
-            return "票号 "_gbk + Number(ticket) + " 被抽中了两次"_gbk;
+            return TicketText(ticket) + " 被抽中了两次"_gbk;
         }
         d_.drawn.push_back(ticket);
         return {};
@@ -126,7 +136,7 @@ class Walk {
 
     std::string Pick(const JournalRecord& r) {
         if (r.stage < 1 || r.stage > 8) {
-            return "没有"_gbk + StageText(r.stage);
+            return "有一条抽中记录的轮次不对"_gbk;
         }
         if (r.stage < d_.stage) {
             return StageText(r.stage) + "的记录出现在"_gbk + StageText(d_.stage) + "之后"_gbk;
@@ -141,11 +151,14 @@ class Walk {
             press_.clear();
             d_.stage = r.stage;
         }
-        if (r.slot.empty() ? r.stage != 8 : !SlotOfStage(r.slot, r.stage)) {
-            return "奖位“"_gbk + Utf8ToGbk(r.slot) + "”不属于"_gbk + StageText(r.stage);
+        if (r.slot.empty() && r.stage != 8) {
+            return StageText(r.stage) + "有一条没有奖位的抽中记录"_gbk;
+        }
+        if (!r.slot.empty() && !SlotOfStage(r.slot, r.stage)) {
+            return "奖位"_gbk + SlotText(r.slot) + "不属于"_gbk + StageText(r.stage);
         }
         if (!r.slot.empty() && d_.board.count(r.slot) > 0) {
-            return "奖位 "_gbk + Utf8ToGbk(r.slot) + " 被抽了两次"_gbk;
+            return "奖位"_gbk + SlotText(r.slot) + "被抽了两次"_gbk;
         }
         if (std::string why = TakeTicket(r.ticket); !why.empty()) {
             return why;
@@ -174,7 +187,7 @@ RecoveryCheck FindUnfinished(const std::vector<JournalRecord>& records) {
         return out;
     }
     const long long draw = records.back().draw;
-    const std::string which = Utf8ToGbk("第" + Number(draw) + "次抽奖");
+    const std::string which = "第"_gbk + NumberToText(draw) + "次抽奖"_gbk;
     const auto refuse = [&out, &which](const std::string& why) {
         out.refused = which + "："_gbk + why;
         return out;
@@ -195,10 +208,7 @@ RecoveryCheck FindUnfinished(const std::vector<JournalRecord>& records) {
     Walk walk(*build);
     for (auto it = build.base(); it != records.end(); ++it) {
         if (it->draw != draw) {
-            return refuse("它的记录中间夹着第"_gbk + Number(it->draw) + "次抽奖的记录"_gbk);
-        }
-        if (walk.Over()) {
-            return refuse("抽奖已经结束或放弃，之后却还有记录"_gbk);
+            return refuse("它的记录中间夹着第"_gbk + NumberToText(it->draw) + "次抽奖的记录"_gbk);
         }
         if (std::string why = walk.Take(*it); !why.empty()) {
             return refuse(why);

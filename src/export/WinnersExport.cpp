@@ -123,6 +123,8 @@ void WinnersExport::Save() {
     // The board is taken before the dialog opens: a press may go on filling it meanwhile.
     const std::string text = BoardText();
     const std::vector<WinnerRow> winners = Winners();
+    // The picture too: it must show the board the text file holds.
+    const std::string picture = services_.Screenshot(kMainWindow);
     const ControlRef dialog = Main("通用对话框1");
     if (!services_.OpenFileDialog(dialog)) {
         return;
@@ -149,7 +151,6 @@ void WinnersExport::Save() {
     };
     const std::string pictureFile = name + "1.bmp";
     // A failed screenshot must not replace an earlier picture with an empty file.
-    const std::string picture = services_.Screenshot(kMainWindow);
     if (picture.empty()) {
         failed("截图", pictureFile, "无法截取屏幕"_gbk);
     } else if (!WriteWholeFile(pictureFile, picture, &error)) {

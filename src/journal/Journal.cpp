@@ -87,7 +87,7 @@ std::string ValueOf(const std::string& field) {
 // Digits only, and no more than fit in a ticket, a count or a draw number; -1 otherwise, so
 // that a field altered by hand never wraps round to a valid number.
 long long NumberOf(std::string_view text, long long max) {
-    if (text.empty() || text.size() > 15 ||
+    if (text.empty() || text.size() > 18 ||
         text.find_first_not_of("0123456789") != std::string_view::npos) {
         return -1;
     }
@@ -114,8 +114,28 @@ const std::vector<std::pair<RecordKind, std::string>>& GbkKinds() {
     return kinds;
 }
 
+// More than a reset of the whole board has (a field a slot): a longer line is not ours.
+constexpr std::size_t kMaxFields = 64;
+
 std::string Check(std::string_view body) {
     return Sha256Hex(body).substr(0, 8);
+}
+
+// Where each draw's start record begins in whole lines of a journal, and the highest draw
+// number of its records.
+std::vector<std::size_t> DrawStarts(std::string_view text, long long& last) {
+    std::vector<std::size_t> starts;
+    std::size_t begin = 0;
+    for (std::size_t end; (end = text.find("\r\n", begin)) != std::string_view::npos;
+         begin = end + 2) {
+        if (const auto r = ParseRecord(text.substr(begin, end - begin))) {
+            if (r->kind == RecordKind::Build) {
+                starts.push_back(begin);
+            }
+            last = std::max(last, r->draw);
+        }
+    }
+    return starts;
 }
 
 }  // namespace
@@ -195,6 +215,9 @@ std::optional<JournalRecord> ParseRecord(std::string_view line) {
             return std::nullopt;
         }
         fields.push_back(std::move(*field));
+        if (fields.size() > kMaxFields) {
+            return std::nullopt;
+        }
         if (tab == std::string_view::npos) {
             break;
         }
@@ -214,7 +237,7 @@ std::optional<JournalRecord> ParseRecord(std::string_view line) {
     }
     r.draw = NumberOf(std::string_view(draw).substr(
                           kDrawBefore.size(), draw.size() - kDrawBefore.size() - kDrawAfter.size()),
-                      999'999'999'999'999);
+                      Journal::kMaxDraw);
     if (r.draw < 1) {
         return std::nullopt;
     }
@@ -323,8 +346,8 @@ std::vector<JournalRecord> Journal::Read() const {
     return ParseJournal(ReadBytes().text);
 }
 
-bool Journal::Rewrite(const Bytes& bytes, std::size_t from) {
-    const std::string_view kept = std::string_view(bytes.text).substr(from);
+bool Journal::Rewrite(const Bytes& bytes, std::size_t from, std::size_t to) {
+    const std::string_view kept = std::string_view(bytes.text).substr(from, to - from);
     if (!bytes.cut) {
         return WriteWholeFile(Path(), kept);
     }
@@ -335,8 +358,12 @@ bool Journal::Rewrite(const Bytes& bytes, std::size_t from) {
             stamp.push_back(c);
         }
     }
-    const std::string aside =
-        JoinPath(JoinPath(services_.RunDirectory(), "date"), "抽奖记录-过大-"_gbk + stamp + ".txt");
+    const std::string base =
+        JoinPath(JoinPath(services_.RunDirectory(), "date"), "抽奖记录-过大-"_gbk + stamp);
+    std::string aside = base + ".txt";
+    for (int k = 2; PathExists(aside); ++k) {
+        aside = base + "-" + std::to_string(k) + ".txt";
+    }
     if (!RenameFile(Path(), aside)) {
         return false;
     }
@@ -356,15 +383,8 @@ std::vector<JournalRecord> Journal::Open() {
     Bytes bytes = ReadBytes();
     if (bytes.cut) {
         // Its last draws, from the start of the oldest one kept.
-        std::vector<std::size_t> starts;
-        std::size_t begin = 0;
-        for (std::size_t end; (end = bytes.text.find("\r\n", begin)) != std::string::npos;
-             begin = end + 2) {
-            const auto r = ParseRecord(std::string_view(bytes.text).substr(begin, end - begin));
-            if (r && r->kind == RecordKind::Build) {
-                starts.push_back(begin);
-            }
-        }
+        long long last = 0;
+        const std::vector<std::size_t> starts = DrawStarts(bytes.text, last);
         const std::size_t from =
             starts.empty()
                 ? 0
@@ -416,30 +436,33 @@ bool Journal::Append(std::vector<JournalRecord> records) {
 
 long long Journal::StartDraw() {
     const Bytes file = ReadBytes();
-    // Where each draw's records begin, to cut the oldest off at a line start.
-    std::vector<std::size_t> starts;
     long long last = lastDraw_;
-    std::size_t begin = 0;
-    for (std::size_t end; (end = file.text.find("\r\n", begin)) != std::string::npos;
-         begin = end + 2) {
-        if (auto r = ParseRecord(std::string_view(file.text).substr(begin, end - begin))) {
-            if (r->kind == RecordKind::Build) {
-                starts.push_back(begin);
-            }
-            last = std::max(last, r->draw);
-        }
-    }
+    const std::vector<std::size_t> starts = DrawStarts(file.text, last);
     // Records still waiting for the disk count too.
     for (const std::string& line : pending_) {
         if (const auto r = ParseRecord(std::string_view(line).substr(0, line.size() - 2))) {
             last = std::max(last, r->draw);
         }
     }
-    if (pending_.empty() && (file.cut || starts.size() >= static_cast<std::size_t>(kKeptDraws))) {
-        const std::size_t keep = std::min<std::size_t>(starts.size(), kKeptDraws - 1);
-        Rewrite(file, keep == 0 ? file.text.size() : starts[starts.size() - keep]);
+    // The file keeps the draws before this one, up to the number it keeps.
+    if (pending_.empty() && starts.size() >= static_cast<std::size_t>(kKeptDraws)) {
+        Rewrite(file, starts[starts.size() - (kKeptDraws - 1)]);
     }
-    lastDraw_ = last + 1;
+    lastDraw_ = std::min(last + 1, kMaxDraw);
     return lastDraw_;
 }
+
+bool Journal::DropLast(std::size_t records) {
+    const Bytes file = ReadBytes();
+    std::vector<std::size_t> at;  // where each record begins
+    std::size_t begin = 0;
+    for (std::size_t end; (end = file.text.find("\r\n", begin)) != std::string::npos;
+         begin = end + 2) {
+        if (ParseRecord(std::string_view(file.text).substr(begin, end - begin))) {
+            at.push_back(begin);
+        }
+    }
+    return records <= at.size() && Rewrite(file, 0, at[at.size() - records]);
+}
+
 }  // namespace lottery

@@ -79,10 +79,16 @@ class Journal {
     // The number the next pool build gets; keeps the file to its last draws first.
     long long StartDraw();
 
+    // Takes the last records of the file out of it (a press a crash cut short, never shown);
+    // false when the file could not be written.
+    bool DropLast(std::size_t records);
+
     // How many draws the file keeps.
     static constexpr int kKeptDraws = 20;
     // Far more than the kept draws ever take (a draw of 36 winners is a few kilobytes).
     static constexpr std::size_t kMaxBytes = 8u * 1024u * 1024u;
+    // Draw numbers stop counting up here (18 digits).
+    static constexpr long long kMaxDraw = 999'999'999'999'999'999;
 
   private:
     struct Bytes {
@@ -90,9 +96,9 @@ class Journal {
         bool cut = false;  // the file's beginning was left out
     };
     Bytes ReadBytes() const;
-    // Replaces the file by its lines from `from` on; a file too large to read is kept under
-    // another name first. False when the file could not be replaced.
-    bool Rewrite(const Bytes& bytes, std::size_t from);
+    // Replaces the file by its lines from `from` to `to`; a file too large to read is kept
+    // under another name first. False when the file could not be replaced.
+    bool Rewrite(const Bytes& bytes, std::size_t from, std::size_t to = std::string::npos);
 
     Services& services_;
     bool warned_ = false;

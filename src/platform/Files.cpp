@@ -306,15 +306,14 @@ FileContent ReadFileTail(std::string_view gbkPath, std::size_t maxBytes) {
         result.status = ReadStatus::NotRegular;
         return result;
     }
+    // As long as it was when opened: bytes appended meanwhile belong to the next read.
     const auto size = static_cast<std::size_t>(st.st_size);
-    if (size <= maxBytes) {
-        return ReadWholeFile(gbkPath, maxBytes);
-    }
-    result.bytes.resize(maxBytes);
+    const std::size_t from = size > maxBytes ? size - maxBytes : 0;
+    result.bytes.resize(size - from);
     std::size_t got = 0;
-    while (got < maxBytes) {
-        const ssize_t n = ::pread(fd.get(), result.bytes.data() + got, maxBytes - got,
-                                  static_cast<off_t>(size - maxBytes + got));
+    while (got < result.bytes.size()) {
+        const ssize_t n = ::pread(fd.get(), result.bytes.data() + got, result.bytes.size() - got,
+                                  static_cast<off_t>(from + got));
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -327,7 +326,7 @@ FileContent ReadFileTail(std::string_view gbkPath, std::size_t maxBytes) {
         got += static_cast<std::size_t>(n);
     }
     result.status = ReadStatus::Ok;
-    result.cut = true;
+    result.cut = from > 0;
     return result;
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "journal/Journal.h"
+
 #include <algorithm>
 #include <map>
 #include <numeric>
@@ -444,6 +446,28 @@ TEST_F(Draw, ResetDuringTheRollingLetsThePressFillTheFirstStage) {
     EXPECT_EQ(state().stage, 2);
     EXPECT_EQ(h.services.messages.size(), messages);
     EXPECT_EQ(state().pool.size(), pool - 5);
+}
+
+// After a reset during the roll the operator may start a new draw at once, and presses
+// clicked while the first one still rolls may draw it to its end: the rolling press then
+// picks nothing, so no winner goes past the special prize and the draw stays ended.
+TEST_F(Draw, ARollingPressAfterTheNewDrawEndedPicksNothing) {
+    state().plan = {5, 10, 20};
+    Participants(40);
+    h.services.AnswerAllMessages(true);
+    h.services.AnswerAllQuestions(0);
+    h.Click(Main("超级按钮5"));
+    h.At(1000, [&] { h.Click(Main("超级按钮9")); });
+    for (int k = 0; k < 300; ++k) {
+        h.At(1500 + 500 * k, [&] { h.Click(Main("超级按钮5")); });
+    }
+    h.Click(Main("超级按钮5"));
+    ASSERT_EQ(state().stage, 8);
+    EXPECT_EQ(Caption("超级按钮5"), "抽奖结束");
+    EXPECT_FALSE(ButtonEnabled());
+    for (const JournalRecord& r : ParseJournal(h.dir.Read("date/抽奖记录.txt"))) {
+        EXPECT_LE(r.stage, 8);
+    }
 }
 
 // A reset in a pause after the stage was counted clears the board for a new draw: the press

@@ -174,15 +174,18 @@ TEST_F(WinnersExportTest, ATypedSuffixIsKeptAndTxtStillAppended) {
 }
 
 // The board is read before the dialog opens; the title of the message after the write.
-TEST_F(WinnersExportTest, TheFileHoldsTheBoardAsItWasWhenTheDialogOpened) {
+TEST_F(WinnersExportTest, TheFilesHoldTheBoardAsItWasWhenTheDialogOpened) {
     h.At(5, [&] {
         h.SetText(Main("特等奖1"), "吴三禾");
         h.SetText(Main("透明标签7"), "新标题");
+        h.services.screenshotBytes = "BM-later";
     });
     h.services.AnswerDialog(Path("获奖名单"), 10);
     h.services.AnswerMessage();
+    const std::string picture = h.services.screenshotBytes;
     h.Click(Main("超级按钮4"));
     EXPECT_EQ(File("获奖名单.txt"), kUntouchedBoard);
+    EXPECT_EQ(h.dir.Read("获奖名单1.bmp"), picture);  // the picture of that same board
     ASSERT_EQ(h.services.messages.size(), 1u);
     EXPECT_EQ(GbkToUtf8(h.services.messages[0].text),
               "新标题\r\n位于" + GbkToUtf8(Path("获奖名单")) + ".txt\r\n表格位于" +

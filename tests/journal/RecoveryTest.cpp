@@ -287,16 +287,13 @@ std::string Bytes(const Records& parts) {
 }
 
 // Journals damaged by a full disk, a crash or a hand: each draw that cannot be trusted is
-// refused with what is wrong, and the journal is left as it was. A draw whose records are
-// wrong in themselves is not offered at all; a count that is not the list's shows once the
-// list of the draw is chosen.
+// refused with what is wrong before anything is offered, and the journal is left as it was.
 TEST(Recovery, ADamagedJournalIsRefusedAndSaysWhy) {
     const auto first = Press(1, 1, "三等奖", 1, {1, 2, 3, 4, 5});
     struct Case {
         const char* what;
         Records records;
         const char* reason;
-        bool offered = false;
     };
     const Case cases[] = {
         {"picks of a draw whose start never reached the disk, after a finished draw",
@@ -304,29 +301,27 @@ TEST(Recovery, ADamagedJournalIsRefusedAndSaysWhy) {
          "第2次抽奖：它的开始记录不在抽奖记录里"},
         {"a pick after the end",
          {{Build(1)}, first, {Record(RecordKind::End, 1)}, Press(1, 2, "三等奖", 6, {9})},
-         "抽奖已经结束或放弃，之后却还有记录"},
+         "抽奖已经结束或放弃，之后却还有抽中记录"},
         {"one ticket in two slots",
          {{Build(1)}, Press(1, 1, "三等奖", 1, {1, 2, 3, 4, 2})},
          "票号 2 被抽中了两次"},
         {"a slot filled twice",
          {{Build(1)}, first, {Record(RecordKind::Pick, 1, 1, "三等奖3", 9)}},
-         "奖位 三等奖3 被抽了两次"},
+         "奖位“三等奖第3位”被抽了两次"},
         {"stages going backwards",
          {{Build(1)},
           Press(1, 2, "三等奖", 6, {1, 2, 3, 4, 5}),
           Press(1, 1, "三等奖", 1, {6, 7, 8, 9, 10})},
-         "第1轮的记录出现在第2轮之后"},
+         "第1轮（三等奖）的记录出现在第2轮（三等奖）之后"},
         {"the special prize in the first stage",
          {{Build(1)}, {Record(RecordKind::Pick, 1, 1, "特等奖1", 3)}},
-         "奖位“特等奖1”不属于第1轮"},
+         "奖位“特等奖”不属于第1轮（三等奖）"},
         {"a count of a thousand million",
          {{Build(1, 1000000000)}, first},
-         "记录的人数 1000000000 与名单的 40 人不符",
-         true},
+         "记录的人数 1000000000 与名单的 40 人不符"},
         {"a count larger than the list",
          {{Build(1, 41)}, Press(1, 1, "三等奖", 1, {41, 2, 3, 4, 5})},
-         "记录的人数 41 与名单的 40 人不符",
-         true},
+         "记录的人数 41 与名单的 40 人不符"},
         {"another draw's records among its own",
          {{Build(1)},
           Press(1, 1, "三等奖", 1, {1, 2}),
@@ -337,14 +332,14 @@ TEST(Recovery, ADamagedJournalIsRefusedAndSaysWhy) {
          {{Build(1)},
           Press(1, 1, "三等奖", 1, {1, 2, 3}),
           Press(1, 2, "三等奖", 6, {6, 7, 8, 9, 10})},
-         "第1轮只记录了一部分中奖者"},
+         "第1轮（三等奖）只记录了一部分中奖者"},
         {"a redraw of someone who is not on the board",
          {{Build(1)}, first, {[] {
               JournalRecord r = Record(RecordKind::Redraw, 1, 1, "三等奖2", 9);
               r.oldTicket = 30;
               return r;
           }()}},
-         "补抽记录与奖位 三等奖2 上的中奖者对不上"},
+         "补抽记录与“三等奖第2位”的中奖者对不上"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -358,7 +353,7 @@ TEST(Recovery, ADamagedJournalIsRefusedAndSaysWhy) {
         const std::string said = GbkToUtf8(h.services.messages.back().text);
         EXPECT_NE(said.find("无法恢复：抽奖记录已损坏"), std::string::npos) << said;
         EXPECT_NE(said.find(c.reason), std::string::npos) << said;
-        EXPECT_EQ(h.services.questionButtons.size(), c.offered ? 1u : 0u);
+        EXPECT_TRUE(h.services.questionButtons.empty());
         EXPECT_EQ(h.program->State().stage, 0);
         EXPECT_TRUE(h.program->State().boardTickets.empty());
         EXPECT_EQ(h.Text(Main("三等奖1")), "待抽奖");
@@ -381,7 +376,7 @@ TEST(Recovery, ACutShortPressOrAResetRollIsRestoredSoundly) {
     const Case cases[] = {
         {"three of five picks of a press on the disk",
          {{Build(1)}, first, Press(1, 2, "三等奖", 6, {6, 7, 8})},
-         "最后一轮（第2轮）只有 3 位中奖者写进了抽奖记录",
+         "最后一轮（三等奖）只有 3 位中奖者写进了抽奖记录",
          1,
          5,
          36},
@@ -438,6 +433,57 @@ TEST(Recovery, ACutShortPressOrAResetRollIsRestoredSoundly) {
         h.Click(Main("超级按钮5"));
         EXPECT_EQ(h.program->State().draw, draw + 1);
     }
+}
+
+// What the program writes after a draw ends (a reset of the full board, the special prize
+// redrawn) leaves nothing to restore and nothing to complain about.
+TEST(Recovery, RecordsAfterTheEndAreNoDamage) {
+    for (bool reset : {true, false}) {
+        SCOPED_TRACE(reset ? "reset" : "redraw");
+        auto first = std::make_unique<Harness>();
+        Install(*first, testing::Roster(45));  // five left after the draw, to redraw from
+        StartAnswering(*first);
+        first->services.AnswerAllQuestions(0);
+        for (int press = 0; press < 8; ++press) {
+            first->Click(Main("超级按钮5"));
+        }
+        if (reset) {
+            first->Click(Main("超级按钮9"));
+        } else {
+            first->Input(Main("特等奖1"), Event::DoubleClick);
+        }
+        const RecordKind last = ParseJournal(first->dir.Read("date/抽奖记录.txt")).back().kind;
+        ASSERT_EQ(last, reset ? RecordKind::Reset : RecordKind::Redraw);
+        Harness again(first->dir);
+        StartAnswering(again);
+        EXPECT_TRUE(again.services.questionButtons.empty());
+        for (const auto& m : again.services.messages) {
+            EXPECT_EQ(GbkToUtf8(m.text).find("无法恢复"), std::string::npos) << GbkToUtf8(m.text);
+        }
+    }
+}
+
+// A press cut short is taken out of the journal when the draw is restored: the press drawn
+// again, and a second crash later, restore as cleanly as the first.
+TEST(Recovery, ADrawMendedOnceRestoresAgain) {
+    auto first = std::make_unique<Harness>();
+    Install(*first, testing::Roster(40));
+    first->dir.Write("date/抽奖记录.txt", Bytes({{Build(1)},
+                                                 Press(1, 1, "三等奖", 1, {1, 2, 3, 4, 5}),
+                                                 Press(1, 2, "三等奖", 6, {6, 7, 8})}));
+    first->services.AnswerQuestion(0);
+    StartAnswering(*first);
+    ASSERT_EQ(first->program->State().stage, 1);
+    first->Click(Main("超级按钮5"));
+    ASSERT_EQ(first->program->State().stage, 2);
+    const Snapshot expected = Take(*first);
+
+    Harness again(first->dir);
+    again.services.AnswerQuestion(0);
+    StartAnswering(again);
+    ASSERT_EQ(again.services.questionButtons.size(), 1u);
+    EXPECT_EQ(Take(again), expected);
+    EXPECT_EQ(again.program->State().boardTickets.size(), 10u);
 }
 
 }  // namespace
