@@ -66,13 +66,13 @@ void ParticipantFiles::Import() {
                              kIconError);
         return;
     }
-    // A file that vanished after it was chosen reads as no bytes and gives an empty list.
-    ImportedList list;
+    // A file that vanished after it was chosen (a USB stick pulled out) is no empty list.
     if (file.status == ReadStatus::Missing) {
-        list.ok = true;
-    } else {
-        list = ImportList(file.bytes, path);
+        services_.MessageBox(
+            "找不到文件 "_gbk + path + "（可能已被移动或删除）。名单没有改动。"_gbk, kIconError);
+        return;
     }
+    ImportedList list = ImportList(file.bytes, path);
     // A refused file changes nothing: neither the list, nor the remembered path, nor a copy.
     if (!list.ok) {
         services_.MessageBox(list.refusal, kIconError);

@@ -249,17 +249,22 @@ TEST(ParticipantFiles, FoldersDevicesAndHugeFilesAreNoLists) {
 }
 
 // A file that vanished between choosing and reading is an empty list, as the operator chose.
-TEST(ParticipantFiles, AVanishedFileGivesAnEmptyList) {
+// A file that vanished after it was chosen says so and keeps the list in hand.
+TEST(ParticipantFiles, AVanishedFileIsRefusedAndTheListKept) {
     Harness h;
     Start(h);
     h.dir.Write("名单.txt", testing::Roster(3));
     Import(h, PathOf(h, "名单.txt"));
     const std::string gone = PathOf(h, "不在.txt");
+    h.services.messages.clear();
+    h.services.AnswerMessage();
     Import(h, gone);
-    EXPECT_EQ(List(h), "");
-    EXPECT_EQ(Count(h), "0");
-    EXPECT_EQ(Remembered(h), gone);
-    EXPECT_TRUE(h.services.messages.empty());
+    EXPECT_EQ(List(h), testing::Roster(3));
+    EXPECT_EQ(Count(h), "3");
+    EXPECT_EQ(Remembered(h), PathOf(h, "名单.txt"));
+    ASSERT_EQ(h.services.messages.size(), 1u);
+    EXPECT_EQ(GbkToUtf8(h.services.messages[0].text),
+              "找不到文件 " + GbkToUtf8(gone) + "（可能已被移动或删除）。名单没有改动。");
 }
 
 using Parts = std::vector<std::pair<std::string, std::string>>;
