@@ -155,10 +155,12 @@ Inspection InspectLockFile(const QString& lockPath) {
         const int error = errno;
         return {error == ENOENT ? Found::Gone : Found::Unreadable, {}, error == EACCES};
     }
-    if (stat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    // A link is not a lock file either, wherever it points.
+    if (!S_ISREG(st.st_mode)) {
         return {S_ISDIR(st.st_mode) ? Found::Folder : Found::NotAFile, {}, false};
     }
-    const int fd = open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    const int fd =
+        open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
     if (fd < 0) {
         const int error = errno;
         return {error == ENOENT ? Found::Gone : Found::Unreadable,
