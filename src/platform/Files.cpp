@@ -29,6 +29,7 @@ class Fd {
         }
     }
     Fd(const Fd&) = delete;
+    Fd(Fd&& other) noexcept : fd_(other.release()) {}
     Fd& operator=(const Fd&) = delete;
     int get() const { return fd_; }
     int release() {
@@ -220,27 +221,36 @@ std::string JoinPath(std::string_view dir, std::string_view name) {
     return out;
 }
 
-FileContent ReadWholeFile(std::string_view gbkPath, std::size_t maxBytes) {
-    FileContent result;
+namespace {
+
+// Opens a regular file for reading; on failure the result says why and the Fd holds none.
+Fd OpenRegular(std::string_view gbkPath, FileContent& result, struct stat& st) {
     if (gbkPath.empty()) {
-        return result;
+        return Fd(-1);
     }
-    const std::string path = NativePath(gbkPath);
     // O_NONBLOCK keeps a FIFO from blocking the open; it is refused below anyway.
-    Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    Fd fd(::open(NativePath(gbkPath).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (fd.get() < 0) {
         result.status = errno == ENOENT ? ReadStatus::Missing : ReadStatus::Unreadable;
         result.error = errno;
-        return result;
-    }
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) {
+    } else if (::fstat(fd.get(), &st) != 0) {
         result.status = ReadStatus::Unreadable;
         result.error = errno;
-        return result;
-    }
-    if (!S_ISREG(st.st_mode)) {
+        fd.reset(-1);
+    } else if (!S_ISREG(st.st_mode)) {
         result.status = ReadStatus::NotRegular;
+        fd.reset(-1);
+    }
+    return fd;
+}
+
+}  // namespace
+
+FileContent ReadWholeFile(std::string_view gbkPath, std::size_t maxBytes) {
+    FileContent result;
+    struct stat st {};
+    const Fd fd = OpenRegular(gbkPath, result, st);
+    if (fd.get() < 0) {
         return result;
     }
     if (static_cast<std::size_t>(st.st_size) > maxBytes) {
@@ -286,24 +296,9 @@ FileContent ReadWholeFile(std::string_view gbkPath, std::size_t maxBytes) {
 
 FileContent ReadFileTail(std::string_view gbkPath, std::size_t maxBytes) {
     FileContent result;
-    if (gbkPath.empty()) {
-        return result;
-    }
-    const std::string path = NativePath(gbkPath);
-    Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (fd.get() < 0) {
-        result.status = errno == ENOENT ? ReadStatus::Missing : ReadStatus::Unreadable;
-        result.error = errno;
-        return result;
-    }
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) {
-        result.status = ReadStatus::Unreadable;
-        result.error = errno;
-        return result;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        result.status = ReadStatus::NotRegular;
+    const Fd fd = OpenRegular(gbkPath, result, st);
+    if (fd.get() < 0) {
         return result;
     }
     // As long as it was when opened: bytes appended meanwhile belong to the next read.
