@@ -166,6 +166,51 @@ drag_drum3() {
     iconv -f GBK -t UTF-8 "$work/run/date/pos.ini"
 }
 
+# A draw in $work/run as the operator runs it, with the keyboard, on the board's place
+# 900,20 (the draw tests put the board there; the drums stay outside it).
+journal="$work/run/date/抽奖记录.txt"
+board=336x544+900+20
+# The picks in the journal; of draw $1 only when given.
+picks() {
+    local word=$'\t抽中\t'
+    [ -n "${1:-}" ] && word=$'\t'"第$1次$word"
+    iconv -f GBK -t UTF-8 "$journal" 2>/dev/null | grep -c "$word" || true
+}
+# wait_picks <count> [draw]
+wait_picks() {
+    local i
+    for i in $(seq 1 120); do [ "$(picks "${2:-}")" -ge "$1" ] && return 0; sleep 0.25; done
+    fail "no $1 picks in the journal: $(picks "${2:-}")"
+}
+answer() { xdotool windowfocus --sync "$(window "$1")" key Return || fail "no box $1"; }
+press() { xdotool windowfocus --sync "$(window 翠鸮抽奖系统)" key space; }
+# stage <stage> [draw]: a press that fills the stage (the picks reach the board after a
+# pause of up to 3 s).
+stage() {
+    press
+    [ "$1" = 1 ] && answer 请核对信息
+    wait_picks $(($1 * 5)) "${2:-}"
+    case $1 in 4 | 6 | 7 | 8) answer "信息：" ;; esac
+    sleep 3.5
+}
+# Starts the program again after a crash and takes its offer to restore.
+restart() {
+    local question
+    start "$work/run"
+    answer 请核对信息  # the remembered list of 40, summed up
+    question=$(window 恢复抽奖) || fail "no offer to restore"
+    xdotool windowfocus --sync "$question" key Return
+    window 翠鸮抽奖系统 > /dev/null || fail "no main window"
+    settled_screen "$work/restored.png"
+}
+same_board() {
+    local differing
+    convert "$1" -crop $board +repage "$work/board1.png"
+    convert "$2" -crop $board +repage "$work/board2.png"
+    differing=$(compare -metric AE "$work/board1.png" "$work/board2.png" null: 2>&1 || true)
+    [ "$differing" = 0 ] || fail "the board differs in $differing pixels"
+}
+
 case "$test_name" in
 covers_screen)
     # The main window covers the whole screen from its corner; the configuration window
@@ -261,40 +306,6 @@ kill_and_restore)
         "超级按钮5x=560" "超级按钮5y=600"
     for i in $(seq 1 40); do printf '%d员工%d号\r\n' "$i" "$((i * 7))"; done |
         sed 's/^\([0-9]*\)\(员工[0-9]*号\)\r$/\1\2\1\r/' | iconv -f UTF-8 -t GBK > "$work/run/名单.txt"
-    journal="$work/run/date/抽奖记录.txt"
-    board=336x544+900+20
-    picks() { iconv -f GBK -t UTF-8 "$journal" 2>/dev/null | grep -c $'\t抽中\t' || true; }
-    wait_picks() {
-        local i
-        for i in $(seq 1 120); do [ "$(picks)" -ge "$1" ] && return 0; sleep 0.25; done
-        fail "no $1 picks in the journal: $(picks)"
-    }
-    answer() { xdotool windowfocus --sync "$(window "$1")" key Return || fail "no box $1"; }
-    press() { xdotool windowfocus --sync "$(window 翠鸮抽奖系统)" key space; }
-    # A press that fills stage $1 (the picks reach the board after a pause of up to 3 s).
-    stage() {
-        press
-        [ "$1" = 1 ] && answer 请核对信息
-        wait_picks $(($1 * 5))
-        case $1 in 4 | 6 | 7 | 8) answer "信息：" ;; esac
-        sleep 3.5
-    }
-    restart() {
-        start "$work/run"
-        answer 请核对信息  # the remembered list of 40, summed up
-        question=$(window 恢复抽奖) || fail "no offer to restore"
-        xdotool windowfocus --sync "$question" key Return
-        window 翠鸮抽奖系统 > /dev/null || fail "no main window"
-        settled_screen "$work/restored.png"
-    }
-    same_board() {
-        local differing
-        convert "$1" -crop $board +repage "$work/board1.png"
-        convert "$2" -crop $board +repage "$work/board2.png"
-        differing=$(compare -metric AE "$work/board1.png" "$work/board2.png" null: 2>&1 || true)
-        [ "$differing" = 0 ] || fail "the board differs in $differing pixels"
-    }
-
     start "$work/run"
     answer 请核对信息
     window 翠鸮抽奖系统 > /dev/null || fail "no main window"
