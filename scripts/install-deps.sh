@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the program and the tests need, when missing.
 set -euo pipefail
 packages=(cmake ninja-build g++ libgtest-dev libbenchmark-dev qt6-base-dev qt6-translations-l10n
-          libsdl2-mixer-dev fonts-noto-cjk xvfb xauth xdotool imagemagick sox
+          libsdl2-mixer-dev fonts-noto-cjk xvfb xauth xdotool xclip imagemagick sox
           libzip-dev libexpat1-dev libcsv-dev libxlsxwriter-dev nettle-dev
           dpkg-dev file lintian desktop-file-utils appstream
           clang libclang-rt-14-dev)

@@ -15,13 +15,22 @@ test_name=$1
 binary=$(realpath "$2")
 work=$(mktemp -d)
 pid=""
+mounted=""  # a file system a test mounted, unmounted whatever happens
 cleanup() {
     if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid"; wait "$pid" || true; fi
+    if [ -n "$mounted" ]; then umount "$mounted" || umount -l "$mounted" || true; fi
     rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'exit 1' HUP INT TERM  # through cleanup
 
 source "$(dirname "$0")/../support/x11.sh"
+
+# A test that cannot run here says why and ends with 77, which ctest counts as skipped.
+skip() {
+    echo "SKIP: $*"
+    exit 77
+}
 
 # install <dir> <company name> <pos.ini lines...>: the program and its sounds and picture in
 # <dir> (the run directory is the binary's folder), with settings files written as the
@@ -166,6 +175,70 @@ drag_drum3() {
     iconv -f GBK -t UTF-8 "$work/run/date/pos.ini"
 }
 
+# A draw in $work/run as the operator runs it, with the keyboard, on the board's place
+# 900,20 (the draw tests put the board there; the drums stay outside it).
+journal="$work/run/date/抽奖记录.txt"
+board=336x544+900+20
+# The picks in the journal; of draw $1 only when given.
+picks() {
+    local word=$'\t抽中\t'
+    [ -n "${1:-}" ] && word=$'\t'"第$1次$word"
+    iconv -f GBK -t UTF-8 "$journal" 2>/dev/null | grep -c "$word" || true
+}
+# wait_picks <count> [draw]
+wait_picks() {
+    local i
+    for i in $(seq 1 120); do [ "$(picks "${2:-}")" -ge "$1" ] && return 0; sleep 0.25; done
+    fail "no $1 picks in the journal: $(picks "${2:-}")"
+}
+answer() { xdotool windowfocus --sync "$(window "$1")" key Return || fail "no box $1"; }
+press() { xdotool windowfocus --sync "$(window 翠鸮抽奖系统)" key space; }
+# stage <stage> [draw]: a press that fills the stage (the picks reach the board after a
+# pause of up to 3 s).
+stage() {
+    press
+    [ "$1" = 1 ] && answer 请核对信息
+    wait_picks $(($1 * 5)) "${2:-}"
+    case $1 in 4 | 6 | 7 | 8) answer "信息：" ;; esac
+    sleep 3.5
+}
+# restart [words]: starts the program again after a crash and takes its offer to restore,
+# which must hold each of the words when given.
+restart() {
+    local question text word
+    start "$work/run"
+    answer 请核对信息  # the remembered list of 40, summed up
+    question=$(window 恢复抽奖) || fail "no offer to restore"
+    if [ $# -gt 0 ]; then
+        text=$(box_text "$question")
+        for word in "$@"; do
+            grep -qF -- "$word" <<< "$text" || fail "the offer to restore does not say $word: $text"
+        done
+    fi
+    xdotool windowfocus --sync "$question" key Return
+    window 翠鸮抽奖系统 > /dev/null || fail "no main window"
+    settled_screen "$work/restored.png"
+}
+same_board() {
+    local differing
+    convert "$1" -crop $board +repage "$work/board1.png"
+    convert "$2" -crop $board +repage "$work/board2.png"
+    differing=$(compare -metric AE "$work/board1.png" "$work/board2.png" null: 2>&1 || true)
+    [ "$differing" = 0 ] || fail "the board differs in $differing pixels"
+}
+
+# The text of the message box $1 (a window id) as the operator copies it: a click into the
+# text, Ctrl+A, Ctrl+C. A marker stands in the clipboard before, so that a copy that did not
+# happen is never read as the text of an earlier box.
+box_text() {
+    local X Y WIDTH HEIGHT SCREEN
+    printf '(nothing copied)' | xclip -selection clipboard -loops 1 -i > /dev/null 2>&1
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    xdotool windowfocus --sync "$1" mousemove $((X + 80)) $((Y + 26)) click 1 key ctrl+a ctrl+c
+    sleep 0.3
+    timeout 5 xclip -selection clipboard -o
+}
+
 case "$test_name" in
 covers_screen)
     # The main window covers the whole screen from its corner; the configuration window
@@ -261,40 +334,6 @@ kill_and_restore)
         "超级按钮5x=560" "超级按钮5y=600"
     for i in $(seq 1 40); do printf '%d员工%d号\r\n' "$i" "$((i * 7))"; done |
         sed 's/^\([0-9]*\)\(员工[0-9]*号\)\r$/\1\2\1\r/' | iconv -f UTF-8 -t GBK > "$work/run/名单.txt"
-    journal="$work/run/date/抽奖记录.txt"
-    board=336x544+900+20
-    picks() { iconv -f GBK -t UTF-8 "$journal" 2>/dev/null | grep -c $'\t抽中\t' || true; }
-    wait_picks() {
-        local i
-        for i in $(seq 1 120); do [ "$(picks)" -ge "$1" ] && return 0; sleep 0.25; done
-        fail "no $1 picks in the journal: $(picks)"
-    }
-    answer() { xdotool windowfocus --sync "$(window "$1")" key Return || fail "no box $1"; }
-    press() { xdotool windowfocus --sync "$(window 翠鸮抽奖系统)" key space; }
-    # A press that fills stage $1 (the picks reach the board after a pause of up to 3 s).
-    stage() {
-        press
-        [ "$1" = 1 ] && answer 请核对信息
-        wait_picks $(($1 * 5))
-        case $1 in 4 | 6 | 7 | 8) answer "信息：" ;; esac
-        sleep 3.5
-    }
-    restart() {
-        start "$work/run"
-        answer 请核对信息  # the remembered list of 40, summed up
-        question=$(window 恢复抽奖) || fail "no offer to restore"
-        xdotool windowfocus --sync "$question" key Return
-        window 翠鸮抽奖系统 > /dev/null || fail "no main window"
-        settled_screen "$work/restored.png"
-    }
-    same_board() {
-        local differing
-        convert "$1" -crop $board +repage "$work/board1.png"
-        convert "$2" -crop $board +repage "$work/board2.png"
-        differing=$(compare -metric AE "$work/board1.png" "$work/board2.png" null: 2>&1 || true)
-        [ "$differing" = 0 ] || fail "the board differs in $differing pixels"
-    }
-
     start "$work/run"
     answer 请核对信息
     window 翠鸮抽奖系统 > /dev/null || fail "no main window"
@@ -320,6 +359,221 @@ kill_and_restore)
     [ "$slots" = 36 ] || fail "$slots slots filled"
     [ "$tickets" = 40 ] || fail "$tickets distinct tickets drawn"
     grep -q $'\t结束\t' <<< "$records" || fail "the draw did not end: $records"
+    ;;
+full_disk)
+    # The operator's laptop runs out of disk at the worst moment: the run folder's date is a
+    # small tmpfs that a filler file fills and the operator frees again.
+    # - During a draw the press that meets the full disk warns once and the draw goes on;
+    #   the next press, still full, warns no more. Once there is room the held-back picks
+    #   reach the journal before the new ones; after kill -9 the restore puts back exactly
+    #   the board the hall saw, and the draw ends with 40 distinct tickets.
+    # - That draw over and reset, the next draw's start record meets the full disk. Once
+    #   there is room it is written before that draw's picks, and after kill -9 the next
+    #   start offers the new draw with all its winners, never the finished one.
+    [ "$(id -u)" = 0 ] || skip "mounting a tmpfs needs root"
+    command -v xclip > /dev/null || fail "xclip is missing: run scripts/install-deps.sh"
+    date="$work/run/date"
+    mkdir -p "$date"
+    mount -t tmpfs -o size=1m,mode=0755 luckydraw-e2e "$date" 2> "$work/mount.txt" ||
+        skip "cannot mount a tmpfs here: $(cat "$work/mount.txt")"
+    mounted=$date
+    install "$work/run" "翠鸮软件工作室" "lujing=$work/run/名单.txt" "外形框1x=900" "外形框1y=20" \
+        "超级按钮5x=560" "超级按钮5y=600"
+    # All names one width, so that the journal's length does not depend on who wins.
+    person() { printf '华东区市场部甲组员工%02d号' "$1"; }
+    for i in $(seq 1 40); do printf '%d%s%d\r\n' "$i" "$(person "$i")" "$i"; done |
+        iconv -f UTF-8 -t GBK > "$work/run/名单.txt"
+
+    # On tmpfs a file's last page takes appends without new room: only an append that runs
+    # past a page's end meets the full disk. So the journal starts with the afternoon's
+    # rehearsal, given up after k picks, k chosen so that after this draw and its reset less
+    # than a start record is left of the last page; with these names a page then ends in the
+    # draw's third stage. The lines are those the program writes: fields joined by tabs, then
+    # a tab, "#", the first eight hex digits of the SHA-256 of the text before it and CRLF.
+    # records: the GBK lines of the bodies on the input, a line each.
+    records() {
+        local body sum LC_ALL=C  # bytes: in UTF-8 a GBK byte may swallow the line end
+        iconv -f UTF-8 -t GBK | while IFS= read -r body; do
+            read -r sum _ < <(printf '%s' "$body" | sha256sum)
+            printf '%s\t#%s\r\n' "$body" "${sum:0:8}"
+        done
+    }
+    # sizes: the sizes in bytes of the lines of the bodies on the input.
+    sizes() { iconv -f UTF-8 -t GBK | LC_ALL=C awk '{ print length($0) + 12 }'; }
+    # The slot of a whole draw's n-th pick: the third prize's 20, the second's 10, the
+    # first's 5, the special prize, and four picks beside it that fill no slot.
+    slot() {
+        if [ "$1" -le 20 ]; then echo "三等奖$1"
+        elif [ "$1" -le 30 ]; then echo "二等奖$(($1 - 20))"
+        elif [ "$1" -le 35 ]; then echo "一等奖$(($1 - 30))"
+        elif [ "$1" = 36 ]; then echo 特等奖1
+        fi
+    }
+    # Bodies of draw $1: its start; its n-th pick, ticket n (a whole draw draws every ticket
+    # once, so the sizes add up to the draw's whatever the order); its end and its reset.
+    # Every time the program writes has this width.
+    when="2025-01-24 15:30:00"
+    list_sha=$(sha256sum < "$work/run/名单.txt" | cut -c1-64)
+    start_body() {
+        printf '%s\t第%s次\t开始\t人数=40\t奖项=5/10/20\t显示=姓名\tSHA256=%s\n' "$when" "$1" \
+            "$list_sha"
+    }
+    pick_body() {
+        printf '%s\t第%s次\t抽中\t轮=%d\t奖位=%s\t票号=%d\t显示为=%s\n' "$when" "$1" \
+            $((($2 - 1) / 5 + 1)) "$(slot "$2")" "$2" "$(person "$2")"
+    }
+    page=$(getconf PAGESIZE)
+    start_size=$(start_body 2 | sizes)
+    read -r -a pick_size <<< "0 $(for n in $(seq 1 40); do pick_body 2 "$n"; done | sizes | tr '\n' ' ')"
+    draw_size=$({
+        start_body 2
+        for n in $(seq 1 40); do pick_body 2 "$n"; done
+        printf '%s\t第2次\t结束\n' "$when"
+        printf '%s\t第2次\t重置' "$when"
+        for n in $(seq 1 36); do printf '\t%s=%s' "$(slot "$n")" "$(person "$n")"; done
+        echo
+    } | sizes | awk '{ sum += $1 } END { print sum }')
+    k=0
+    rehearsal=$((start_size + $(printf '%s\t第1次\t放弃\n' "$when" | sizes)))
+    until left=$(((page - (rehearsal + draw_size) % page) % page))
+          [ "$left" -ge 16 ] && [ "$left" -le $((start_size - 16)) ]; do
+        k=$((k + 1))
+        [ "$k" -le 40 ] || fail "no rehearsal leaves less than a start record of a page"
+        rehearsal=$((rehearsal + pick_size[k]))
+    done
+    { start_body 1; for n in $(seq 1 "$k"); do pick_body 1 "$n"; done
+      printf '%s\t第1次\t放弃\n' "$when"; } | records > "$journal"
+    [ "$(stat -c %s "$journal")" = "$rehearsal" ] || fail "the rehearsal is not $rehearsal bytes"
+
+    size() { stat -c %s "$journal"; }
+    room() { echo $(((page - $(size) % page) % page)); }  # left of the journal's last page
+    fill() {
+        dd if=/dev/zero of="$date/filler" bs=4096 status=none 2> /dev/null || true
+        [ "$(df --output=avail "$date" | tail -1 | tr -d ' ')" = 0 ] || fail "the tmpfs is not full"
+    }
+    # warned <box>: the box is the warning about the journal, answered.
+    warned() {
+        local text
+        text=$(box_text "$1")
+        grep -q 抽奖记录无法写入 <<< "$text" && grep -q 磁盘已满 <<< "$text" ||
+            fail "not the warning about the full disk: $text"
+        xdotool windowfocus --sync "$1" key Return
+    }
+    # The lines of draw $1 of kind $2 (抽中, 开始, ...), UTF-8.
+    lines_of() { iconv -f GBK -t UTF-8 "$journal" | grep $'\t'"第$1次"$'\t'"$2"$'\t' || true; }
+    # new_board <before> <after>: waits up to 30 s for the board to differ from the one in
+    # the screenshot <before> (picks that reach no disk give nothing else to wait for), then
+    # for the screen to settle into <after>.
+    new_board() {
+        local i
+        convert "$1" -crop $board +repage "$work/board-before.png"
+        for i in $(seq 1 120); do
+            import -window root "$work/now.png"
+            convert "$work/now.png" -crop $board +repage "$work/board-now.png"
+            if [ "$(compare -metric AE "$work/board-before.png" "$work/board-now.png" null: 2>&1 ||
+                    true)" != 0 ]; then
+                settled_screen "$2"
+                return 0
+            fi
+            sleep 0.25
+        done
+        fail "the picks never reached the board"
+    }
+
+    start "$work/run"
+    answer 请核对信息
+    window 翠鸮抽奖系统 > /dev/null || fail "no main window"
+    if xdotool search --onlyvisible --name '^恢复抽奖$' > /dev/null; then
+        fail "the given-up rehearsal is offered for restoring"
+    fi
+    stage 1 2
+    stage 2 2
+    settled_screen "$work/after2.png"
+    # The disk fills before the third stage, whose picks run past the last page.
+    held=$(size)
+    [ "$(room)" -lt $((5 * (pick_size[11] - 1))) ] ||
+        fail "$(room) bytes left of the journal's last page take the third stage's picks"
+    fill
+    press
+    box=$(window "信息：") || fail "no warning that the journal cannot be written"
+    warned "$box"
+    new_board "$work/after2.png" "$work/after3.png"
+    [ "$(size)" = "$held" ] || fail "a failed append left $(($(size) - held)) bytes"
+    # Still full: the fourth stage's only box is its own message.
+    press
+    box=$(window "信息：") || fail "no message after the fourth stage"
+    text=$(box_text "$box")
+    grep -q 三等奖抽取完毕 <<< "$text" || fail "a second warning: $text"
+    xdotool windowfocus --sync "$box" key Return
+    sleep 3.5
+    [ "$(size)" = "$held" ] || fail "a failed append left $(($(size) - held)) bytes"
+    # Room again: the held-back picks reach the disk before the fifth stage's.
+    rm "$date/filler"
+    stage 5 2
+    rounds=$(lines_of 2 抽中 | sed 's/.*\t轮=\([0-9]*\)\t.*/\1/' | tr -d '\n')
+    [ "$rounds" = 1111122222333334444455555 ] || fail "the picks' stages in the journal: $rounds"
+    settled_screen "$work/after5.png"
+    kill -9 "$pid"; wait "$pid" 2>/dev/null || true; pid=""
+    restart 第2次 "已抽出 25 位"
+    same_board "$work/after5.png" "$work/restored.png"
+    for s in 6 7 8; do stage $s 2; done
+    [ "$(lines_of 2 开始 | wc -l)" = 1 ] || fail "the pool was built again"
+    [ "$(lines_of 2 结束 | wc -l)" = 1 ] || fail "the draw did not end"
+    slots=$(lines_of 2 抽中 | grep -v $'奖位=\t' | sed 's/.*奖位=\([^\t]*\).*/\1/' | sort -u | wc -l)
+    tickets=$(lines_of 2 抽中 | sed 's/.*票号=\([0-9]*\).*/\1/' | sort -u | wc -l)
+    [ "$slots" = 36 ] || fail "$slots slots filled"
+    [ "$tickets" = 40 ] || fail "$tickets distinct tickets drawn"
+
+    # Reset with the top bar's 重置 (清空 is the other choice: Enter keeps the board).
+    xdotool mousemove 640 5
+    sleep 0.5
+    xdotool mousemove 138 8 click 1
+    question=$(window 确认重置) || fail "no question before the reset"
+    xdotool windowfocus --sync "$question" key Tab space
+    answer "信息："  # 重置完毕
+    xdotool mousemove 640 400  # off the top bar, which then hides from the board's top
+    settled_screen "$work/cleared.png"
+    [ "$(lines_of 2 重置 | wc -l)" = 1 ] || fail "the reset is not in the journal"
+    # The disk fills before the next draw's start record.
+    held=$(size)
+    [ "$(room)" -lt "$start_size" ] ||
+        fail "$(room) bytes left of the journal's last page take a start record"
+    fill
+    press
+    answer 请核对信息
+    box=$(window "信息：") || fail "no warning that the start record cannot be written"
+    warned "$box"
+    new_board "$work/cleared.png" "$work/draw3-stage1.png"
+    [ "$(size)" = "$held" ] || fail "a failed append left $(($(size) - held)) bytes"
+    rm "$date/filler"
+    stage 2 3
+    order=$(iconv -f GBK -t UTF-8 "$journal" | grep -n $'\t第3次\t' | cut -d: -f1)
+    starts=$(iconv -f GBK -t UTF-8 "$journal" | grep -n $'\t第3次\t开始\t' | cut -d: -f1)
+    [ "$starts" = "$(head -1 <<< "$order")" ] || fail "the new draw's start is not its first record"
+    [ "$(lines_of 3 抽中 | wc -l)" = 10 ] || fail "not the new draw's 10 picks"
+    settled_screen "$work/draw3-stage2.png"
+    kill -9 "$pid"; wait "$pid" 2>/dev/null || true; pid=""
+    restart 第3次 "已抽出 10 位"
+    same_board "$work/draw3-stage2.png" "$work/restored.png"
+    stage 3 3
+    [ "$(lines_of 3 抽中 | sed 's/.*票号=\([0-9]*\).*/\1/' | sort -u | wc -l)" = 15 ] ||
+        fail "the new draw's 15 picks are not 15 tickets"
+
+    # Every line whole, its check right.
+    whole_lines() {
+        local line sum LC_ALL=C
+        while IFS= read -r line; do
+            line=${line%$'\r'}
+            read -r sum _ < <(printf '%s' "${line%$'\t#'*}" | sha256sum)
+            [ "${sum:0:8}" = "${line##*#}" ] ||
+                fail "a torn or altered line: $(iconv -f GBK -t UTF-8 <<< "$line")"
+        done < "$journal"
+    }
+    whole_lines
+    stop
+    umount "$date"
+    mounted=""
+    if mountpoint -q "$date"; then fail "the tmpfs is still mounted"; fi
     ;;
 menu_exit)
     # A right click on the background opens the menu; its last item ends the program with 0.
