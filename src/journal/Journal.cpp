@@ -429,7 +429,7 @@ bool Journal::Append(std::vector<JournalRecord> records) {
             "抽奖记录无法写入 "_gbk + Path() + "（"_gbk + WriteFailureReason(error) +
                 "）。\r\n抽奖照常进行；程序会在能写入时补写这些记录，但在那之前程序意外退出"
                 "将无法恢复本次结果。请检查 date 文件夹是否可写、磁盘是否已满。"_gbk,
-            kIconError);
+            kIconError, "抽奖记录"_gbk);
     }
     return false;
 }

@@ -495,7 +495,7 @@ full_disk)
         fail "$(room) bytes left of the journal's last page take the third stage's picks"
     fill
     press
-    box=$(window "信息：") || fail "no warning that the journal cannot be written"
+    box=$(window "抽奖记录") || fail "no warning that the journal cannot be written"
     warned "$box"
     new_board "$work/after2.png" "$work/after3.png"
     [ "$(size)" = "$held" ] || fail "a failed append left $(($(size) - held)) bytes"
@@ -541,7 +541,7 @@ full_disk)
     fill
     press
     answer 请核对信息
-    box=$(window "信息：") || fail "no warning that the start record cannot be written"
+    box=$(window "抽奖记录") || fail "no warning that the start record cannot be written"
     warned "$box"
     new_board "$work/cleared.png" "$work/draw3-stage1.png"
     [ "$(size)" = "$held" ] || fail "a failed append left $(($(size) - held)) bytes"
