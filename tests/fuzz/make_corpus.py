@@ -135,7 +135,7 @@ journal([build(1), *picks(1, 1, '三等奖', 1, [1, 2, 3, 4, 2])], 'ticket-twice
 journal([build(1), *press1, *picks(1, 1, '三等奖', 3, [9])], 'slot-twice')
 journal([build(1), *picks(1, 2, '三等奖', 6, [1, 2, 3, 4, 5]), *picks(1, 1, '三等奖', 1, [6])],
         'stage-backwards')
-journal([build(1), *picks(1, 1, '特等奖', 1, [3])], 'special-at-stage-one')
+journal([build(1), *picks(1, 1, '特等奖', 1, [3])], 'grand-prize-at-stage-one')
 journal([build(1, 1000000000), *press1], 'count-of-a-thousand-million')
 journal([build(2147483647), *picks(2147483647, 1, '三等奖', 1, [1, 2, 3, 4, 5])], 'draw-past-int')
 journal([build(1), *press1, *picks(1, 2, '三等奖', 6, [6, 7, 8])], 'press-cut-short')
