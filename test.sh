@@ -4,7 +4,7 @@
 # targets over their seed corpus, then the normal build.
 set -euo pipefail
 cd "$(dirname "$0")"
-./scripts/install-deps.sh
+./scripts/install-deps.sh --tests
 
 export QT_QPA_PLATFORM=offscreen
 export SDL_AUDIODRIVER=dummy
@@ -17,7 +17,7 @@ cmake --preset asan >/dev/null
 cmake --build --preset asan
 ctest --preset asan -j2
 
-# libFuzzer comes with clang (scripts/install-deps.sh installs it); scripts/fuzz.sh runs long.
+# libFuzzer comes with clang (scripts/install-deps.sh --tests installs it); scripts/fuzz.sh runs long.
 if command -v clang++ >/dev/null; then
     cmake --preset fuzz >/dev/null
     cmake --build --preset fuzz

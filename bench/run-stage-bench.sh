@@ -76,7 +76,7 @@ fi
 profile=${LUCKYDRAW_STAGE_BENCH_PERF:-}
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else if (NR % 2) print v[(NR + 1) / 2]; else printf "%.3f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 for size in 1920x1080 3840x2160; do
-    out=$(LUCKYDRAW_STAGE_BENCH_PERF=${profile:+$profile.$size} LUCKYDRAW_STAGE_BENCH_SIZE=$size xvfb-run -a -s "-screen 0 ${size}x24" "$0" "$build" "$runs")
+    out=$(LUCKYDRAW_STAGE_BENCH_PERF=${profile:+$profile.$size} LUCKYDRAW_STAGE_BENCH_SIZE=$size xvfb-run -a -s "-noreset -screen 0 ${size}x24" "$0" "$build" "$runs")
     cpus=$(grep '^cpu' <<< "$out" | cut -d' ' -f2 | tr '\n' ' ')
     echo "$size: rolling in name mode, 100,000 participants:" \
         "median $(grep '^cpu' <<< "$out" | cut -d' ' -f2 | median) % of one core ($cpus over $runs runs of 8 s)"

@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build}")
 if [ -z "${LUCKYDRAW_SHOT_DISPLAY:-}" ]; then
-    exec env LUCKYDRAW_SHOT_DISPLAY=1 xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$@"
+    exec env LUCKYDRAW_SHOT_DISPLAY=1 xvfb-run -a -s "-noreset -screen 0 1920x1080x24" "$0" "$@"
 fi
 unset QT_QPA_PLATFORM
 export SDL_AUDIODRIVER=dummy

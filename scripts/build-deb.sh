@@ -2,6 +2,6 @@
 # Installs what is missing, builds the program and its Debian package in build/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/install-deps.sh
+./scripts/install-deps.sh --package
 cmake --preset default >/dev/null
 cmake --build --preset default --target package

@@ -6,7 +6,7 @@ set -euo pipefail
 [ -n "${LUCKYDRAW_E2E_TRACE:-}" ] && set -x
 
 if [ -z "${LUCKYDRAW_E2E_DISPLAY:-}" ]; then
-    exec env LUCKYDRAW_E2E_DISPLAY=1 xvfb-run -a -s "-screen 0 ${3:-1280x800}x24" "$0" "$@"
+    exec env LUCKYDRAW_E2E_DISPLAY=1 xvfb-run -a -s "-noreset -screen 0 ${3:-1280x800}x24" "$0" "$@"
 fi
 unset QT_QPA_PLATFORM  # the real X platform, whatever the unit tests use
 export SDL_AUDIODRIVER=dummy

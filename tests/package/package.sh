@@ -8,7 +8,7 @@ set -euo pipefail
 
 build=$(realpath "$1")
 if [ -z "${LUCKYDRAW_E2E_DISPLAY:-}" ]; then
-    exec env LUCKYDRAW_E2E_DISPLAY=1 xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$build"
+    exec env LUCKYDRAW_E2E_DISPLAY=1 xvfb-run -a -s "-noreset -screen 0 1280x800x24" "$0" "$build"
 fi
 unset QT_QPA_PLATFORM  # the real X platform, whatever the unit tests use
 export SDL_AUDIODRIVER=dummy
@@ -31,7 +31,7 @@ skip() {
 }
 
 for tool in lintian dpkg-shlibdeps desktop-file-validate appstreamcli xdotool import; do
-    command -v "$tool" > /dev/null || fail "$tool is missing: run scripts/install-deps.sh"
+    command -v "$tool" > /dev/null || fail "$tool is missing: run scripts/install-deps.sh --tests"
 done
 
 # The package, as a user makes it.
