@@ -145,7 +145,7 @@ void WinnersExport::Save() {
     const auto failed = [&failures](const char* what, const std::string& path,
                                     const std::string& why) {
         failures += "\r\n"_gbk + Utf8ToGbk(what) + " " + path + "："_gbk + why;
-        if (PathExists(path)) {
+        if (FileExists(path)) {
             failures += "（同名的旧文件还在，那是以前保存的，不是这次的结果）"_gbk;
         }
     };
@@ -158,8 +158,8 @@ void WinnersExport::Save() {
     }
     const std::string title = model_.Caption(Main("透明标签7"));
     const std::string workbookFile = name + ".xlsx";
-    if (!WriteWinnersWorkbook(workbookFile, winners, title, services_.LocalTime())) {
-        failed("表格", workbookFile, "无法写入"_gbk);
+    if (!WriteWinnersWorkbook(workbookFile, winners, title, services_.LocalTime(), &error)) {
+        failed("表格", workbookFile, WriteFailureReason(error));
     }
     if (!failures.empty()) {
         services_.MessageBox(

@@ -86,10 +86,13 @@ bool Write(const std::string& nativePath, const std::vector<WinnerRow>& rows,
 }  // namespace
 
 bool WriteWinnersWorkbook(std::string_view gbkPath, const std::vector<WinnerRow>& rows,
-                          std::string_view title, std::string_view savedAt) {
-    return ReplaceFile(gbkPath, [&](const std::string& nativeTempPath) {
-        return Write(nativeTempPath, rows, title, savedAt);
-    });
+                          std::string_view title, std::string_view savedAt, int* error) {
+    return ReplaceFile(
+        gbkPath,
+        [&](const std::string& nativeTempPath) {
+            return Write(nativeTempPath, rows, title, savedAt);
+        },
+        error);
 }
 
 }  // namespace lottery

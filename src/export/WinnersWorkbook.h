@@ -17,9 +17,10 @@ struct WinnerRow {
 };
 
 // Writes the workbook in place of the file at the GBK path, atomically: false when it could
-// not be written, an older file of the name then left as it was. `title` (GBK) becomes the
-// workbook's title, `savedAt` ("2026-12-31 21:05:09", local time) its creation time.
+// not be written, an older file of the name then left as it was, and `error` (when given)
+// the errno of the step that failed. `title` (GBK) becomes the workbook's title, `savedAt`
+// ("2026-12-31 21:05:09", local time) its creation time.
 bool WriteWinnersWorkbook(std::string_view gbkPath, const std::vector<WinnerRow>& rows,
-                          std::string_view title, std::string_view savedAt);
+                          std::string_view title, std::string_view savedAt, int* error = nullptr);
 
 }  // namespace lottery

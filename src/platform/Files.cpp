@@ -421,12 +421,12 @@ bool WriteWholeFile(std::string_view gbkPath, std::string_view bytes, int* error
 }
 
 bool ReplaceFile(std::string_view gbkPath,
-                 const std::function<bool(const std::string& nativeTempPath)>& write) {
+                 const std::function<bool(const std::string& nativeTempPath)>& write, int* error) {
     // The writer truncates and fills the same file, so syncing our descriptor syncs its bytes.
     // It needs a name of its own, so there is no writing in place.
     return Replace(
         gbkPath, [&write](int, const std::string& tempPath) { return write(tempPath); }, nullptr,
-        nullptr);
+        error);
 }
 
 bool AppendToFile(std::string_view gbkPath, std::string_view bytes, int* error) {
@@ -464,6 +464,11 @@ bool AppendToFile(std::string_view gbkPath, std::string_view bytes, int* error) 
 bool PathExists(std::string_view gbkPath) {
     struct stat st {};
     return !gbkPath.empty() && ::lstat(NativePath(gbkPath).c_str(), &st) == 0;
+}
+
+bool FileExists(std::string_view gbkPath) {
+    struct stat st {};
+    return !gbkPath.empty() && ::stat(NativePath(gbkPath).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool RenameFile(std::string_view gbkFrom, std::string_view gbkTo) {

@@ -45,7 +45,8 @@ bool WriteWholeFile(std::string_view gbkPath, std::string_view bytes, int* error
 // that very file, and says whether it succeeded. Same refusals and guarantees as
 // above, but never in place: without a temporary file it fails.
 bool ReplaceFile(std::string_view gbkPath,
-                 const std::function<bool(const std::string& nativeTempPath)>& write);
+                 const std::function<bool(const std::string& nativeTempPath)>& write,
+                 int* error = nullptr);
 
 // Temporary files of writes that never finished (the program was killed, the power went)
 // are ours when their name has our pattern, the file is the user's own and the process
@@ -65,6 +66,8 @@ bool AppendToFile(std::string_view gbkPath, std::string_view bytes, int* error =
 
 // Whether anything (a file, a folder) has that name.
 bool PathExists(std::string_view gbkPath);
+// Whether a regular file has that name.
+bool FileExists(std::string_view gbkPath);
 
 // Renames within one file system; false when it failed.
 bool RenameFile(std::string_view gbkFrom, std::string_view gbkTo);

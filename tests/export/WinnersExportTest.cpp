@@ -237,23 +237,21 @@ TEST_F(WinnersExportTest, AFailedScreenshotIsNamedAndTheEarlierPictureToo) {
         const char* why;
     };
     for (const Case& c :
-         {Case{"截不到", false, "无法截取屏幕"}, Case{"写不下", true, "这个位置是一个文件夹"}}) {
+         {Case{"截不到", false, "无法截取屏幕"}, Case{"写不下", true, "没有写入权限"}}) {
         SCOPED_TRACE(c.name);
         const std::string picture = std::string(c.name) + "1.bmp";
+        h.dir.Write(picture, "earlier picture");
         if (c.taken) {
-            std::filesystem::create_directory(std::filesystem::path(h.dir.path()) /
-                                              std::filesystem::u8path(picture));
-        } else {
-            h.dir.Write(picture, "earlier picture");
+            std::filesystem::permissions(
+                std::filesystem::path(h.dir.path()) / std::filesystem::u8path(picture),
+                std::filesystem::perms::owner_read);
         }
         h.services.screenshotBytes = c.taken ? "BM-new" : "";
         h.services.messages.clear();
         SaveAs(c.name);
         EXPECT_EQ(File(std::string(c.name) + ".txt"), kUntouchedBoard);
         EXPECT_TRUE(Exists(std::string(c.name) + ".xlsx"));
-        if (!c.taken) {
-            EXPECT_EQ(h.dir.Read(picture), "earlier picture");
-        }
+        EXPECT_EQ(h.dir.Read(picture), "earlier picture");
         ASSERT_EQ(h.services.messages.size(), 1u);
         EXPECT_EQ(h.services.messages[0].icon, kIconError);
         const std::string said = GbkToUtf8(h.services.messages[0].text);

@@ -243,19 +243,20 @@ TEST_F(WinnersSpreadsheet, AFailedWriteSaysSoAndLeavesAnOlderSpreadsheetUntouche
         const char* name;
         void (*makeOld)(const std::filesystem::path& file);
         bool olderIsFile;
+        const char* why;
     };
     const Case cases[] = {
         {"只读",
          [](const std::filesystem::path& file) {
              std::filesystem::permissions(file, std::filesystem::perms::owner_read);
          },
-         true},
+         true, "没有写入权限"},
         {"是文件夹",
          [](const std::filesystem::path& file) {
              std::filesystem::remove(file);
              std::filesystem::create_directory(file);
          },
-         false},
+         false, "这个位置是一个文件夹"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -271,8 +272,9 @@ TEST_F(WinnersSpreadsheet, AFailedWriteSaysSoAndLeavesAnOlderSpreadsheetUntouche
 
         ASSERT_EQ(h.services.messages.size(), 1u);
         const std::string said = GbkToUtf8(h.services.messages[0].text);
-        EXPECT_NE(said.find("表格 " + GbkToUtf8(Path(c.name)) +
-                            ".xlsx：无法写入（同名的旧文件还在，那是以前保存的，不是这次的结果）"),
+        EXPECT_NE(said.find("表格 " + GbkToUtf8(Path(c.name)) + ".xlsx：" + c.why +
+                            (c.olderIsFile ? "（同名的旧文件还在，那是以前保存的，不是这次的结果）"
+                                           : "\r\n")),
                   std::string::npos)
             << said;
         EXPECT_EQ(h.services.messages[0].icon, kIconError);
