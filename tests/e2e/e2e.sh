@@ -631,17 +631,22 @@ second_copy)
     # A second start in the same folder while the program runs says so and ends with 1; the
     # running program goes on. (A program killed -9 leaves a lock the next start takes over:
     # kill_and_restore.)
+    # refused <where>: a second start on the run folder is told so and ends with 1, while
+    # the copy running there goes on.
+    refused() {
+        local first=$pid
+        start "$work/run"
+        box=$(window "信息：") || fail "no message for a second copy$1"
+        xdotool windowfocus --sync "$box" key Return
+        wait_for_exit "the second copy still runs after the message$1"
+        [ "$code" -eq 1 ] || fail "the second copy ended with $code$1"
+        pid=$first
+        kill -0 "$pid" 2>/dev/null || fail "the first copy ended$1"
+    }
     install "$work/run" "翠鸮软件工作室"
     start "$work/run"
-    first=$pid
     window "翠鸮抽奖系统" > /dev/null || fail "no main window"
-    start "$work/run"
-    box=$(window "信息：") || fail "no message for the second copy"
-    xdotool windowfocus --sync "$box" key Return
-    wait_for_exit "the second copy still runs after the message"
-    [ "$code" -eq 1 ] || fail "the second copy ended with $code"
-    pid=$first
-    kill -0 "$pid" 2>/dev/null || fail "the first copy ended"
+    refused ""
     [ "$(xdotool search --onlyvisible --name '^翠鸮抽奖系统$' | wc -l)" -eq 1 ] ||
         fail "not exactly one main window"
     # 退出软件 gives the lock back.
@@ -674,14 +679,7 @@ second_copy)
     box=$(window "信息：") || fail "no question about the folder where the lock belongs"
     xdotool windowfocus --sync "$box" key Tab space
     window "翠鸮抽奖系统" > /dev/null || fail "no main window after 不用锁文件，继续打开"
-    first=$pid
-    start "$work/run"
-    box=$(window "信息：") || fail "no message for a second copy beside the folder"
-    xdotool windowfocus --sync "$box" key Return
-    wait_for_exit "the second copy still runs beside the folder"
-    [ "$code" -eq 1 ] || fail "the second copy ended with $code beside the folder"
-    pid=$first
-    kill -0 "$pid" 2>/dev/null || fail "the first copy ended beside the folder"
+    refused " beside the folder"
     [ -d "$lock" ] || fail "the folder where the lock belongs was touched"
     ;;
 right_drag)
