@@ -5,4 +5,4 @@ set -euo pipefail
 build=${1:-build}
 unset QT_QPA_PLATFORM
 export SDL_AUDIODRIVER=dummy
-exec xvfb-run -a -s "-noreset -screen 0 1280x800x24" "$build/bin/startup_bench" "$build/bin/luckydraw" "${2:-9}"
+exec xvfb-run -a -s "-noreset -screen 0 ${LUCKYDRAW_BENCH_SCREEN:-1920x1080}x24" "$build/bin/startup_bench" "$build/bin/luckydraw" "${2:-9}"

@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QStyleFactory>
 #include <QTextStream>
+#include <QTimer>
 #include <QTranslator>
 #include <algorithm>
 #include <chrono>
@@ -31,6 +32,15 @@
 
 namespace {
 
+// The window a widget paints into, for a paint event; nullptr for any other event. A window
+// whose every pixel a child paints gets no paint event of its own.
+QWidget* PaintedWindow(QObject* watched, const QEvent* event) {
+    if (event->type() != QEvent::Paint || !watched->isWidgetType()) {
+        return nullptr;
+    }
+    return static_cast<QWidget*>(watched)->window();
+}
+
 // For the start-up benchmark: leaves as soon as a first window has painted, be it the main
 // window or the participant count message before it. With openSettings, it confirms that
 // message, opens the configuration window as "设  置" does once the main window has painted,
@@ -40,8 +50,8 @@ class FirstFrameExit : public QObject {
     FirstFrameExit(bool openSettings, std::function<void()> open)
         : openSettings_(openSettings), open_(std::move(open)) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::Paint || !watched->isWidgetType() ||
-            !static_cast<QWidget*>(watched)->isWindow()) {
+        QWidget* window = PaintedWindow(watched, event);
+        if (window == nullptr) {
             return false;
         }
         if (!openSettings_) {
@@ -52,7 +62,10 @@ class FirstFrameExit : public QObject {
                     std::_Exit(0);
                 },
                 Qt::QueuedConnection);
-        } else if (auto* box = qobject_cast<QMessageBox*>(watched)) {
+        } else if (auto* box = qobject_cast<QMessageBox*>(window); box != nullptr) {
+            if (watched != box) {
+                return false;
+            }
             // The participant count of a long list comes first: the operator confirms it.
             QMetaObject::invokeMethod(box, &QMessageBox::accept, Qt::QueuedConnection);
         } else if (!opening_) {
@@ -64,7 +77,7 @@ class FirstFrameExit : public QObject {
                     open_();
                 },
                 Qt::QueuedConnection);
-        } else if (static_cast<QWidget*>(watched)->windowTitle() == QStringLiteral("配置")) {
+        } else if (window->windowTitle() == QStringLiteral("配置")) {
             QMetaObject::invokeMethod(
                 this,
                 [this] {
@@ -150,8 +163,7 @@ class LayoutDump : public QObject {
   public:
     LayoutDump(const lottery::qt::View& view, QString path) : view_(view), path_(std::move(path)) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (!done_ && event->type() == QEvent::Paint &&
-            watched == view_.WindowWidget(lottery::kMainWindow)) {
+        if (!done_ && PaintedWindow(watched, event) == view_.WindowWidget(lottery::kMainWindow)) {
             done_ = true;
             QMetaObject::invokeMethod(
                 this, [this] { Write(); }, Qt::QueuedConnection);
@@ -180,6 +192,44 @@ class LayoutDump : public QObject {
     }
     const lottery::qt::View& view_;
     QString path_;
+    bool done_ = false;
+};
+
+// Runs `then` once the main window's first frame is painted, the work the stage does not
+// need to show. A window manager that never shows the window holds it up for a second at
+// most after the window is shown.
+class AfterFirstFrame : public QObject {
+  public:
+    AfterFirstFrame(const lottery::qt::View& view, std::function<void()> then)
+        : view_(view), then_(std::move(then)) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        QWidget* main = view_.WindowWidget(lottery::kMainWindow);
+        if (queued_ || main == nullptr) {
+            return false;
+        }
+        if (event->type() == QEvent::Show && watched == main) {
+            QTimer::singleShot(1000, this, [this] { Run(); });
+        } else if (PaintedWindow(watched, event) == main) {
+            queued_ = true;
+            QMetaObject::invokeMethod(
+                this, [this] { Run(); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+  private:
+    void Run() {
+        if (std::exchange(done_, true)) {
+            return;
+        }
+        QCoreApplication::instance()->removeEventFilter(this);
+        then_();
+    }
+    const lottery::qt::View& view_;
+    std::function<void()> then_;
+    bool queued_ = false;
     bool done_ = false;
 };
 
@@ -231,20 +281,20 @@ int main(int argc, char* argv[]) {
     if (!lottery::qt::TakeRunLock(runDirectory)) {
         return 1;
     }
-
     lottery::qt::SoundPlayer sound;
     lottery::Model model;
     FirstFrameExit firstFrame(std::getenv("LUCKYDRAW_BENCH_OPEN_SETTINGS") != nullptr, [&] {
         lottery::qt::Dispatch("bench", [&] { model.SetVisible(lottery::ConfigWindowRef(), true); });
     });
-    if (std::getenv("LUCKYDRAW_BENCH_EXIT_AFTER_FIRST_FRAME") != nullptr) {
-        QApplication::instance()->installEventFilter(&firstFrame);
-    }
 
     lottery::qt::View view(model);
     lottery::qt::RealServices services(model, view, sound, lottery::Utf8ToGbk(place.runFolder));
     lottery::Program program(model, services);
-    view.Build();
+    // Its filter comes first, so the probes below see each paint before it does.
+    AfterFirstFrame rest(view, [&] { view.BuildOtherWindows(); });
+    if (std::getenv("LUCKYDRAW_BENCH_EXIT_AFTER_FIRST_FRAME") != nullptr) {
+        QApplication::instance()->installEventFilter(&firstFrame);
+    }
     LayoutDump layout(view, qEnvironmentVariable("LUCKYDRAW_E2E_LAYOUT"));
     if (qEnvironmentVariableIsSet("LUCKYDRAW_E2E_LAYOUT")) {
         QApplication::instance()->installEventFilter(&layout);
@@ -254,8 +304,11 @@ int main(int argc, char* argv[]) {
         frames = std::make_unique<FrameTimes>(view, qEnvironmentVariable("LUCKYDRAW_BENCH_FRAMES"));
         QApplication::instance()->installEventFilter(frames.get());
     }
+    // The start's messages (the participant count, an unfinished draw) come before the
+    // stage; its widgets are made after them, from the model as the start left it, and the
+    // configuration window once the stage has painted.
     lottery::qt::Dispatch("start", [&] { program.Start(); });
-
+    view.BuildMainWindow();
     view.ShowWindows();
     QApplication::exec();
     return 0;

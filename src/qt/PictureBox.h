@@ -21,8 +21,12 @@ class PictureBox : public QWidget {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
+    QRect Shown() const;  // the part of the picture the box shows
+    void MakeLayer();
+
     QImage image_;
-    QPixmap scaled_;  // image_ at the box's size, made when first painted at that size
+    QPixmap scaled_;  // image_ at the box's size, made after it was first painted at that size
+    bool layerPending_ = false;
     bool stage_;
 };
 

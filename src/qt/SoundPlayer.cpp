@@ -19,6 +19,21 @@ std::atomic<QObject*> g_receiver{nullptr};
 }  // namespace
 
 SoundPlayer::SoundPlayer() {
+    opening_ = std::thread([this] { Open(); });
+}
+
+void SoundPlayer::WaitOpened() const {
+    if (opening_.joinable()) {
+        opening_.join();
+    }
+}
+
+bool SoundPlayer::Available() const {
+    WaitOpened();
+    return open_;
+}
+
+void SoundPlayer::Open() {
     // SDL would otherwise take over SIGINT and SIGTERM from the program.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -44,6 +59,7 @@ SoundPlayer::~SoundPlayer() {
 }
 
 void SoundPlayer::Shutdown() {
+    WaitOpened();
     if (!open_) {
         return;
     }
@@ -61,6 +77,7 @@ void SoundPlayer::Shutdown() {
 }
 
 void SoundPlayer::Play(const std::string& gbkPath, bool loop) {
+    WaitOpened();
     if (!open_) {
         return;
     }
@@ -74,6 +91,15 @@ void SoundPlayer::Play(const std::string& gbkPath, bool loop) {
     if (chunk == nullptr) {
         return;  // not a WAV file we can play
     }
+    // The conversion to the device's format leaves the sound in a buffer several times its
+    // size (the music at 22,050 Hz mono: 14 MB for 4.8 MB of sound); it is held all evening.
+    if (chunk->allocated != 0) {
+        if (auto* tight = static_cast<Uint8*>(SDL_malloc(chunk->alen))) {
+            SDL_memcpy(tight, chunk->abuf, chunk->alen);
+            SDL_free(chunk->abuf);
+            chunk->abuf = tight;
+        }
+    }
     const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
     if (channel < 0 || channel >= static_cast<int>(chunks_.size())) {
         Mix_FreeChunk(chunk);  // every voice busy
@@ -85,6 +111,7 @@ void SoundPlayer::Play(const std::string& gbkPath, bool loop) {
 }
 
 void SoundPlayer::StopAll() {
+    WaitOpened();
     if (!open_) {
         return;
     }
@@ -96,10 +123,12 @@ void SoundPlayer::StopAll() {
 }
 
 int SoundPlayer::Playing() const {
+    WaitOpened();
     return open_ ? Mix_Playing(-1) : 0;
 }
 
 int SoundPlayer::Held() const {
+    WaitOpened();
     int held = 0;
     for (const Mix_Chunk* chunk : chunks_) {
         held += chunk != nullptr ? 1 : 0;

@@ -78,8 +78,28 @@ View::~View() {
 }
 
 void View::Build() {
-    for (const std::string& window : MainWindowFirst(model_)) {
+    BuildMainWindow();
+    BuildOtherWindows();
+}
+
+void View::BuildMainWindow() {
+    const std::vector<std::string> windows = model_.Windows();
+    if (std::find(windows.begin(), windows.end(), kMainWindow) != windows.end() &&
+        !entries_.contains({kMainWindow, kMainWindow})) {
+        BuildWindow(kMainWindow);
+    }
+}
+
+void View::BuildOtherWindows() {
+    for (const std::string& window : model_.Windows()) {
+        if (entries_.contains({window, window})) {
+            continue;
+        }
         BuildWindow(window);
+        auto it = entries_.find({window, window});
+        if (shown_ && it != entries_.end()) {
+            ApplyVisible(it->second);
+        }
     }
 }
 
@@ -458,6 +478,11 @@ void View::Changed(const ControlRef& ref, Prop prop) {
     }
     auto it = entries_.find({ref.window, ref.control});
     if (it == entries_.end()) {
+        // A window not made yet takes the model's state when it is; only a request to
+        // focus it has no stored value to take.
+        if (prop == Prop::Focus && !shown_) {
+            pendingFocus_ = ref;
+        }
         return;
     }
     const bool was = applying_;

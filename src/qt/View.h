@@ -29,6 +29,10 @@ class View : public QObject, public ModelObserver {
 
     // Creates the widgets of every window in the model, all windows hidden.
     void Build();
+    // The same in two steps, so that the stage can show before the other windows exist:
+    // they take the model's state as it is when they are made.
+    void BuildMainWindow();
+    void BuildOtherWindows();
     // Shows the windows the model has visible; from now on window visibility follows the
     // model at once. Before, the creation handlers can run without a window flashing up.
     void ShowWindows();
