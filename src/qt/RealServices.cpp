@@ -29,13 +29,20 @@
 namespace lottery::qt {
 
 RealServices::RealServices(Model& model, View& view, SoundPlayer& sound, std::string runDirectory)
-    : model_(model), view_(view), sound_(sound), runDirectory_(std::move(runDirectory)) {}
+    : model_(model), view_(view), sound_(sound), runDirectory_(std::move(runDirectory)) {
+    bool ok = false;
+    const int pace = qEnvironmentVariableIntValue("LUCKYDRAW_E2E_PACE", &ok);
+    if (ok) {
+        pace_ = std::clamp(pace, 1, 20);
+    }
+}
 
 std::string RealServices::RunDirectory() {
     return runDirectory_;
 }
 
 void RealServices::Delay(int ms) {
+    ms /= pace_;
     if (ms <= 0) {
         return;
     }
@@ -47,6 +54,7 @@ void RealServices::Delay(int ms) {
 }
 
 void RealServices::Sleep(int ms) {
+    ms /= pace_;
     if (ms > 0) {
         QThread::msleep(static_cast<unsigned long>(ms));
     }

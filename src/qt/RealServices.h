@@ -58,6 +58,9 @@ class RealServices : public Services {
     UniformRandom rollRandom_;
     PointerTracker pointer_;
     std::string runDirectory_;
+    // The program's pauses divided by this (LUCKYDRAW_E2E_PACE, 1 to 20): the end-to-end tests
+    // run whole draws in a quarter of the time, in the same order of events.
+    int pace_ = 1;
 };
 
 }  // namespace lottery::qt

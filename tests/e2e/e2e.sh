@@ -49,8 +49,15 @@ install() {
     done | iconv -f UTF-8 -t GBK > "$dir/date/pos.ini"
 }
 
+# The program's own pauses (the start sound's 3 s, the 10 s roll, the pauses before the board
+# fills) run this many times faster: a whole draw takes half a minute, its events in the same
+# order. The waits below that stand for those pauses go through nap.
+pace=4
+nap() { sleep "$(awk -v s="$1" -v p="$pace" 'BEGIN { print s / p + 0.5 }')"; }
+
 start() {
-    LUCKYDRAW_E2E_LAYOUT="$1/layout.txt" "$1/luckydraw" > "$1/stdout" 2> "$1/stderr" &
+    LUCKYDRAW_E2E_PACE=$pace LUCKYDRAW_E2E_LAYOUT="$1/layout.txt" "$1/luckydraw" \
+        > "$1/stdout" 2> "$1/stderr" &
     pid=$!
 }
 
@@ -193,14 +200,14 @@ wait_picks() {
 }
 answer() { xdotool windowfocus --sync "$(window "$1")" key Return || fail "no box $1"; }
 press() { xdotool windowfocus --sync "$(window 翠鸮抽奖系统)" key space; }
-# stage <stage> [draw]: a press that fills the stage (the picks reach the board after a
-# pause of up to 3 s).
+# stage <stage> [draw]: a press that fills the stage (the picks reach the board after the
+# program's pause of up to 3 s).
 stage() {
     press
     [ "$1" = 1 ] && answer 请核对信息
     wait_picks $(($1 * 5)) "${2:-}"
     case $1 in 4 | 6 | 7 | 8) answer "信息：" ;; esac
-    sleep 3.5
+    nap 3
 }
 # restart [words]: starts the program again after a crash and takes its offer to restore,
 # which must hold each of the words when given.
@@ -341,7 +348,7 @@ kill_and_restore)
     stage 2
     settled_screen "$work/after2.png"
     press
-    sleep 5  # rolling
+    nap 5  # rolling
     kill -9 "$pid"; wait "$pid" 2>/dev/null || true; pid=""
     restart
     same_board "$work/after2.png" "$work/restored.png"
@@ -505,7 +512,7 @@ full_disk)
     text=$(box_text "$box")
     grep -q 三等奖抽取完毕 <<< "$text" || fail "a second warning: $text"
     xdotool windowfocus --sync "$box" key Return
-    sleep 3.5
+    nap 3
     [ "$(size)" = "$held" ] || fail "a failed append left $(($(size) - held)) bytes"
     # Room again: the held-back picks reach the disk before the fifth stage's.
     rm "$date/filler"
