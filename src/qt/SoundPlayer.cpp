@@ -3,8 +3,10 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <utility>
 
 #include "platform/Files.h"
 
@@ -14,23 +16,102 @@ namespace {
 
 constexpr int kVoices = 32;
 std::atomic<SoundPlayer*> g_player{nullptr};
-std::atomic<QObject*> g_receiver{nullptr};
 
 }  // namespace
 
 SoundPlayer::SoundPlayer() {
-    opening_ = std::thread([this] { Open(); });
+    thread_ = std::thread([this] { Run(); });
 }
 
-void SoundPlayer::WaitOpened() const {
-    if (opening_.joinable()) {
-        opening_.join();
+SoundPlayer::~SoundPlayer() {
+    Shutdown();
+}
+
+void SoundPlayer::Post(Command command) {
+    {
+        std::lock_guard lock(mutex_);
+        if (closing_) {
+            return;
+        }
+        closing_ = command.kind == Command::Kind::Shutdown;
+        queue_.push_back(std::move(command));
+        ++posted_;
     }
+    changed_.notify_all();
+}
+
+void SoundPlayer::Drain() const {
+    std::unique_lock lock(mutex_);
+    const std::uint64_t until = posted_;
+    changed_.wait(lock, [&] { return done_ >= until; });
 }
 
 bool SoundPlayer::Available() const {
-    WaitOpened();
+    Drain();
+    std::lock_guard lock(mutex_);
     return open_;
+}
+
+void SoundPlayer::Play(const std::string& gbkPath, bool loop) {
+    Post({Command::Kind::Play, gbkPath, loop, -1});
+}
+
+void SoundPlayer::StopAll() {
+    Post({Command::Kind::StopAll, {}, false, -1});
+}
+
+void SoundPlayer::Shutdown() {
+    Post({Command::Kind::Shutdown, {}, false, -1});
+    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) {
+        thread_.join();
+    }
+}
+
+int SoundPlayer::Playing() const {
+    return Available() ? Mix_Playing(-1) : 0;
+}
+
+int SoundPlayer::Held() const {
+    Drain();
+    std::lock_guard lock(mutex_);
+    return held_;
+}
+
+void SoundPlayer::Run() {
+    Open();
+    for (;;) {
+        Command command;
+        {
+            std::unique_lock lock(mutex_);
+            held_ = static_cast<int>(std::count_if(chunks_.begin(), chunks_.end(),
+                                                   [](auto* c) { return c != nullptr; }));
+            ++done_;
+            changed_.notify_all();
+            changed_.wait(lock, [&] { return !queue_.empty(); });
+            command = std::move(queue_.front());
+            queue_.pop_front();
+        }
+        switch (command.kind) {
+            case Command::Kind::Play:
+                Load(command.path, command.loop);
+                break;
+            case Command::Kind::StopAll:
+                HaltAll();
+                break;
+            case Command::Kind::Release:
+                Release(command.channel);
+                break;
+            case Command::Kind::Shutdown: {
+                Close();
+                std::lock_guard lock(mutex_);
+                held_ = 0;
+                open_ = false;
+                ++done_;
+                changed_.notify_all();
+                return;
+            }
+        }
+    }
 }
 
 void SoundPlayer::Open() {
@@ -47,39 +128,28 @@ void SoundPlayer::Open() {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
-    open_ = true;
     chunks_.assign(static_cast<std::size_t>(Mix_AllocateChannels(kVoices)), nullptr);
-    g_receiver = &receiver_;
     g_player = this;
     Mix_ChannelFinished(&SoundPlayer::ChannelFinished);
+    std::lock_guard lock(mutex_);
+    open_ = true;
 }
 
-SoundPlayer::~SoundPlayer() {
-    Shutdown();
-}
-
-void SoundPlayer::Shutdown() {
-    WaitOpened();
-    if (!open_) {
-        return;
+void SoundPlayer::Close() {
+    if (chunks_.empty()) {
+        return;  // never opened
     }
     Mix_ChannelFinished(nullptr);  // takes the audio lock: no callback runs after this
     g_player = nullptr;
-    g_receiver = nullptr;
-    Mix_HaltChannel(-1);
-    for (Mix_Chunk*& chunk : chunks_) {
-        Mix_FreeChunk(chunk);
-        chunk = nullptr;
-    }
+    HaltAll();
+    chunks_.clear();
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    open_ = false;
 }
 
-void SoundPlayer::Play(const std::string& gbkPath, bool loop) {
-    WaitOpened();
-    if (!open_) {
-        return;
+void SoundPlayer::Load(const std::string& gbkPath, bool loop) {
+    if (chunks_.empty()) {
+        return;  // no device
     }
     // Our own read: the path is GBK, and a folder or device must not block or crash.
     const std::string bytes = ReadFileBytes(gbkPath);
@@ -110,9 +180,8 @@ void SoundPlayer::Play(const std::string& gbkPath, bool loop) {
     chunks_[static_cast<std::size_t>(channel)] = chunk;
 }
 
-void SoundPlayer::StopAll() {
-    WaitOpened();
-    if (!open_) {
+void SoundPlayer::HaltAll() {
+    if (chunks_.empty()) {
         return;
     }
     Mix_HaltChannel(-1);
@@ -122,34 +191,12 @@ void SoundPlayer::StopAll() {
     }
 }
 
-int SoundPlayer::Playing() const {
-    WaitOpened();
-    return open_ ? Mix_Playing(-1) : 0;
-}
-
-int SoundPlayer::Held() const {
-    WaitOpened();
-    int held = 0;
-    for (const Mix_Chunk* chunk : chunks_) {
-        held += chunk != nullptr ? 1 : 0;
-    }
-    return held;
-}
-
-// On the audio thread (or inside Mix_HaltChannel): only hand the channel to the UI thread.
+// On the audio thread (or inside Mix_HaltChannel): only hand the channel to the player's
+// thread.
 void SoundPlayer::ChannelFinished(int channel) {
-    QObject* receiver = g_receiver.load();
-    if (receiver == nullptr) {
-        return;
+    if (SoundPlayer* player = g_player.load()) {
+        player->Post({Command::Kind::Release, {}, false, channel});
     }
-    QMetaObject::invokeMethod(
-        receiver,
-        [channel] {
-            if (SoundPlayer* player = g_player.load()) {
-                player->Release(channel);
-            }
-        },
-        Qt::QueuedConnection);
 }
 
 void SoundPlayer::Release(int channel) {
