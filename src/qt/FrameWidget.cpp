@@ -9,6 +9,24 @@ namespace lottery::qt {
 
 void FrameWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    if (look_ != Look::Panel && look_ != Look::StageBorder) {
+        Draw(painter);
+        return;
+    }
+    const qreal dpr = painter.device()->devicePixelRatio();
+    const qreal scale = DecorationScale(this) * dpr;
+    if (picture_.deviceIndependentSize().toSize() != size() || pictureScale_ != scale) {
+        picture_ = QImage(size() * dpr, QImage::Format_ARGB32_Premultiplied);
+        picture_.setDevicePixelRatio(dpr);
+        picture_.fill(Qt::transparent);
+        QPainter drawing(&picture_);
+        Draw(drawing);
+        pictureScale_ = scale;
+    }
+    painter.drawImage(0, 0, picture_);
+}
+
+void FrameWidget::Draw(QPainter& painter) const {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const qreal k = look_ == Look::Border ? 1.0 : DecorationScale(this);

@@ -1,5 +1,6 @@
 #pragma once
 // Rectangle frames: the prize board panel, the top bar, and the thin borders of the slots.
+#include <QImage>
 #include <QWidget>
 
 namespace lottery::qt {
@@ -14,7 +15,11 @@ class FrameWidget : public QWidget {
     void paintEvent(QPaintEvent* event) override;
 
   private:
+    void Draw(QPainter& painter) const;
     Look look_;
+    // The board's panel and the slot borders, translucent and rounded, drawn once a size.
+    QImage picture_;
+    qreal pictureScale_ = 0;
 };
 
 }  // namespace lottery::qt

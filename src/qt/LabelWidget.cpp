@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "qt/Look.h"
@@ -86,8 +87,7 @@ TitleGlyph CachedGlyph(const QFont& asked, const QRawFont& font, quint32 index, 
 // Paints one mask of every glyph in a single colour or gradient, overlaps drawn once, so a
 // translucent shadow stays even where two glyphs meet.
 void PaintLayer(QPainter& painter, const std::vector<PlacedGlyph>& glyphs, QRect area,
-                QImage TitleGlyph::*mask, QPoint shift, const QBrush& brush) {
-    const qreal dpr = painter.device()->devicePixelRatio();
+                QImage TitleGlyph::*mask, QPoint shift, const QBrush& brush, qreal dpr) {
     QImage layer(area.size() * dpr, QImage::Format_ARGB32_Premultiplied);
     layer.setDevicePixelRatio(dpr);
     layer.fill(Qt::transparent);
@@ -102,6 +102,15 @@ void PaintLayer(QPainter& painter, const std::vector<PlacedGlyph>& glyphs, QRect
     p.fillRect(area, brush);
     p.end();
     painter.drawImage(area.topLeft(), layer);
+}
+
+// A transparent picture of the size of area (in the label's units) at the screen's pixel
+// ratio, to paint into.
+QImage Canvas(QRect area, qreal dpr) {
+    QImage image(area.size() * dpr, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    return image;
 }
 
 // The font made smaller, never below floor times its size, so that the widest line fits
@@ -134,57 +143,82 @@ void LabelWidget::paintEvent(QPaintEvent*) {
         return;
     }
     QPainter painter(this);
-    switch (look_) {
-        case Look::Plain: {
-            painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
-                                           QPalette::WindowText));
-            // A trailing line break would push the text up; a label too low for two lines
-            // shows one, even when its last pixel does not fit.
-            QString shown = text_;
-            while (shown.endsWith(QLatin1Char('\n'))) {
-                shown.chop(1);
-            }
-            const bool wrap = height() >= 2 * fontMetrics().lineSpacing();
-            painter.drawText(
-                rect(), Qt::AlignLeft | Qt::AlignVCenter | (wrap ? Qt::TextWordWrap : 0), shown);
-            break;
-        }
-        case Look::Stage: {
-            // Slots still waiting for a winner step back, so that the winners stand out.
-            if (text_.trimmed() == QStringLiteral("待抽奖")) {
-                painter.setOpacity(0.55);
-            }
-            // A name too long for its slot shrinks to stay on one line, and wraps only
-            // when that would make it too small to read. Blanks at the ends of a line do
-            // not count ("三等奖7" is " 待抽奖 ").
-            QStringList lines = text_.split(QLatin1Char('\n'));
-            for (QString& line : lines) {
-                line = line.trimmed();
-            }
-            painter.setFont(Fitted(font(), lines, width() - 2, 0.6));
-            painter.setPen(look::kShadow);
-            painter.drawText(
-                QRectF(rect()).translated(DecorationScale(this), DecorationScale(this)),
-                Qt::AlignCenter | Qt::TextWordWrap, text_);
-            painter.setPen(look::kLabelText);
-            painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, text_);
-            break;
-        }
-        case Look::StageTitle:
-            PaintTitle(painter);
-            break;
+    if (look_ == Look::Plain) {
+        PaintPlain(painter);
+        return;
     }
+    const qreal dpr = painter.device()->devicePixelRatio();
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6")
+                            .arg(width())
+                            .arg(height())
+                            .arg(dpr)
+                            .arg(DecorationScale(this))
+                            .arg(font().key(), text_);
+    if (key != pictureKey_) {
+        picture_ = look_ == Look::Stage ? ComposeStage(dpr) : ComposeTitle(dpr);
+        pictureKey_ = key;
+    }
+    if (!picture_.image.isNull()) {
+        painter.drawImage(picture_.at, picture_.image);
+    }
+}
+
+void LabelWidget::PaintPlain(QPainter& painter) {
+    painter.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    // A trailing line break would push the text up; a label too low for two lines shows one,
+    // even when its last pixel does not fit.
+    QString shown = text_;
+    while (shown.endsWith(QLatin1Char('\n'))) {
+        shown.chop(1);
+    }
+    const bool wrap = height() >= 2 * fontMetrics().lineSpacing();
+    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | (wrap ? Qt::TextWordWrap : 0),
+                     shown);
+}
+
+// Board slots: light letters with a shadow. A name too long for its slot shrinks to stay on
+// one line, and wraps only when that would make it too small to read. Blanks at the ends of
+// a line do not count ("三等奖7" is " 待抽奖 ").
+LabelWidget::Picture LabelWidget::ComposeStage(qreal dpr) const {
+    QStringList lines = text_.split(QLatin1Char('\n'));
+    for (QString& line : lines) {
+        line = line.trimmed();
+    }
+    const QFont f = Fitted(font(), lines, width() - 2, 0.6);
+    const qreal shadow = DecorationScale(this);
+    const int flags = Qt::AlignCenter | Qt::TextWordWrap;
+    const QRectF text = QFontMetricsF(f).boundingRect(QRectF(rect()), flags, text_);
+    const QRect area =
+        text.united(text.translated(shadow, shadow)).toAlignedRect().adjusted(-2, -2, 2, 2) &
+        rect();
+    if (area.isEmpty()) {
+        return {};
+    }
+    QImage image = Canvas(area, dpr);
+    QPainter painter(&image);
+    painter.translate(-area.topLeft());
+    // Slots still waiting for a winner step back, so that the winners stand out.
+    if (text_.trimmed() == QStringLiteral("待抽奖")) {
+        painter.setOpacity(0.55);
+    }
+    painter.setFont(f);
+    painter.setPen(look::kShadow);
+    painter.drawText(QRectF(rect()).translated(shadow, shadow), flags, text_);
+    painter.setPen(look::kLabelText);
+    painter.drawText(rect(), flags, text_);
+    painter.end();
+    return {std::move(image), area.topLeft()};
 }
 
 // Big titles and drum labels: gold gradient letters with a dark red outline and a soft
 // shadow, centred on the glyphs themselves, shrunk only when they would not fit.
-void LabelWidget::PaintTitle(QPainter& painter) {
+LabelWidget::Picture LabelWidget::ComposeTitle(qreal dpr) const {
     const QStringList lines = text_.split(QLatin1Char('\n'));
     const QFont f = Fitted(font(), lines, width() - 4, 0.5);
     const QFontMetricsF metrics(f);
     const qreal px = f.pixelSize() > 0 ? f.pixelSize() : metrics.height();
     const qreal outline = std::max<qreal>(2.0, px / 12);
-    const qreal dpr = painter.device()->devicePixelRatio();
 
     // Each line centred by its advance, baselines a line apart.
     std::vector<PlacedGlyph> placed;
@@ -214,7 +248,7 @@ void LabelWidget::PaintTitle(QPainter& painter) {
         }
     }
     if (box.isEmpty()) {
-        return;
+        return {};
     }
 
     // The glyphs themselves centred in height, each on a whole pixel.
@@ -231,17 +265,22 @@ void LabelWidget::PaintTitle(QPainter& painter) {
     }
     area &= rect();
     if (area.isEmpty()) {
-        return;
+        return {};
     }
     const QRectF glyphs = box.translated(0, dy);
 
-    PaintLayer(painter, placed, area, &TitleGlyph::shape, shadow, look::kShadow);
-    PaintLayer(painter, placed, area, &TitleGlyph::outline, {}, look::kRedDark);
+    QImage image = Canvas(area, dpr);
+    QPainter painter(&image);
+    painter.translate(-area.topLeft());
+    PaintLayer(painter, placed, area, &TitleGlyph::shape, shadow, look::kShadow, dpr);
+    PaintLayer(painter, placed, area, &TitleGlyph::outline, {}, look::kRedDark, dpr);
     QLinearGradient fill(glyphs.topLeft(), glyphs.bottomLeft());
     fill.setColorAt(0.0, look::kGoldLight);
     fill.setColorAt(0.45, look::kGold);
     fill.setColorAt(1.0, look::kGoldDeep);
-    PaintLayer(painter, placed, area, &TitleGlyph::shape, {}, fill);
+    PaintLayer(painter, placed, area, &TitleGlyph::shape, {}, fill, dpr);
+    painter.end();
+    return {std::move(image), area.topLeft()};
 }
 
 }  // namespace lottery::qt

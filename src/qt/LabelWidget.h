@@ -1,6 +1,7 @@
 #pragma once
 // Labels and transparent labels. On the draw screen the text is gold with a dark outline and
 // shadow so it reads over any picture; in ordinary windows it is plain text.
+#include <QImage>
 #include <QString>
 #include <QWidget>
 
@@ -17,9 +18,22 @@ class LabelWidget : public QWidget {
     void paintEvent(QPaintEvent* event) override;
 
   private:
-    void PaintTitle(QPainter& painter);
+    // The label's letters as one picture, and where it sits; only the part they cover.
+    struct Picture {
+        QImage image;
+        QPoint at;
+    };
+    Picture ComposeTitle(qreal dpr) const;
+    Picture ComposeStage(qreal dpr) const;
+    void PaintPlain(QPainter& painter);
+
     QString text_;
     Look look_;
+    // The stage looks draw their letters once for each text, size and font: repainting a
+    // label that did not change (the board and the titles under a closing box, a whole
+    // window shown again) is a single copy.
+    Picture picture_;
+    QString pictureKey_;
 };
 
 }  // namespace lottery::qt
