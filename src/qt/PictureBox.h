@@ -13,8 +13,8 @@ class PictureBox : public QWidget {
     // stage: without a picture, a dark red glow instead of nothing.
     PictureBox(QWidget* parent, bool stage) : QWidget(parent), stage_(stage) {}
     void SetPicture(const std::string& bytes);
-    bool HasPicture() const { return !image_.isNull(); }
-    QSize PictureSize() const { return image_.size(); }
+    bool HasPicture() const { return !pictureSize_.isEmpty(); }
+    QSize PictureSize() const { return pictureSize_; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -22,10 +22,16 @@ class PictureBox : public QWidget {
 
   private:
     QRect Shown() const;  // the part of the picture the box shows
+    void Decode();        // bytes_ into image_
+    // The picture filling the box, or the glow of a stage without one, on area.
+    void Draw(QPainter& painter, const QRect& area);
     void MakeLayer();
 
-    QImage image_;
-    QPixmap scaled_;  // image_ at the box's size, made after it was first painted at that size
+    std::string bytes_;  // the picture's file, when it is one
+    QSize pictureSize_;
+    QImage image_;  // decoded while there is no layer at the box's size
+    // What the box shows at its size, made after it was first painted at that size.
+    QPixmap scaled_;
     bool layerPending_ = false;
     bool stage_;
 };
