@@ -1,5 +1,6 @@
 // The prize-draw program: the logic on the named-control model, shown with Qt widgets, with
 // the real event loop, sound and files.
+#include <malloc.h>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -12,6 +13,8 @@
 #include <QTextStream>
 #include <QTimer>
 #include <QTranslator>
+#include <QWindow>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -41,20 +44,21 @@ QWidget* PaintedWindow(QObject* watched, const QEvent* event) {
     return static_cast<QWidget*>(watched)->window();
 }
 
-// For the start-up benchmark: leaves as soon as a first window has painted, be it the main
-// window or the participant count message before it. With openSettings, it confirms that
+// For the start-up benchmark. Exit: leaves as soon as a first window has painted, be it the
+// main window or the participant count message before it. OpenSettings: confirms that
 // message, opens the configuration window as "设  置" does once the main window has painted,
-// and leaves once that has painted too, printing the seconds the opening took.
+// and leaves once that has painted too, printing the seconds the opening took. Stay:
+// confirms the message and prints "shown" once the main window has painted, then runs on.
 class FirstFrameExit : public QObject {
   public:
-    FirstFrameExit(bool openSettings, std::function<void()> open)
-        : openSettings_(openSettings), open_(std::move(open)) {}
+    enum class Then { Exit, OpenSettings, Stay };
+    FirstFrameExit(Then then, std::function<void()> open) : then_(then), open_(std::move(open)) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
         QWidget* window = PaintedWindow(watched, event);
-        if (window == nullptr) {
+        if (window == nullptr || done_) {
             return false;
         }
-        if (!openSettings_) {
+        if (then_ == Then::Exit) {
             QMetaObject::invokeMethod(
                 this,
                 [] {
@@ -68,6 +72,10 @@ class FirstFrameExit : public QObject {
             }
             // The participant count of a long list comes first: the operator confirms it.
             QMetaObject::invokeMethod(box, &QMessageBox::accept, Qt::QueuedConnection);
+        } else if (then_ == Then::Stay) {
+            done_ = true;
+            std::printf("shown\n");
+            std::fflush(stdout);
         } else if (!opening_) {
             opening_ = true;
             QMetaObject::invokeMethod(
@@ -94,16 +102,17 @@ class FirstFrameExit : public QObject {
     }
 
   private:
-    bool openSettings_;
+    Then then_;
     std::function<void()> open_;
     bool opening_ = false;
+    bool done_ = false;
     std::chrono::steady_clock::time_point started_;
 };
 
 // For the stage benchmark: the time each frame of the main window takes to paint (one
-// update request, painting and handing the picture to the display), a line "frame <ms>"
-// each; and after the first frame, twenty full repaints of every widget into a picture of
-// the window's size, "full <ms>" each.
+// update request or expose, painting and handing the picture to the display), a line
+// "frame <ms>" each; and a second after the first frame, twenty full repaints of the whole
+// window to the display, "full <ms>" each.
 class FrameTimes : public QObject {
   public:
     FrameTimes(const lottery::qt::View& view, const QString& path)
@@ -118,34 +127,45 @@ class FrameTimes : public QObject {
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         QWidget* main = view_.WindowWidget(lottery::kMainWindow);
-        if (out_ == nullptr || inside_ || watched != main ||
-            event->type() != QEvent::UpdateRequest) {
+        if (out_ == nullptr || inside_ || main == nullptr) {
+            return false;
+        }
+        // A frame comes on an update request to the window, or on the display's expose of
+        // it: the first frame and every one after the window was covered.
+        const bool frame = (watched == main && event->type() == QEvent::UpdateRequest) ||
+                           (watched == main->windowHandle() && event->type() == QEvent::Expose);
+        if (!frame) {
             return false;
         }
         inside_ = true;
         QElapsedTimer took;
         took.start();
         QCoreApplication::sendEvent(watched, event);
-        Log("frame", took.nsecsElapsed());
+        Log(fullsLeft_ > 0 && full_ ? "full" : "frame", took.nsecsElapsed());
         inside_ = false;
-        if (!fullDone_) {
-            fullDone_ = true;
-            QMetaObject::invokeMethod(
-                this,
-                [this, main] {
-                    for (int i = 0; i < 20; ++i) {
-                        QElapsedTimer full;
-                        full.start();
-                        const QPixmap picture = main->grab();
-                        Log("full", full.nsecsElapsed());
-                    }
-                },
-                Qt::QueuedConnection);
+        if (full_) {
+            full_ = false;
+            --fullsLeft_;
+            QTimer::singleShot(50, this, [this, main] { RepaintAll(main); });
+        } else if (!started_) {
+            started_ = true;
+            // Once the stage has settled, as when a box over it closes or the window is
+            // shown again in the middle of the evening.
+            QTimer::singleShot(1000, this, [this, main] { RepaintAll(main); });
         }
         return true;
     }
 
   private:
+    void RepaintAll(QWidget* main) {
+        if (fullsLeft_ > 0) {
+            full_ = true;
+            main->update();
+            for (QWidget* widget : main->findChildren<QWidget*>()) {
+                widget->update();
+            }
+        }
+    }
     void Log(const char* what, qint64 ns) {
         std::fprintf(out_, "%s %.3f\n", what, static_cast<double>(ns) / 1e6);
         std::fflush(out_);
@@ -153,7 +173,9 @@ class FrameTimes : public QObject {
     const lottery::qt::View& view_;
     std::FILE* out_;
     bool inside_ = false;
-    bool fullDone_ = false;
+    bool started_ = false;
+    bool full_ = false;  // the next frame is a full repaint
+    int fullsLeft_ = 20;
 };
 
 // For the end-to-end tests: once the main window has painted, writes where the big elements
@@ -163,7 +185,8 @@ class LayoutDump : public QObject {
   public:
     LayoutDump(const lottery::qt::View& view, QString path) : view_(view), path_(std::move(path)) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (!done_ && PaintedWindow(watched, event) == view_.WindowWidget(lottery::kMainWindow)) {
+        const QWidget* window = PaintedWindow(watched, event);
+        if (!done_ && window != nullptr && window == view_.WindowWidget(lottery::kMainWindow)) {
             done_ = true;
             QMetaObject::invokeMethod(
                 this, [this] { Write(); }, Qt::QueuedConnection);
@@ -283,9 +306,14 @@ int main(int argc, char* argv[]) {
     }
     lottery::qt::SoundPlayer sound;
     lottery::Model model;
-    FirstFrameExit firstFrame(std::getenv("LUCKYDRAW_BENCH_OPEN_SETTINGS") != nullptr, [&] {
-        lottery::qt::Dispatch("bench", [&] { model.SetVisible(lottery::ConfigWindowRef(), true); });
-    });
+    FirstFrameExit firstFrame(
+        std::getenv("LUCKYDRAW_BENCH_OPEN_SETTINGS") != nullptr ? FirstFrameExit::Then::OpenSettings
+        : std::getenv("LUCKYDRAW_BENCH_STAY") != nullptr        ? FirstFrameExit::Then::Stay
+                                                                : FirstFrameExit::Then::Exit,
+        [&] {
+            lottery::qt::Dispatch("bench",
+                                  [&] { model.SetVisible(lottery::ConfigWindowRef(), true); });
+        });
 
     lottery::qt::View view(model);
     lottery::qt::RealServices services(model, view, sound, lottery::Utf8ToGbk(place.runFolder));
