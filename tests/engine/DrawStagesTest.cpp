@@ -300,23 +300,27 @@ TEST_F(Draw, MixedLineEndsPutEveryoneInThePool) {
 }
 
 // The rolling display draws from a generator of its own: however many ticks a press makes,
-// the winners depend only on the draw's generator.
+// the winners follow from the seed, the outside value and the list alone.
 TEST_F(Draw, RollingTellsNothingOfTheWinners) {
     state().plan = {5, 10, 20};
     Participants(40);
-    h.services.random().Reseed(7);
+    h.services.rollRandom().Reseed(7);
     h.services.AnswerAllMessages(true);
     h.Click(Main("超级按钮5"));
 
-    // The same picks from a generator that nothing else has touched.
-    UniformRandom alone(7);
+    const std::vector<JournalRecord> records = Journal(h.services).Read();
+    const auto proof = std::find_if(records.begin(), records.end(), [](const JournalRecord& r) {
+        return r.kind == RecordKind::Proof;
+    });
+    ASSERT_NE(proof, records.end());
+    PickGenerator alone(*FromHex(proof->seed), "",
+                        ListFingerprint(SplitLines(testing::Roster(40))));
     std::vector<int> pool(40);
     std::iota(pool.begin(), pool.end(), 1);
     for (int k = 1; k <= 5; ++k) {
-        const int i = alone.Between(1, static_cast<int>(pool.size()));
-        EXPECT_EQ(Caption(Slot("三等奖", k)),
-                  std::to_string(pool[static_cast<std::size_t>(i - 1)]));
-        pool.erase(pool.begin() + (i - 1));
+        const std::size_t i = alone.Next(pool.size());
+        EXPECT_EQ(Caption(Slot("三等奖", k)), std::to_string(pool[i]));
+        pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(i));
     }
 }
 

@@ -1,0 +1,241 @@
+// A draw anyone can check: the journal and the list give back every winner, and any change
+// to either is found and named.
+#include "engine/DrawCheck.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+
+#include "journal/DrawProof.h"
+#include "journal/Journal.h"
+#include "platform/Gbk.h"
+#include "platform/Text.h"
+#include "support/Harness.h"
+#include "support/IniText.h"
+
+namespace lottery {
+namespace {
+
+using testing::Harness;
+
+const char* const kJournal = "date/抽奖记录.txt";
+const char* const kList = "date/本次抽奖名单.txt";
+
+// A run directory whose remembered list is the 40 participants, names shown.
+void Install(Harness& h) {
+    const std::string path = h.dir.Write("名单.txt", testing::Roster(40));
+    h.dir.Write("date/pos.ini", testing::Entry("lujing", path) + testing::Entry("一等奖", "1") +
+                                    testing::Entry("二等奖", "1") + testing::Entry("三等奖", "1"));
+    h.services.AnswerAllMessages(true);
+    h.services.AnswerAllQuestions(0);
+}
+
+void Press(Harness& h, int untilStage) {
+    while (h.program->State().stage < untilStage) {
+        h.Click(Main("超级按钮5"));
+    }
+}
+
+// A whole draw with an outside value typed before it and an absent winner redrawn.
+class CheckedDraw : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Install(h);
+        h.Start();
+        h.program->State().mode = DisplayMode::Name;
+        h.services.AnswerMenu("外部值");
+        h.services.AnswerText("双色球 03 07 12 19 25 31+08"_gbk);
+        h.Input(Main("图片框1"), Event::RightRelease);
+        Press(h, 3);
+        h.Input(Main("三等奖4"), Event::DoubleClick);
+        Press(h, 8);
+        journal = h.dir.Read(kJournal);
+        list = h.dir.Read(kList);
+    }
+    Harness h;
+    std::string journal;
+    std::string list;
+};
+
+// The journal with one record changed and written with a valid check, as a forger would.
+std::string Altered(const std::string& journal, RecordKind kind,
+                    const std::function<void(JournalRecord&)>& change) {
+    std::vector<JournalRecord> records = ParseJournal(journal);
+    const auto it = std::find_if(records.begin(), records.end(),
+                                 [kind](const JournalRecord& r) { return r.kind == kind; });
+    EXPECT_NE(it, records.end());
+    change(*it);
+    std::string out;
+    for (const JournalRecord& r : records) {
+        out += FormatRecord(r);
+    }
+    return out;
+}
+
+TEST_F(CheckedDraw, AnUntouchedDrawAgreesAndAnyChangeIsNamed) {
+    const auto records = ParseJournal(journal);
+    const auto firstPick = *std::find_if(records.begin(), records.end(),
+                                         [](const auto& r) { return r.kind == RecordKind::Pick; });
+    const auto proof = *std::find_if(records.begin(), records.end(),
+                                     [](const auto& r) { return r.kind == RecordKind::Proof; });
+    EXPECT_EQ(GbkToUtf8(proof.outside), "双色球 03 07 12 19 25 31+08");
+    EXPECT_EQ(proof.algorithm, "HMAC-SHA256-CTR/1");
+    EXPECT_EQ(proof.commitment, ToHex(Commitment(*FromHex(proof.seed))));
+
+    std::string renamed = list;
+    const std::size_t at = renamed.find("\r\n3"_gbk);
+    ASSERT_NE(at, std::string::npos);
+    renamed.replace(at, 2 + 1 + 6, "\r\n3"_gbk + "张三疯"_gbk);  // "3张三丰3" becomes "3张三疯3"
+
+    struct Case {
+        const char* what;
+        std::string journal;
+        std::string list;
+        std::string says;  // UTF-8; empty when the draw agrees
+    };
+    const std::string draw = "不符：第" + std::to_string(firstPick.draw) + "次抽奖";
+    const std::vector<Case> cases = {
+        {"untouched", journal, list, ""},
+        {"list kept as UTF-8", journal, GbkToUtf8(list), ""},
+        {"one name changed in the list", journal, renamed, draw + "的名单指纹不符"},
+        {"one ticket changed in the journal",
+         Altered(journal, RecordKind::Pick, [](JournalRecord& r) { r.ticket = r.ticket % 40 + 1; }),
+         list,
+         draw + "第1次抽取（三等奖第1位）：记录的票号是 " +
+             std::to_string(firstPick.ticket % 40 + 1) + "，按公式应为 " +
+             std::to_string(firstPick.ticket) + "。"},
+        {"a wrong seed",
+         Altered(journal, RecordKind::Proof,
+                 [](JournalRecord& r) { r.seed = std::string(64, 'a'); }),
+         list, draw + "的种子与承诺值不符"},
+        {"a wrong outside value",
+         Altered(journal, RecordKind::Proof,
+                 [](JournalRecord& r) { r.outside = "双色球 03 07 12 19 25 31+09"_gbk; }),
+         list, draw + "第1次抽取（三等奖第1位）：记录的票号是 "},
+        {"another generator",
+         Altered(journal, RecordKind::Proof, [](JournalRecord& r) { r.algorithm = "MT19937"; }),
+         list, draw + "用的算法 MT19937 不是"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DrawCheckResult result = CheckDraws(ParseJournal(c.journal), ListFileAsGbk(c.list));
+        EXPECT_EQ(result.agrees, c.says.empty()) << result.report;
+        if (c.says.empty()) {
+            EXPECT_TRUE(result.report.ends_with("全部相符。\n")) << result.report;
+        } else {
+            const std::size_t last = result.report.rfind("不符：");
+            ASSERT_NE(last, std::string::npos) << result.report;
+            EXPECT_EQ(result.report.substr(last).rfind(c.says, 0), 0u) << result.report;
+            EXPECT_EQ(result.report.find("全部相符"), std::string::npos);
+        }
+    }
+}
+
+// The report names every winner of the board with the name of their line, the redrawn one
+// with whom they replaced.
+TEST_F(CheckedDraw, TheReportListsTheWinnersAsTheBoardShowsThem) {
+    const DrawCheckResult result = CheckDraws(ParseJournal(journal), list);
+    ASSERT_TRUE(result.agrees) << result.report;
+    for (const ControlRef& slot : BoardSlots()) {
+        const std::string shown = h.Text(slot);
+        if (shown != "待抽奖" && shown != " 待抽奖 ") {
+            EXPECT_NE(result.report.find(" " + shown), std::string::npos) << shown;
+        }
+    }
+    EXPECT_NE(result.report.find("  补抽 三等奖第4位：票号 "), std::string::npos);
+    EXPECT_NE(result.report.find("  外部值：双色球 03 07 12 19 25 31+08\n"), std::string::npos);
+    // One draw only, and only draws of its own list.
+    EXPECT_FALSE(CheckDraws(ParseJournal(journal), list, 2).agrees);
+    EXPECT_TRUE(CheckDraws(ParseJournal(journal), list, 1).agrees);
+}
+
+// Killed in the middle, restored and drawn to the end: the draw checks like one that never
+// stopped, also after a reset that starts the next draw.
+TEST(DrawCheck, ARestoredDrawAgrees) {
+    for (int presses : {1, 4, 7}) {
+        SCOPED_TRACE(presses);
+        auto first = std::make_unique<Harness>();
+        Install(*first);
+        first->Start();
+        Press(*first, presses);
+        first->Input(Main("三等奖1"), Event::DoubleClick);
+
+        Harness again(first->dir);
+        Install(again);
+        again.Start();
+        ASSERT_EQ(again.program->State().stage, presses);
+        Press(again, 8);
+        again.Click(Main("超级按钮9"));
+        Press(again, 2);
+        const auto records = ParseJournal(again.dir.Read(kJournal));
+        const DrawCheckResult result = CheckDraws(records, again.dir.Read(kList));
+        EXPECT_TRUE(result.agrees) << result.report;
+        EXPECT_EQ(std::count_if(records.begin(), records.end(),
+                                [](const auto& r) { return r.kind == RecordKind::Proof; }),
+                  2);
+    }
+}
+
+// A journal of an older version restores and draws as before; it has nothing to check.
+TEST(DrawCheck, AnOlderJournalIsSkipped) {
+    Harness h;
+    Install(h);
+    h.Start();
+    Press(h, 2);
+    std::string older;
+    for (const JournalRecord& r : ParseJournal(h.dir.Read(kJournal))) {
+        if (r.kind != RecordKind::Proof) {
+            older += FormatRecord(r);
+        }
+    }
+    const DrawCheckResult result = CheckDraws(ParseJournal(older), h.dir.Read(kList));
+    EXPECT_FALSE(result.agrees);
+    EXPECT_EQ(result.report,
+              "第1次抽奖没有核验记录（旧版本的抽奖），跳过。\n抽奖记录里没有可以核对的抽奖。\n");
+
+    h.dir.Write(kJournal, older);
+    Harness again(h.dir);
+    Install(again);
+    again.Start();
+    EXPECT_EQ(again.program->State().stage, 2);
+    Press(again, 8);
+    EXPECT_EQ(again.program->State().stage, 8);
+    EXPECT_FALSE(CheckDraws(ParseJournal(again.dir.Read(kJournal)), again.dir.Read(kList)).agrees);
+}
+
+// The stand-alone script gives the same report and the same answer as the program, on the
+// files the program wrote and on altered ones.
+TEST_F(CheckedDraw, TheScriptAgreesWithTheProgram) {
+    if (std::system("python3 -c '' 2>/dev/null") != 0) {
+        GTEST_SKIP() << "no python3";
+    }
+    const std::string script = LUCKYDRAW_SOURCE_DIR "/scripts/verify-draw.py";
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {journal, list},
+        {Altered(journal, RecordKind::Pick, [](JournalRecord& r) { r.ticket = r.ticket % 40 + 1; }),
+         list},
+        {journal, GbkToUtf8(list)},
+    };
+    for (const auto& [j, l] : files) {
+        const std::string jPath = h.dir.Write("check/journal.txt", j);
+        const std::string lPath = h.dir.Write("check/list.txt", l);
+        const std::string outPath = h.dir.path() + "/check/out.txt";
+        const int status = std::system(
+            ("python3 '" + script + "' '" + jPath + "' '" + lPath + "' > '" + outPath + "'")
+                .c_str());
+        const DrawCheckResult result = CheckDraws(ParseJournal(j), ListFileAsGbk(l));
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), result.agrees ? 0 : 1);
+        EXPECT_EQ(h.dir.Read("check/out.txt"), result.report);
+    }
+}
+
+}  // namespace
+}  // namespace lottery
