@@ -182,6 +182,74 @@ DrawCheckResult CheckDraws(const std::vector<JournalRecord>& records, std::strin
     return result;
 }
 
+std::string DrawCertificate(const std::vector<JournalRecord>& records, long long draw,
+                            const std::vector<std::string>& names) {
+    const auto build = std::find_if(records.rbegin(), records.rend(), [draw](const auto& r) {
+        return r.kind == RecordKind::Build && r.draw == draw;
+    });
+    if (build == records.rend() || build == records.rbegin()) {
+        return {};
+    }
+    const JournalRecord& proof = *std::prev(build);
+    if (proof.kind != RecordKind::Proof || proof.draw != draw) {
+        return {};
+    }
+    std::vector<std::string> lines = {
+        "抽奖核验证书",
+        "",
+        "第" + std::to_string(draw) + "次抽奖，开始于 " + GbkToUtf8(build->time),
+        "参与人数：" + std::to_string(build->count) + "    奖项（一/二/三等奖人数）：" +
+            build->plan,
+        "名单指纹（名单每行加换行符的 SHA-256）：" + proof.fingerprint,
+        "承诺值（种子的 SHA-256，第一次抽奖前显示在屏幕上）：" + proof.commitment,
+        "种子：" + proof.seed,
+        "外部值：" + (proof.outside.empty() ? std::string("无") : GbkToUtf8(proof.outside)),
+        "算法：" + proof.algorithm,
+        "",
+        "每次抽取，按抽取的顺序（奖池按票号从小到大排列，位置从 0 数起）：",
+    };
+    std::vector<int> pool;
+    for (int t = 1; t <= build->count; ++t) {
+        pool.push_back(t);
+    }
+    int taken = 0;
+    for (auto it = build.base(); it != records.end(); ++it) {
+        if (it->draw != draw || (it->kind != RecordKind::Pick && it->kind != RecordKind::Redraw)) {
+            continue;
+        }
+        const auto at = std::find(pool.begin(), pool.end(), it->ticket);
+        std::string line = "  " + std::to_string(++taken) + ". " +
+                           (it->kind == RecordKind::Redraw ? "补抽 " : "") +
+                           (it->slot.empty() ? "未上榜" : GbkToUtf8(SlotTitle(it->slot))) +
+                           "  票号 " + std::to_string(it->ticket);
+        if (it->ticket >= 1 && it->ticket <= static_cast<int>(names.size())) {
+            const std::string name = Trimmed(names[static_cast<std::size_t>(it->ticket - 1)]);
+            line += name.empty() ? "" : "  " + GbkToUtf8(name);
+        }
+        if (at != pool.end()) {
+            line += "  奖池 " + std::to_string(pool.size()) + " 人中的位置 " +
+                    std::to_string(at - pool.begin());
+            pool.erase(at);
+        }
+        lines.push_back(line);
+    }
+    for (const char* text : {
+             "",
+             "核对方法：拿到抽奖记录（date/抽奖记录.txt）和名单（date/本次抽奖名单.txt）后，运行",
+             "  luckydraw --verify 抽奖记录.txt --list 本次抽奖名单.txt",
+             "或只用 Python 3 标准库的",
+             "  python3 verify-draw.py 抽奖记录.txt 本次抽奖名单.txt",
+             "两者都从种子、外部值和名单重新算出每一次抽取；公式见 docs/verifying-a-draw.md。",
+         }) {
+        lines.emplace_back(text);
+    }
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line + "\r\n";
+    }
+    return Utf8ToGbk(text);
+}
+
 std::string ListFileAsGbk(std::string_view bytes) {
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
         return Utf8ToGbk(bytes.substr(3));

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <numeric>
 
 #include "journal/DrawProof.h"
 #include "journal/Journal.h"
@@ -154,6 +155,50 @@ TEST_F(CheckedDraw, TheReportListsTheWinnersAsTheBoardShowsThem) {
     // One draw only, and only draws of its own list.
     EXPECT_FALSE(CheckDraws(ParseJournal(journal), list, 2).agrees);
     EXPECT_TRUE(CheckDraws(ParseJournal(journal), list, 1).agrees);
+}
+
+// "保存" writes the certificate beside the winners: what the draw was committed to, the
+// seed, and every pick in order with its place in the pool, which replayed on the pool
+// gives the tickets again.
+TEST_F(CheckedDraw, SavingWritesACertificateBesideTheWinners) {
+    h.services.AnswerDialog(Utf8ToGbk(h.dir.path() + "/年会"));
+    h.Click(Main("超级按钮4"));
+    const std::string text = GbkToUtf8(h.dir.Read("年会-核验证书.txt"));
+    EXPECT_NE(GbkToUtf8(h.services.messages.back().text).find("核验证书位于"), std::string::npos);
+    const auto records = ParseJournal(journal);
+    const JournalRecord proof = *std::find_if(
+        records.begin(), records.end(), [](const auto& r) { return r.kind == RecordKind::Proof; });
+    for (const std::string& line :
+         {"名单指纹（名单每行加换行符的 SHA-256）：" + proof.fingerprint,
+          "承诺值（种子的 SHA-256，第一次抽奖前显示在屏幕上）：" + proof.commitment,
+          "种子：" + proof.seed, std::string("外部值：双色球 03 07 12 19 25 31+08"),
+          std::string("算法：HMAC-SHA256-CTR/1"),
+          std::string("参与人数：40    奖项（一/二/三等奖人数）：5/10/20")}) {
+        EXPECT_NE(text.find(line + "\r\n"), std::string::npos) << line;
+    }
+    std::vector<int> pool(40);
+    std::iota(pool.begin(), pool.end(), 1);
+    int picks = 0;
+    for (const JournalRecord& r : records) {
+        if (r.kind != RecordKind::Pick && r.kind != RecordKind::Redraw) {
+            continue;
+        }
+        // "  7. 补抽 三等奖第4位  票号 38  孙八丁  奖池 34 人中的位置 31"
+        const std::string marker = "  " + std::to_string(++picks) + ". ";
+        const std::size_t at = text.find("\r\n" + marker);
+        ASSERT_NE(at, std::string::npos) << marker;
+        const std::string line = text.substr(at + 2, text.find("\r\n", at + 2) - at - 2);
+        EXPECT_NE(line.find("票号 " + std::to_string(r.ticket) + "  "), std::string::npos) << line;
+        const std::size_t place = line.rfind("的位置 ");
+        ASSERT_NE(place, std::string::npos) << line;
+        const auto position = static_cast<std::size_t>(std::stoi(line.substr(place + 10)));
+        ASSERT_LT(position, pool.size());
+        EXPECT_EQ(pool[position], r.ticket) << line;
+        pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(position));
+    }
+    // Forty picks and a redraw from a pool of forty: the last press finds it dry.
+    EXPECT_EQ(picks, 40);
+    EXPECT_TRUE(pool.empty());
 }
 
 // Killed in the middle, restored and drawn to the end: the draw checks like one that never
