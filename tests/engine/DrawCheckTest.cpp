@@ -201,6 +201,80 @@ TEST_F(CheckedDraw, SavingWritesACertificateBesideTheWinners) {
     EXPECT_TRUE(pool.empty());
 }
 
+// Until the first press the stage shows what the draw is committed to: the count, the
+// fingerprint of the list as it stands and the commitment, in full in the QR code; the
+// journal's proof then holds exactly those. A reset commits to a new seed.
+TEST(DrawCheck, TheStageShowsTheCommitmentUntilTheFirstPress) {
+    Harness h;
+    Install(h);
+    h.Start();
+    const ControlRef frame = Main(kProofFrame);
+    const auto code = [&h] { return h.Text(Main(kProofCode)); };
+    const auto field = [&code](const std::string& key) {
+        const std::string text = code();
+        const std::size_t at = text.find("\n" + key + "=");
+        return at == std::string::npos ? std::string("?")
+                                       : text.substr(at + key.size() + 2,
+                                                     text.find('\n', at + 1) - at - key.size() - 2);
+    };
+    EXPECT_TRUE(h.model.Visible(frame));
+    EXPECT_FALSE(h.model.Disabled(Main(kOutsideItem)));
+    // The frame sits in the stage's bottom right corner, clear of the start button.
+    const Control& placed = h.model.At(frame);
+    const Control& stage = h.model.At(MainWindowRef());
+    EXPECT_EQ(placed.left + placed.width + 16, stage.width);
+    EXPECT_EQ(placed.top + placed.height + 16, stage.height);
+
+    const std::string fingerprint = ToHex(ListFingerprint(SplitLines(testing::Roster(40))));
+    EXPECT_EQ(code().rfind("LUCKYDRAW-PROOF/1\nN=40\nFP=" + fingerprint + "\nC=", 0), 0u);
+    const std::string shownCommitment = field("C");
+    EXPECT_EQ(h.Text(Main(kProofText)), "抽奖核验\n参与人数：40\n名单指纹：" +
+                                            fingerprint.substr(0, 16) + "\n承诺值：" +
+                                            shownCommitment.substr(0, 16) + "\n外部值：无");
+
+    // The list in the box is what counts: one more line, another fingerprint.
+    h.model.SetCaption(Config("编辑框1"), testing::Roster(41));
+    EXPECT_EQ(field("N"), "41");
+    EXPECT_EQ(field("FP"), ToHex(ListFingerprint(SplitLines(testing::Roster(41)))));
+    EXPECT_EQ(field("C"), shownCommitment);
+
+    // An outside value: too long is refused and asked again, cancel keeps the last.
+    h.services.AnswerMenu("外部值");
+    h.services.AnswerText(std::string(65, '7'));
+    h.services.AnswerText("  骰子 6 2 5  "_gbk);
+    h.Input(Main("图片框1"), Event::RightRelease);
+    EXPECT_NE(GbkToUtf8(h.services.messages[h.services.messages.size() - 2].text)
+                  .find("外部值最多 64 个字符，这个有 65 个"),
+              std::string::npos);
+    h.services.AnswerMenu("外部值");
+    h.services.AnswerText(std::nullopt);
+    h.Input(Main("图片框1"), Event::RightRelease);
+    EXPECT_EQ(code().substr(code().rfind("OUT=") + 4), "骰子 6 2 5");
+    EXPECT_NE(h.Text(Main(kProofText)).find("\n外部值：骰子 6 2 5"), std::string::npos);
+
+    h.Click(Main("超级按钮5"));
+    EXPECT_FALSE(h.model.Visible(frame));
+    EXPECT_TRUE(h.model.Disabled(Main(kOutsideItem)));
+    const auto records = ParseJournal(h.dir.Read(kJournal));
+    ASSERT_GE(records.size(), 2u);
+    EXPECT_EQ(records[0].kind, RecordKind::Build);
+    EXPECT_EQ(records[1].kind, RecordKind::Proof);
+    EXPECT_EQ(records[1].commitment, shownCommitment);
+    EXPECT_EQ(records[1].fingerprint, field("FP"));
+    EXPECT_EQ(GbkToUtf8(records[1].outside), "骰子 6 2 5");
+    // Too late for an outside value now.
+    const std::size_t asked = h.services.messages.size();
+    h.Input(Main(kOutsideItem), Event::Selected);  // disabled: nothing
+    h.model.Raise(Main(kOutsideItem), Event::Selected);
+    ASSERT_EQ(h.services.messages.size(), asked + 1);
+    EXPECT_NE(GbkToUtf8(h.services.messages.back().text).find("抽奖已经开始"), std::string::npos);
+
+    h.Click(Main("超级按钮9"));
+    EXPECT_TRUE(h.model.Visible(frame));
+    EXPECT_NE(field("C"), shownCommitment);
+    EXPECT_EQ(code().substr(code().rfind("OUT=")), "OUT=");
+}
+
 // Killed in the middle, restored and drawn to the end: the draw checks like one that never
 // stopped, also after a reset that starts the next draw.
 TEST(DrawCheck, ARestoredDrawAgrees) {
