@@ -747,6 +747,65 @@ right_drag_scaled)
     awk -v g="$g" -v g0="$g0" 'BEGIN { exit !(g > g0 + 0.05) }' ||
         fail "the label is not drawn where it was dragged ($g0 before, $g after)"
     ;;
+verify_draw)
+    # A draw of the smallest plan on the shipped layout at 1920 x 1080, an outside value typed
+    # in before it through the popup menu, then every press by the keyboard. The stage shows
+    # the commitment in a QR code that the journal's proof holds, and both verifiers, run
+    # without a display, agree with every pick and print the same.
+    install "$work/run" "翠鸮软件工作室" "lujing=$work/run/名单.txt" 一等奖=0 二等奖=0 三等奖=0 \
+        "${shipped[@]}"
+    stage_size "$work/run" 1280 800
+    for i in $(seq 1 40); do printf '%d员工%d号%d\r\n' "$i" "$((i * 7))" "$i"; done |
+        iconv -f UTF-8 -t GBK > "$work/run/名单.txt"
+    start "$work/run"
+    answer 请核对信息
+    window 翠鸮抽奖系统 > /dev/null || fail "no main window"
+    xdotool mousemove 1700 300 click 3
+    for i in $(seq 1 40); do
+        [ "$(xdotool search --onlyvisible --class luckydraw | wc -l)" -ge 2 ] && break
+        sleep 0.25
+    done
+    xdotool key Down Down Down Down Down Return  # 输入外部值, the fifth item
+    dialog=$(window 外部值) || fail "no box for the outside value"
+    xdotool windowfocus --sync "$dialog" type "dice 3 5 6"
+    xdotool key Return
+    xdotool mousemove 1900 1000
+    settled_screen "$work/committed.png"
+    if command -v zbarimg > /dev/null; then
+        code=$(zbarimg -q --raw "$work/committed.png" 2>/dev/null) || fail "no QR code on the stage"
+        grep -qx "N=40" <<< "$code" || fail "the QR code does not say 40 participants: $code"
+        grep -qx "OUT=dice 3 5 6" <<< "$code" || fail "the QR code lacks the outside value: $code"
+    fi
+    # Presses 1, 2, 4, 6, 7 and 8 of the plan 3/5/15 draw 5, 5, 5, 5, 3 and 5 tickets; the
+    # last four end with a message (stages 4, 6, 7 and 8).
+    total=0
+    for picked in 5 5 5 5 3 5; do
+        total=$((total + picked))
+        press
+        [ "$total" = 5 ] && answer 请核对信息
+        wait_picks "$total"
+        [ "$total" -ge 15 ] && answer "信息："
+        sleep 3.5
+    done
+    records=$(iconv -f GBK -t UTF-8 "$journal")
+    grep -q $'\t结束\t' <<< "$records" || fail "the draw did not end: $records"
+    if [ -n "${code:-}" ]; then
+        committed=$(sed -n 's/.*\t承诺=\([0-9a-f]*\)\t.*/\1/p' <<< "$records")
+        grep -qx "C=$committed" <<< "$code" || fail "the journal's commitment $committed was not shown"
+    fi
+    list="$work/run/date/本次抽奖名单.txt"
+    status=0
+    env -u DISPLAY -u XAUTHORITY -u QT_QPA_PLATFORM "$work/run/luckydraw" --verify "$journal" \
+        > "$work/program.txt" 2> "$work/program.err" || status=$?
+    [ "$status" = 0 ] || fail "luckydraw --verify said $status: $(cat "$work/program.txt" "$work/program.err")"
+    grep -q "外部值：dice 3 5 6" "$work/program.txt" || fail "no outside value: $(cat "$work/program.txt")"
+    status=0
+    python3 "$(dirname "$0")/../../scripts/verify-draw.py" "$journal" "$list" > "$work/script.txt" ||
+        status=$?
+    [ "$status" = 0 ] || fail "verify-draw.py said $status: $(cat "$work/script.txt")"
+    cmp -s "$work/program.txt" "$work/script.txt" ||
+        fail "the verifiers differ: $(diff "$work/program.txt" "$work/script.txt")"
+    ;;
 *)
     fail "no test named $test_name"
     ;;
