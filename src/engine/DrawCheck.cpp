@@ -191,7 +191,9 @@ std::string DrawCertificate(const std::vector<JournalRecord>& records, long long
         return {};
     }
     const JournalRecord& proof = *std::prev(build);
-    if (proof.kind != RecordKind::Proof || proof.draw != draw) {
+    // The names are those of the list the draw was built from: one a participant.
+    if (proof.kind != RecordKind::Proof || proof.draw != draw ||
+        build->count != static_cast<int>(names.size())) {
         return {};
     }
     std::vector<std::string> lines = {

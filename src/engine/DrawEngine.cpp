@@ -516,6 +516,11 @@ void DrawEngine::Press() {
     StartSound("结束抽奖", false);
 
     const int s = ++state_.stage;
+    if (proofShown_) {
+        // A reset while this press rolled showed the next draw's commitment; this press
+        // went on with the draw before, which the next press continues.
+        HideProof();
+    }
     if (s >= 1 && s <= 7) {
         RunStage(s, tickets);
     } else if (s == 8) {
