@@ -246,9 +246,12 @@ TEST(DrawCheck, TheStageShowsTheCommitmentUntilTheFirstPress) {
     EXPECT_NE(GbkToUtf8(h.services.messages[h.services.messages.size() - 2].text)
                   .find("外部值最多 64 个字符，这个有 65 个"),
               std::string::npos);
+    // The panel opens the same menu as the background around it.
     h.services.AnswerMenu("外部值");
     h.services.AnswerText(std::nullopt);
-    h.Input(Main("图片框1"), Event::RightRelease);
+    const std::size_t menus = h.services.menus.size();
+    h.Input(Main(kProofCode), Event::RightRelease);
+    EXPECT_EQ(h.services.menus.size(), menus + 1);
     EXPECT_EQ(code().substr(code().rfind("OUT=") + 4), "骰子 6 2 5");
     EXPECT_NE(h.Text(Main(kProofText)).find("\n外部值：骰子 6 2 5"), std::string::npos);
 
