@@ -387,7 +387,8 @@ full_disk)
     # On tmpfs a file's last page takes appends without new room: only an append that runs
     # past a page's end meets the full disk. So the journal starts with the afternoon's
     # rehearsal, given up after k picks, k chosen so that after this draw and its reset less
-    # than a start record is left of the last page; with these names a page then ends in the
+    # than a start record and its proof is left of the last page; with these names a page
+    # then ends in the
     # draw's third stage. The lines are those the program writes: fields joined by tabs, then
     # a tab, "#", the first eight hex digits of the SHA-256 of the text before it and CRLF.
     # records: the GBK lines of the bodies on the input, a line each.
@@ -418,15 +419,23 @@ full_disk)
         printf '%s\t第%s次\t开始\t人数=40\t奖项=5/10/20\t显示=姓名\tSHA256=%s\n' "$when" "$1" \
             "$list_sha"
     }
+    # The proof the first press writes with the start record: hex values of fixed widths and
+    # no outside value.
+    proof_body() {
+        printf '%s\t第%s次\t核验\t指纹=%s\t算法=HMAC-SHA256-CTR/1\t承诺=%s\t外部值=\t种子=%s\n' \
+            "$when" "$1" "$list_sha" "$list_sha" "$list_sha"
+    }
     pick_body() {
         printf '%s\t第%s次\t抽中\t轮=%d\t奖位=%s\t票号=%d\t显示为=%s\n' "$when" "$1" \
             $((($2 - 1) / 5 + 1)) "$(slot "$2")" "$2" "$(person "$2")"
     }
     page=$(getconf PAGESIZE)
     start_size=$(start_body 2 | sizes)
+    head_size=$({ start_body 2; proof_body 2; } | sizes | awk '{ sum += $1 } END { print sum }')
     read -r -a pick_size <<< "0 $(for n in $(seq 1 40); do pick_body 2 "$n"; done | sizes | tr '\n' ' ')"
     draw_size=$({
         start_body 2
+        proof_body 2
         for n in $(seq 1 40); do pick_body 2 "$n"; done
         printf '%s\t第2次\t结束\n' "$when"
         printf '%s\t第2次\t重置' "$when"
@@ -436,9 +445,9 @@ full_disk)
     k=0
     rehearsal=$((start_size + $(printf '%s\t第1次\t放弃\n' "$when" | sizes)))
     until left=$(((page - (rehearsal + draw_size) % page) % page))
-          [ "$left" -ge 16 ] && [ "$left" -le $((start_size - 16)) ]; do
+          [ "$left" -ge 16 ] && [ "$left" -le $((head_size - 16)) ]; do
         k=$((k + 1))
-        [ "$k" -le 40 ] || fail "no rehearsal leaves less than a start record of a page"
+        [ "$k" -le 40 ] || fail "no rehearsal leaves less than a start record and its proof of a page"
         rehearsal=$((rehearsal + pick_size[k]))
     done
     { start_body 1; for n in $(seq 1 "$k"); do pick_body 1 "$n"; done
@@ -536,8 +545,8 @@ full_disk)
     [ "$(lines_of 2 重置 | wc -l)" = 1 ] || fail "the reset is not in the journal"
     # The disk fills before the next draw's start record.
     held=$(size)
-    [ "$(room)" -lt "$start_size" ] ||
-        fail "$(room) bytes left of the journal's last page take a start record"
+    [ "$(room)" -lt "$head_size" ] ||
+        fail "$(room) bytes left of the journal's last page take a start record and its proof"
     fill
     press
     answer 请核对信息
