@@ -388,9 +388,9 @@ full_disk)
     # past a page's end meets the full disk. So the journal starts with the afternoon's
     # rehearsal, given up after k picks, k chosen so that after this draw and its reset less
     # than a start record and its proof is left of the last page; with these names a page
-    # then ends in the
-    # draw's third stage. The lines are those the program writes: fields joined by tabs, then
-    # a tab, "#", the first eight hex digits of the SHA-256 of the text before it and CRLF.
+    # then ends in the draw's third stage. The lines are those the program writes: fields
+    # joined by tabs, then a tab, "#", the first eight hex digits of the SHA-256 of the text
+    # before it and CRLF.
     # records: the GBK lines of the bodies on the input, a line each.
     records() {
         local body sum LC_ALL=C  # bytes: in UTF-8 a GBK byte may swallow the line end
