@@ -16,13 +16,21 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 
+#include "engine/DrawCheck.h"
 #include "mainwindow/Program.h"
 #include "platform/Gbk.h"
 #include "platform/Model.h"
@@ -256,9 +264,69 @@ class AfterFirstFrame : public QObject {
     bool done_ = false;
 };
 
+std::optional<std::string> ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in || std::filesystem::is_directory(path)) {
+        return std::nullopt;
+    }
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// luckydraw --verify JOURNAL [--list FILE] [--draw N]: checks the journal's draws against
+// the list without a display, before anything of Qt starts. 0 when everything agrees, 1 at
+// the first disagreement, 2 when the files cannot be read.
+int Verify(int argc, char* argv[]) {
+    const char* usage =
+        "用法：luckydraw --verify 抽奖记录.txt [--list 名单文件] [--draw 第几次]\n"
+        "不给名单时用抽奖记录旁边的 本次抽奖名单.txt。\n";
+    std::string journal;
+    std::string list;
+    std::optional<long long> draw;
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--list" && i + 1 < argc) {
+            list = argv[++i];
+        } else if (arg == "--draw" && i + 1 < argc) {
+            char* end = nullptr;
+            draw = std::strtoll(argv[++i], &end, 10);
+            if (*end != '\0' || *draw < 1) {
+                std::fputs(usage, stderr);
+                return 2;
+            }
+        } else if (journal.empty() && !arg.starts_with("--")) {
+            journal = arg;
+        } else {
+            std::fputs(usage, stderr);
+            return 2;
+        }
+    }
+    if (journal.empty()) {
+        std::fputs(usage, stderr);
+        return 2;
+    }
+    if (list.empty()) {
+        list = (std::filesystem::path(journal).parent_path() / "本次抽奖名单.txt").string();
+    }
+    const auto journalBytes = ReadFile(journal);
+    const auto listBytes = ReadFile(list);
+    for (const auto& [bytes, path] : {std::pair{&journalBytes, &journal}, {&listBytes, &list}}) {
+        if (!*bytes) {
+            std::fprintf(stderr, "无法读取 %s：%s\n", path->c_str(), std::strerror(errno));
+            return 2;
+        }
+    }
+    const lottery::DrawCheckResult result = lottery::CheckDraws(
+        lottery::ParseJournal(*journalBytes), lottery::ListFileAsGbk(*listBytes), draw);
+    std::fputs(result.report.c_str(), stdout);
+    return result.agrees ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    if (argc >= 2 && std::strcmp(argv[1], "--verify") == 0) {
+        return Verify(argc, argv);
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("luckydraw"));
     QApplication::setApplicationVersion(QStringLiteral(LUCKYDRAW_VERSION));

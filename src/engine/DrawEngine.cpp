@@ -5,6 +5,7 @@
 #include "engine/Recovery.h"
 #include "engine/Roster.h"
 #include "lists/RosterLines.h"
+#include "lists/Spreadsheet.h"
 #include "platform/Gbk.h"
 #include "platform/Text.h"
 
@@ -120,7 +121,13 @@ std::string TextBetween(std::string_view text, std::string_view startMarker,
 DrawEngine::DrawEngine(Model& model, Services& services, DrawState& state)
     : model_(model), services_(services), state_(state), journal_(services) {}
 
+DrawEngine::~DrawEngine() {
+    model_.RemoveObserver(this);
+}
+
 void DrawEngine::Connect() {
+    model_.AddObserver(this);
+    model_.On(Main(kOutsideItem), Event::Selected, [this] { EnterOutsideValue(); });
     model_.On(Main("超级按钮5"), Event::Click, [this] { Press(); });
     model_.On(Main("超级按钮9"), Event::Click, [this] { Reset(); });
     for (int k = 1; k <= 5; ++k) {
@@ -163,11 +170,136 @@ std::string DrawEngine::ShownText(int ticket) const {
     return name.empty() ? number : name;
 }
 
+// The pool is in ascending order of tickets, the order the formula counts positions in.
 int DrawEngine::TakeTicket() {
-    const int i = services_.Rng().Between(1, static_cast<int>(state_.pool.size()));
-    const int ticket = state_.pool[static_cast<std::size_t>(i - 1)];
-    state_.pool.erase(state_.pool.begin() + (i - 1));
+    if (!picks_) {
+        // A pool nobody pressed for (a draw of an older journal restored): picks from a seed
+        // of its own, which nothing records.
+        picks_.emplace(services_.SystemRandom(kSeedBytes), "", "");
+    }
+    const auto i = static_cast<std::ptrdiff_t>(picks_->Next(state_.pool.size()));
+    const int ticket = state_.pool[static_cast<std::size_t>(i)];
+    state_.pool.erase(state_.pool.begin() + i);
     return ticket;
+}
+
+std::string ProofCodeText(int count, std::string_view fingerprint, std::string_view commitment,
+                          std::string_view outsideUtf8) {
+    return "LUCKYDRAW-PROOF/1\nN=" + std::to_string(count) + "\nFP=" + ToHex(fingerprint) +
+           "\nC=" + ToHex(commitment) + "\nOUT=" + std::string(outsideUtf8);
+}
+
+void DrawEngine::NewSeed() {
+    nextSeed_ = services_.SystemRandom(kSeedBytes);
+    outside_.clear();
+}
+
+void DrawEngine::ShowProof() {
+    if (nextSeed_.size() != kSeedBytes) {
+        NewSeed();
+    }
+    const auto lines = SplitLines(model_.Caption(Config("编辑框1")));
+    const int count = static_cast<int>(lines.size());
+    const std::string fingerprint = ListFingerprint(lines);
+    const std::string commitment = Commitment(nextSeed_);
+    // The whole value is in the code; a long one is cut on the panel.
+    std::string outside = GbkToUtf8(outside_);
+    for (std::size_t i = 0, shown = 0; i < outside.size(); ++shown) {
+        const auto c = static_cast<unsigned char>(outside[i]);
+        const std::size_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        if (shown == 18 && i + len < outside.size()) {
+            outside = outside.substr(0, i) + "…";
+            break;
+        }
+        i += len;
+    }
+    const std::string text = "抽奖核验\n参与人数：" + std::to_string(count) + "\n名单指纹：" +
+                             ToHex(fingerprint).substr(0, 16) + "\n承诺值：" +
+                             ToHex(commitment).substr(0, 16) + "\n外部值：" +
+                             (outside_.empty() ? std::string("无") : outside);
+    model_.SetCaption(Main(kProofText), Utf8ToGbk(text));
+    model_.SetCaption(Main(kProofCode), Utf8ToGbk(ProofCodeText(count, fingerprint, commitment,
+                                                                GbkToUtf8(outside_))));
+    // The bottom right corner of the stage: clear of the drums, the button and the board.
+    const Control& stage = model_.At(MainWindowRef());
+    const Control& frame = model_.At(Main(kProofFrame));
+    model_.Move(Main(kProofFrame), std::max(0, stage.width - frame.width - 16),
+                std::max(0, stage.height - frame.height - 16));
+    model_.SetVisible(Main(kProofFrame), true);
+    model_.SetDisabled(Main(kOutsideItem), false);
+    proofShown_ = true;
+}
+
+void DrawEngine::HideProof() {
+    proofShown_ = false;
+    model_.SetVisible(Main(kProofFrame), false);
+    model_.SetDisabled(Main(kOutsideItem), true);
+}
+
+void DrawEngine::Changed(const ControlRef& ref, Prop prop) {
+    if (proofShown_ && prop == Prop::Caption && ref == Config("编辑框1")) {
+        ShowProof();
+    }
+}
+
+JournalRecord DrawEngine::StartProof(const std::vector<std::string>& lines) {
+    if (nextSeed_.size() != kSeedBytes) {
+        NewSeed();
+    }
+    const std::string fingerprint = ListFingerprint(lines);
+    picks_.emplace(nextSeed_, GbkToUtf8(outside_), fingerprint);
+    JournalRecord proof;
+    proof.kind = RecordKind::Proof;
+    proof.draw = state_.draw;
+    proof.fingerprint = ToHex(fingerprint);
+    proof.algorithm = kPickAlgorithm;
+    proof.commitment = ToHex(Commitment(nextSeed_));
+    proof.outside = outside_;
+    proof.seed = ToHex(nextSeed_);
+    // Once told, a seed is spent: the next draw gets a new one.
+    nextSeed_.clear();
+    outside_.clear();
+    return proof;
+}
+
+void DrawEngine::EnterOutsideValue() {
+    const auto tooLate = [this] { return !proofShown_ || state_.stage != 0 || state_.busy > 0; };
+    if (tooLate()) {
+        services_.MessageBox("抽奖已经开始，外部值只能在第一次按“开始抽奖”之前输入。"_gbk,
+                             kIconInformation, "外部值"_gbk);
+        return;
+    }
+    for (;;) {
+        const auto typed = services_.AskText(
+            "外部值是谁也无法事先知道的值，例如来宾掷出的骰子点数、当天的彩票开奖号码，最多 "_gbk +
+                NumberToText(kOutsideValueMax) +
+                " 个字符。\r\n它和名单、种子一起决定中奖者，显示在屏幕上并写进抽奖记录；"
+                "第一次按“开始抽奖”后不能再改。留空表示不用外部值。"_gbk,
+            outside_, kOutsideValueMax, "外部值"_gbk);
+        if (!typed) {
+            return;
+        }
+        const std::string value = Trimmed(*typed);
+        const std::string utf8 = GbkToUtf8(value);
+        const auto characters = std::count_if(utf8.begin(), utf8.end(), [](char c) {
+            return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        });
+        if (characters > kOutsideValueMax) {
+            services_.MessageBox("外部值最多 "_gbk + NumberToText(kOutsideValueMax) +
+                                     " 个字符，这个有 "_gbk + NumberToText(characters) +
+                                     " 个。请重新输入。"_gbk,
+                                 kIconError, "外部值"_gbk);
+            continue;
+        }
+        if (tooLate()) {
+            services_.MessageBox("抽奖已经开始，这个外部值没有用上。"_gbk, kIconInformation,
+                                 "外部值"_gbk);
+            return;
+        }
+        outside_ = value;
+        break;
+    }
+    ShowProof();
 }
 
 void DrawEngine::DrawWinner(const ControlRef& drumLabel) {
@@ -317,7 +449,9 @@ void DrawEngine::Press() {
         const std::string& text = model_.Caption(Config("编辑框1"));
         build.sha256 = Sha256Hex(text);
         journal_.KeepList(text);
-        journal_.Append({build});
+        // The seed is on the disk with its commitment before any pick.
+        journal_.Append({build, StartProof(lines)});
+        HideProof();
     } else if (state_.pool.empty()) {
         services_.MessageBox("抽奖人已全部抽完，奖项数超过了抽奖人数，请重置后重新抽奖！"_gbk);
         return;
@@ -382,6 +516,11 @@ void DrawEngine::Press() {
     StartSound("结束抽奖", false);
 
     const int s = ++state_.stage;
+    if (proofShown_) {
+        // A reset while this press rolled showed the next draw's commitment; this press
+        // went on with the draw before, which the next press continues.
+        HideProof();
+    }
     if (s >= 1 && s <= 7) {
         RunStage(s, tickets);
     } else if (s == 8) {
@@ -478,9 +617,14 @@ void DrawEngine::Reset() {
     for (int k = 1; k <= 5; ++k) {
         model_.SetVisible(Drum(k), true);
     }
+    NewSeed();
+    ShowProof();
 }
 
 void DrawEngine::OfferRestore() {
+    // The stage is ready for a new draw unless one is restored.
+    NewSeed();
+    ShowProof();
     const RecoveryCheck check = FindUnfinished(journal_.Open());
     const auto refuse = [this](const std::string& why) {
         services_.MessageBox("无法恢复：抽奖记录已损坏（"_gbk + why + "）。\r\n抽奖记录 "_gbk +
@@ -560,6 +704,17 @@ void DrawEngine::OfferRestore() {
 void DrawEngine::Restore(const UnfinishedDraw& draw, const std::vector<std::string>& lines) {
     TakeRoster(lines);
     state_.pool = RestoredPool(draw);
+    // The generator goes on where the journal's picks left it.
+    picks_.reset();
+    if (draw.proof) {
+        const auto seed = FromHex(draw.proof->seed);
+        const auto fingerprint = FromHex(draw.proof->fingerprint);
+        if (seed && fingerprint) {
+            picks_.emplace(*seed, GbkToUtf8(draw.proof->outside), *fingerprint);
+            picks_->SkipPicks(draw.drawn.size(), static_cast<std::size_t>(draw.count));
+        }
+    }
+    HideProof();
     state_.rollLowerBound = 1;
     model_.SetCaption(Config("编辑人数"), NumberToText(draw.count));
     state_.boardTickets.clear();

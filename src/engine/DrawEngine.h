@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/DrawState.h"
+#include "journal/DrawProof.h"
 #include "journal/Journal.h"
 #include "platform/Model.h"
 #include "platform/Services.h"
@@ -20,9 +21,12 @@ struct UnfinishedDraw;
 std::string TextBetween(std::string_view text, std::string_view startMarker,
                         std::string_view endMarker, int from, bool ignoreCase);
 
-class DrawEngine {
+class DrawEngine : public ModelObserver {
   public:
     DrawEngine(Model& model, Services& services, DrawState& state);
+    ~DrawEngine() override;
+    DrawEngine(const DrawEngine&) = delete;
+    DrawEngine& operator=(const DrawEngine&) = delete;
 
     // Hooks the start button, the reset button and the roll timers.
     void Connect();
@@ -52,7 +56,24 @@ class DrawEngine {
     // Replaces the winner of a filled board slot by a new pick from the pool.
     void Redraw(const std::string& slot);
 
+    // Before the first press: asks for the outside value that goes into the picks.
+    void EnterOutsideValue();
+    // The seed the next draw will use (32 bytes), and the outside value typed for it (GBK).
+    const std::string& NextSeed() const { return nextSeed_; }
+    const std::string& OutsideValue() const { return outside_; }
+
+    // The participant box changed: the fingerprint on the stage follows it.
+    void Changed(const ControlRef& ref, Prop prop) override;
+
   private:
+    // A new secret seed for the next draw; its commitment goes on the stage.
+    void NewSeed();
+    // The stage shows what the next draw is committed to while no press has begun; the
+    // outside value can be typed only then.
+    void ShowProof();
+    void HideProof();
+    // Keys the generator for a new draw and says so in the journal's start of it.
+    JournalRecord StartProof(const std::vector<std::string>& lines);
     std::string ShownText(int ticket) const;
     // The participant lines when a draw starts, after the operator has seen what the check
     // found; nothing when the operator chose not to start.
@@ -69,7 +90,22 @@ class DrawEngine {
     Services& services_;
     DrawState& state_;
     Journal journal_;
+    std::string nextSeed_;
+    std::string outside_;
+    // The generator of the draw under way (state_.draw).
+    std::optional<PickGenerator> picks_;
+    bool proofShown_ = false;
 };
+
+// The stage's proof panel: its frame, its text and its QR code.
+inline constexpr const char* kProofFrame = "核验框";
+inline constexpr const char* kProofText = "核验信息";
+inline constexpr const char* kProofCode = "核验码";
+inline constexpr const char* kOutsideItem = "外部值";
+
+// What the QR code of the proof panel holds (ASCII but the outside value, which is UTF-8).
+std::string ProofCodeText(int count, std::string_view fingerprint, std::string_view commitment,
+                          std::string_view outsideUtf8);
 
 // The five slots a stage fills, or none for stage 8 and beyond.
 std::vector<ControlRef> StageSlots(int stage);

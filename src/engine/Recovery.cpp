@@ -88,6 +88,13 @@ class Walk {
             case RecordKind::Abandon:
                 over_ = true;
                 return {};
+            case RecordKind::Proof:
+                // Written with the start record, before any pick.
+                if (d_.proof || !d_.drawn.empty()) {
+                    return "多出一条核验记录"_gbk;
+                }
+                d_.proof = r;
+                return {};
             case RecordKind::Build:
                 break;
         }

@@ -24,6 +24,8 @@ struct UnfinishedDraw {
     // writing them, before the hall saw any. They are left out, so the press is drawn again.
     int droppedStage = 0;
     int droppedPicks = 0;
+    // The draw's proof record; none in a journal of an older version.
+    std::optional<JournalRecord> proof;
 };
 
 struct RecoveryCheck {

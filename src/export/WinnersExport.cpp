@@ -3,6 +3,7 @@
 #include <map>
 #include <vector>
 
+#include "engine/DrawCheck.h"
 #include "mainwindow/MainWindowDesign.h"
 #include "platform/Files.h"
 #include "platform/Gbk.h"
@@ -125,6 +126,9 @@ void WinnersExport::Save() {
     const std::vector<WinnerRow> winners = Winners();
     // The picture too: it must show the board the text file holds.
     const std::string picture = services_.Screenshot(kMainWindow);
+    const std::string certificate =
+        state_.draw > 0 ? DrawCertificate(journal_.Read(), state_.draw, state_.names)
+                        : std::string();
     const ControlRef dialog = Main("通用对话框1");
     if (!services_.OpenFileDialog(dialog)) {
         return;
@@ -161,14 +165,21 @@ void WinnersExport::Save() {
     if (!WriteWinnersWorkbook(workbookFile, winners, title, services_.LocalTime(), &error)) {
         failed("表格", workbookFile, WriteFailureReason(error));
     }
+    // What lets a guest check the draw, beside the winners.
+    const std::string certificateFile = name + "-核验证书.txt"_gbk;
+    if (!certificate.empty() && !WriteWholeFile(certificateFile, certificate, &error)) {
+        failed("核验证书", certificateFile, WriteFailureReason(error));
+    }
     if (!failures.empty()) {
         services_.MessageBox(
             "写出数据失败："_gbk + failures + "\r\n\r\n名单文本已保存在 "_gbk + textFile + "。"_gbk,
             kIconError);
         return;
     }
-    services_.MessageBox(title + "\r\n位于"_gbk + textFile + "\r\n表格位于"_gbk + workbookFile,
-                         kIconInformation);
+    services_.MessageBox(
+        title + "\r\n位于"_gbk + textFile + "\r\n表格位于"_gbk + workbookFile +
+            (certificate.empty() ? std::string() : "\r\n核验证书位于"_gbk + certificateFile),
+        kIconInformation);
 }
 
 }  // namespace lottery

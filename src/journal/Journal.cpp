@@ -22,6 +22,7 @@ struct KindWord {
 const KindWord kKinds[] = {
     {RecordKind::Build, "开始"}, {RecordKind::Pick, "抽中"}, {RecordKind::Redraw, "补抽"},
     {RecordKind::Reset, "重置"}, {RecordKind::End, "结束"},  {RecordKind::Abandon, "放弃"},
+    {RecordKind::Proof, "核验"},
 };
 
 // "%", tab, CR, LF and the other control bytes as %XX. None of them can be the second byte
@@ -188,6 +189,13 @@ std::string FormatRecord(const JournalRecord& r) {
                 fields.push_back(Utf8ToGbk(slot) + "=" + shown);
             }
             break;
+        case RecordKind::Proof:
+            fields.push_back(Labelled("指纹", r.fingerprint));
+            fields.push_back(Labelled("算法", r.algorithm));
+            fields.push_back(Labelled("承诺", r.commitment));
+            fields.push_back(Labelled("外部值", r.outside));
+            fields.push_back(Labelled("种子", r.seed));
+            break;
         case RecordKind::End:
         case RecordKind::Abandon:
             break;
@@ -250,6 +258,7 @@ std::optional<JournalRecord> ParseRecord(std::string_view line) {
     r.kind = kind->first;
     // The number of fields each kind has; a reset has one a cleared slot.
     const std::size_t expected = r.kind == RecordKind::Redraw                                ? 9
+                                 : r.kind == RecordKind::Proof                               ? 8
                                  : r.kind == RecordKind::Build || r.kind == RecordKind::Pick ? 7
                                  : r.kind == RecordKind::Reset ? fields.size()
                                                                : 3;
@@ -285,6 +294,13 @@ std::optional<JournalRecord> ParseRecord(std::string_view line) {
                 }
                 r.board.emplace_back(GbkToUtf8(fields[i].substr(0, eq)), fields[i].substr(eq + 1));
             }
+            break;
+        case RecordKind::Proof:
+            r.fingerprint = ValueOf(fields[3]);
+            r.algorithm = ValueOf(fields[4]);
+            r.commitment = ValueOf(fields[5]);
+            r.outside = ValueOf(fields[6]);
+            r.seed = ValueOf(fields[7]);
             break;
         case RecordKind::End:
         case RecordKind::Abandon:

@@ -19,7 +19,7 @@
 
 namespace lottery {
 
-enum class RecordKind { Build, Pick, Redraw, Reset, End, Abandon };
+enum class RecordKind { Build, Pick, Redraw, Reset, End, Abandon, Proof };
 
 struct JournalRecord {
     RecordKind kind = RecordKind::Pick;
@@ -42,6 +42,14 @@ struct JournalRecord {
     std::string oldShown;
     // Reset: the board it cleared, control name and text.
     std::vector<std::pair<std::string, std::string>> board;
+    // Proof, written with the start record before any pick (see DrawProof.h): the list's
+    // fingerprint, the generator, the commitment and the seed in hex, and the outside value
+    // (GBK, may be empty).
+    std::string fingerprint;
+    std::string algorithm;
+    std::string commitment;
+    std::string outside;
+    std::string seed;
 
     bool operator==(const JournalRecord&) const = default;
 };

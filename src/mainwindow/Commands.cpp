@@ -3,6 +3,7 @@
 #include <functional>
 #include <utility>
 
+#include "engine/DrawEngine.h"
 #include "mainwindow/MainWindowDesign.h"
 #include "mainwindow/ScreenChoice.h"
 #include "platform/Files.h"
@@ -48,6 +49,11 @@ void Commands::Connect() {
         Exit();
     });
     on("图片框1", Event::RightRelease, [this] { PopupMenu(); });
+    // The proof panel is part of the background, and where the operator turns to type the
+    // outside value.
+    for (const char* part : {kProofFrame, kProofText, kProofCode}) {
+        on(part, Event::RightRelease, [this] { PopupMenu(); });
+    }
     on("选择夹1", Event::TabChanged, [this] { TabChanged(); });
 
     on("基本设置", Event::Selected, [this] { ShowConfigWindow(); });

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/DrawEngine.h"
 #include "platform/Design.h"
 #include "platform/Gbk.h"
 
@@ -129,6 +130,15 @@ std::vector<Control> MainWindowDesign() {
         MakeControl("透明标签8", Kind::TransparentLabel, "图片框1", 496, 24, 456, 88, "2017年"),
         "黑体", 64, true));
 
+    // What the next draw is committed to, in the bottom right corner until its first press
+    // (the engine places it and fills it in).
+    Control proof = MakeControl(kProofFrame, Kind::Frame, "图片框1", 884, 608, 380, 176);
+    proof.visible = false;
+    d.push_back(proof);
+    d.push_back(WithFont(MakeControl(kProofText, Kind::Label, kProofFrame, 12, 10, 204, 156),
+                         "黑体", 14, true));
+    d.push_back(MakeControl(kProofCode, Kind::QrCode, kProofFrame, 216, 10, 156, 156));
+
     // Invisible components.
     d.push_back(Dialog("通用对话框1", 1, "获奖名单", "文本文档（*.txt）|（*.txt）"));
     d.push_back(Dialog("通用对话框2", 0, "", "图片*.jpg|*.jpg"));
@@ -148,6 +158,10 @@ std::vector<Control> MainWindowDesign() {
     for (const char* item : {"基本设置", "保存中奖", "背景音乐", "背景图片"}) {
         d.push_back(MakeControl(item, Kind::MenuItem, "设置", 0, 0, 0, 0, item));
     }
+    // Only before a draw's first press.
+    Control outside = MakeControl(kOutsideItem, Kind::MenuItem, "设置", 0, 0, 0, 0, "输入外部值");
+    outside.disabled = true;
+    d.push_back(outside);
     Control screens = MakeControl(kScreensMenu, Kind::Menu, "设置", 0, 0, 0, 0, kScreensMenu);
     screens.visible = false;
     d.push_back(screens);

@@ -63,7 +63,6 @@ void StartUp::Create() {
         model_.Move(Main(name), static_cast<int>(x), static_cast<int>(y));
     }
 
-    services_.Rng().Seed();
     services_.RollRng().Seed();
 
     config_.ShowTitles();

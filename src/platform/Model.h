@@ -54,6 +54,7 @@ enum class Kind {
     FileDialog,
     Menu,
     MenuItem,
+    QrCode,  // a QR code of its caption
 };
 
 enum class WindowState { Normal = 0, Centred = 1, Minimised = 2, Maximised = 3 };

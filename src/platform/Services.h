@@ -2,6 +2,8 @@
 // The run-time services the logic calls: time, modal boxes, dialogs, sound, screen, exit.
 // Two implementations: the real one on Qt and SDL, and the virtual-time one in tests.
 // No widgets needed.
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,11 @@ class Services {
     virtual int Ask(const std::string& text, const std::vector<std::string>& buttons,
                     int defaultButton = 0, const std::string& title = {}) = 0;
 
+    // Modal, one line to type in, at most maxChars characters, with OK and cancel: the text
+    // typed (GBK), or nothing when cancelled.
+    virtual std::optional<std::string> AskText(const std::string& text, const std::string& initial,
+                                               int maxChars, const std::string& title = {}) = 0;
+
     // Shows the file dialog control `dialog` as its properties describe it. True when
     // confirmed: its file name then holds the chosen full path. False on cancel.
     virtual bool OpenFileDialog(const ControlRef& dialog) = 0;
@@ -83,10 +90,10 @@ class Services {
     // Ends the program at once with the code.
     virtual void Exit(int code) = 0;
 
-    // Draws the winners.
-    virtual Random& Rng() = 0;
+    // Bytes from the system's random source, which nobody can foresee: a draw's secret seed.
+    virtual std::string SystemRandom(std::size_t bytes) = 0;
     // Feeds the rolling display only, seeded apart: what the hall sees roll says nothing of
-    // the winners to come.
+    // the winners to come (they come from the draw's seed).
     virtual Random& RollRng() = 0;
 
     // Set once the operator has been told that settings cannot be saved: a run says so

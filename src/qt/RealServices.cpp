@@ -1,26 +1,35 @@
 #include "qt/RealServices.h"
 
+#include <sys/random.h>
 #include <QApplication>
 #include <QBuffer>
 #include <QDateTime>
 #include <QDesktopServices>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
+#include <QVBoxLayout>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <utility>
 
 #include "platform/Gbk.h"
 #include "qt/FileFilter.h"
+#include "qt/LineEdit.h"
 #include "qt/QtText.h"
 #include "qt/RunLock.h"
 #include "qt/Scaling.h"
@@ -128,30 +137,84 @@ qreal RealServices::BoxScale(const QWidget* parent) const {
     return Scaling::ForScreen(screen != nullptr ? screen->geometry().size() : QSize());
 }
 
-void RealServices::Style(QMessageBox& box, QWidget* parent) const {
+QString RealServices::StageStyle(const char* dialog, QWidget* parent) const {
     const qreal k = BoxScale(parent);
     auto px = [k](int designed) { return QString::number(std::max(1, qRound(designed * k))); };
+    const QString d = QString::fromLatin1(dialog);
+    return QStringLiteral(
+               "%1 { background: #2A0608; border: %2px solid #D4AF37; }"
+               "%1 QLabel { color: #FFE8A8; font-size: %3px; }"
+               "%1 QLineEdit { color: #FFE8A8; background: #1A0508; font-size: %3px;"
+               " border: %5px solid #D4AF37; padding: %7px; }"
+               "%1 QPushButton { color: #7A0E0E; font-size: %4px; font-weight: bold;"
+               " border: %5px solid #5C080C; border-radius: %6px; padding: %7px %8px;"
+               " min-width: %9px;"
+               " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #FFF4C8,"
+               " stop:0.5 #F6C84C, stop:1 #C88A1E); }"
+               "%1 QPushButton:hover { background: qlineargradient(x1:0, y1:0, x2:0,"
+               " y2:1, stop:0 #FFFAE0, stop:0.5 #FFD866, stop:1 #E0A02C); }"
+               "%1 QPushButton:pressed { background: #C88A1E; }")
+        .arg(d, px(2), px(20), px(17), px(1), px(7), px(6), px(26), px(70));
+}
+
+void RealServices::Style(QMessageBox& box, QWidget* parent) const {
     // Over the draw screen the whole hall reads the box: it takes the screen's colours and
     // larger letters. Over the configuration window it stays an ordinary box.
     if (parent == nullptr || parent == view_.WindowWidget(kMainWindow)) {
-        box.setStyleSheet(
-            QStringLiteral(
-                "QMessageBox { background: #2A0608; border: %1px solid #D4AF37; }"
-                "QMessageBox QLabel { color: #FFE8A8; font-size: %2px; }"
-                "QMessageBox QPushButton { color: #7A0E0E; font-size: %3px; font-weight: bold;"
-                " border: %4px solid #5C080C; border-radius: %5px; padding: %6px %7px;"
-                " min-width: %8px;"
-                " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #FFF4C8,"
-                " stop:0.5 #F6C84C, stop:1 #C88A1E); }"
-                "QMessageBox QPushButton:hover { background: qlineargradient(x1:0, y1:0, x2:0,"
-                " y2:1, stop:0 #FFFAE0, stop:0.5 #FFD866, stop:1 #E0A02C); }"
-                "QMessageBox QPushButton:pressed { background: #C88A1E; }")
-                .arg(px(2), px(20), px(17), px(1), px(7), px(6), px(26), px(70)));
+        box.setStyleSheet(StageStyle("QMessageBox", parent));
     } else {
         QFont f = box.font();
-        f.setPixelSize(qRound(14 * k));
+        f.setPixelSize(qRound(14 * BoxScale(parent)));
         box.setFont(f);
     }
+}
+
+std::optional<std::string> RealServices::AskText(const std::string& text,
+                                                 const std::string& initial, int maxChars,
+                                                 const std::string& title) {
+    QWidget* parent = ModalParent();
+    QDialog dialog(parent);
+    dialog.setWindowTitle(title.empty() ? QStringLiteral("信息：") : DisplayText(title));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* label = new QLabel(DisplayText(text), &dialog);
+    label->setWordWrap(true);
+    layout->addWidget(label);
+    // Our own line edit: a character GBK cannot hold is refused where it is typed.
+    auto* edit = new LineEdit(&dialog, 0);
+    edit->SetProgramText(DisplayText(initial));
+    edit->setMaxLength(maxChars);
+    layout->addWidget(edit);
+    auto* buttons = new QDialogButtonBox(&dialog);
+    buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    dialog.setStyleSheet(StageStyle("QDialog", parent));
+    const qreal k = BoxScale(parent);
+    dialog.resize(qRound(560 * k), dialog.sizeHint().height());
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return ToGbk(edit->text()).value_or(std::string());
+}
+
+std::string RealServices::SystemRandom(std::size_t bytes) {
+    std::string out(bytes, '\0');
+    std::size_t got = 0;
+    while (got < bytes) {
+        const ssize_t n = getrandom(out.data() + got, bytes - got, 0);
+        if (n > 0) {
+            got += static_cast<std::size_t>(n);
+        } else if (n < 0 && errno != EINTR) {
+            // Only on a kernel older than any Debian supports: the entropy device then.
+            std::random_device device;
+            for (; got < bytes; ++got) {
+                out[got] = static_cast<char>(device() & 0xFF);
+            }
+        }
+    }
+    return out;
 }
 
 std::string RealServices::LocalTime() {

@@ -25,6 +25,8 @@ class RealServices : public Services {
     void MessageBox(const std::string& text, int icon, const std::string& title) override;
     int Ask(const std::string& text, const std::vector<std::string>& buttons, int defaultButton,
             const std::string& title) override;
+    std::optional<std::string> AskText(const std::string& text, const std::string& initial,
+                                       int maxChars, const std::string& title) override;
     std::string LocalTime() override;
     bool OpenFileDialog(const ControlRef& dialog) override;
     void PopupMenu(const ControlRef& menu, Point at) override;
@@ -37,7 +39,7 @@ class RealServices : public Services {
     std::string Screenshot(const std::string& window) override;
     void OpenUrl(const std::string& url) override;
     [[noreturn]] void Exit(int code) override;
-    Random& Rng() override { return random_; }
+    std::string SystemRandom(std::size_t bytes) override;
     Random& RollRng() override { return rollRandom_; }
 
   private:
@@ -48,13 +50,14 @@ class RealServices : public Services {
     void AddMenuItems(QMenu& menu, const std::string& window, const std::string& parent);
     // A box in the look of the window it stands over, grown for its screen.
     void Style(QMessageBox& box, QWidget* parent) const;
+    // The colours and letters of a box over the draw screen, for any dialog.
+    QString StageStyle(const char* dialog, QWidget* parent) const;
     // The factor a box or dialog over `parent` grows by on its screen.
     qreal BoxScale(const QWidget* parent) const;
 
     Model& model_;
     View& view_;
     SoundPlayer& sound_;
-    UniformRandom random_;
     UniformRandom rollRandom_;
     PointerTracker pointer_;
     std::string runDirectory_;

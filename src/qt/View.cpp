@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "engine/DrawEngine.h"
 #include "qt/ComboBox.h"
 #include "qt/Fonts.h"
 #include "qt/FrameWidget.h"
@@ -15,6 +16,7 @@
 #include "qt/LineEdit.h"
 #include "qt/PictureBox.h"
 #include "qt/PushButton.h"
+#include "qt/QrCodeWidget.h"
 #include "qt/QtText.h"
 #include "qt/RadioButton.h"
 #include "qt/Screen.h"
@@ -290,9 +292,10 @@ QWidget* View::MakeWidget(Entry& e, const Control& c, QWidget* container) {
         case Kind::Frame: {
             FrameWidget::Look look = FrameWidget::Look::Border;
             if (e.stage) {
-                look = c.name == kTopBarFrame  ? FrameWidget::Look::Bar
-                       : c.name == kBoardFrame ? FrameWidget::Look::Panel
-                                               : FrameWidget::Look::StageBorder;
+                look = c.name == kTopBarFrame ? FrameWidget::Look::Bar
+                       : c.name == kBoardFrame || c.name == kProofFrame
+                           ? FrameWidget::Look::Panel
+                           : FrameWidget::Look::StageBorder;
             }
             return new FrameWidget(container, look);
         }
@@ -302,6 +305,8 @@ QWidget* View::MakeWidget(Entry& e, const Control& c, QWidget* container) {
         case Kind::TransparentLabel:
             return new LabelWidget(
                 container, e.stage ? LabelWidget::Look::StageTitle : LabelWidget::Look::Plain);
+        case Kind::QrCode:
+            return new QrCodeWidget(container);
         case Kind::SuperButton:
             return new SuperButton(container, c.symbolFont);
         case Kind::Button:
@@ -503,6 +508,9 @@ void View::Apply(Entry& e, Prop prop) {
                 case Kind::Label:
                 case Kind::TransparentLabel:
                     static_cast<LabelWidget*>(w)->SetText(DisplayText(c.caption));
+                    break;
+                case Kind::QrCode:
+                    static_cast<QrCodeWidget*>(w)->SetText(DisplayText(c.caption));
                     break;
                 case Kind::SuperButton:
                 case Kind::Button:

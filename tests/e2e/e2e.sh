@@ -394,9 +394,10 @@ full_disk)
     # On tmpfs a file's last page takes appends without new room: only an append that runs
     # past a page's end meets the full disk. So the journal starts with the afternoon's
     # rehearsal, given up after k picks, k chosen so that after this draw and its reset less
-    # than a start record is left of the last page; with these names a page then ends in the
-    # draw's third stage. The lines are those the program writes: fields joined by tabs, then
-    # a tab, "#", the first eight hex digits of the SHA-256 of the text before it and CRLF.
+    # than a start record and its proof is left of the last page; with these names a page
+    # then ends in the draw's third stage. The lines are those the program writes: fields
+    # joined by tabs, then a tab, "#", the first eight hex digits of the SHA-256 of the text
+    # before it and CRLF.
     # records: the GBK lines of the bodies on the input, a line each.
     records() {
         local body sum LC_ALL=C  # bytes: in UTF-8 a GBK byte may swallow the line end
@@ -425,15 +426,23 @@ full_disk)
         printf '%s\t第%s次\t开始\t人数=40\t奖项=5/10/20\t显示=姓名\tSHA256=%s\n' "$when" "$1" \
             "$list_sha"
     }
+    # The proof the first press writes with the start record: hex values of fixed widths and
+    # no outside value.
+    proof_body() {
+        printf '%s\t第%s次\t核验\t指纹=%s\t算法=HMAC-SHA256-CTR/1\t承诺=%s\t外部值=\t种子=%s\n' \
+            "$when" "$1" "$list_sha" "$list_sha" "$list_sha"
+    }
     pick_body() {
         printf '%s\t第%s次\t抽中\t轮=%d\t奖位=%s\t票号=%d\t显示为=%s\n' "$when" "$1" \
             $((($2 - 1) / 5 + 1)) "$(slot "$2")" "$2" "$(person "$2")"
     }
     page=$(getconf PAGESIZE)
     start_size=$(start_body 2 | sizes)
+    head_size=$({ start_body 2; proof_body 2; } | sizes | awk '{ sum += $1 } END { print sum }')
     read -r -a pick_size <<< "0 $(for n in $(seq 1 40); do pick_body 2 "$n"; done | sizes | tr '\n' ' ')"
     draw_size=$({
         start_body 2
+        proof_body 2
         for n in $(seq 1 40); do pick_body 2 "$n"; done
         printf '%s\t第2次\t结束\n' "$when"
         printf '%s\t第2次\t重置' "$when"
@@ -443,9 +452,9 @@ full_disk)
     k=0
     rehearsal=$((start_size + $(printf '%s\t第1次\t放弃\n' "$when" | sizes)))
     until left=$(((page - (rehearsal + draw_size) % page) % page))
-          [ "$left" -ge 16 ] && [ "$left" -le $((start_size - 16)) ]; do
+          [ "$left" -ge 16 ] && [ "$left" -le $((head_size - 16)) ]; do
         k=$((k + 1))
-        [ "$k" -le 40 ] || fail "no rehearsal leaves less than a start record of a page"
+        [ "$k" -le 40 ] || fail "no rehearsal leaves less than a start record and its proof of a page"
         rehearsal=$((rehearsal + pick_size[k]))
     done
     { start_body 1; for n in $(seq 1 "$k"); do pick_body 1 "$n"; done
@@ -543,8 +552,8 @@ full_disk)
     [ "$(lines_of 2 重置 | wc -l)" = 1 ] || fail "the reset is not in the journal"
     # The disk fills before the next draw's start record.
     held=$(size)
-    [ "$(room)" -lt "$start_size" ] ||
-        fail "$(room) bytes left of the journal's last page take a start record"
+    [ "$(room)" -lt "$head_size" ] ||
+        fail "$(room) bytes left of the journal's last page take a start record and its proof"
     fill
     press
     answer 请核对信息
@@ -753,6 +762,65 @@ right_drag_scaled)
     read -r r0 g0 b0 <<< "$(colour "$work/screen.png" "120x34+900+533")"
     awk -v g="$g" -v g0="$g0" 'BEGIN { exit !(g > g0 + 0.05) }' ||
         fail "the label is not drawn where it was dragged ($g0 before, $g after)"
+    ;;
+verify_draw)
+    # A draw of the smallest plan on the shipped layout at 1920 x 1080, an outside value typed
+    # in before it through the popup menu, then every press by the keyboard. The stage shows
+    # the commitment in a QR code that the journal's proof holds, and both verifiers, run
+    # without a display, agree with every pick and print the same.
+    install "$work/run" "翠鸮软件工作室" "lujing=$work/run/名单.txt" 一等奖=0 二等奖=0 三等奖=0 \
+        "${shipped[@]}"
+    stage_size "$work/run" 1280 800
+    for i in $(seq 1 40); do printf '%d员工%d号%d\r\n' "$i" "$((i * 7))" "$i"; done |
+        iconv -f UTF-8 -t GBK > "$work/run/名单.txt"
+    start "$work/run"
+    answer 请核对信息
+    window 翠鸮抽奖系统 > /dev/null || fail "no main window"
+    xdotool mousemove 1700 300 click 3
+    for i in $(seq 1 40); do
+        [ "$(xdotool search --onlyvisible --class luckydraw | wc -l)" -ge 2 ] && break
+        sleep 0.25
+    done
+    xdotool key Down Down Down Down Down Return  # 输入外部值, the fifth item
+    dialog=$(window 外部值) || fail "no box for the outside value"
+    xdotool windowfocus --sync "$dialog" type "dice 3 5 6"
+    xdotool key Return
+    xdotool mousemove 1900 1000
+    settled_screen "$work/committed.png"
+    if command -v zbarimg > /dev/null; then
+        code=$(zbarimg -q --raw "$work/committed.png" 2>/dev/null) || fail "no QR code on the stage"
+        grep -qx "N=40" <<< "$code" || fail "the QR code does not say 40 participants: $code"
+        grep -qx "OUT=dice 3 5 6" <<< "$code" || fail "the QR code lacks the outside value: $code"
+    fi
+    # Presses 1, 2, 4, 6, 7 and 8 of the plan 3/5/15 draw 5, 5, 5, 5, 3 and 5 tickets; the
+    # last four end with a message (stages 4, 6, 7 and 8).
+    total=0
+    for picked in 5 5 5 5 3 5; do
+        total=$((total + picked))
+        press
+        [ "$total" = 5 ] && answer 请核对信息
+        wait_picks "$total"
+        [ "$total" -ge 15 ] && answer "信息："
+        nap 3
+    done
+    records=$(iconv -f GBK -t UTF-8 "$journal")
+    grep -q $'\t结束\t' <<< "$records" || fail "the draw did not end: $records"
+    if [ -n "${code:-}" ]; then
+        committed=$(sed -n 's/.*\t承诺=\([0-9a-f]*\)\t.*/\1/p' <<< "$records")
+        grep -qx "C=$committed" <<< "$code" || fail "the journal's commitment $committed was not shown"
+    fi
+    list="$work/run/date/本次抽奖名单.txt"
+    status=0
+    env -u DISPLAY -u XAUTHORITY -u QT_QPA_PLATFORM "$work/run/luckydraw" --verify "$journal" \
+        > "$work/program.txt" 2> "$work/program.err" || status=$?
+    [ "$status" = 0 ] || fail "luckydraw --verify said $status: $(cat "$work/program.txt" "$work/program.err")"
+    grep -q "外部值：dice 3 5 6" "$work/program.txt" || fail "no outside value: $(cat "$work/program.txt")"
+    status=0
+    python3 "$(dirname "$0")/../../scripts/verify-draw.py" "$journal" "$list" > "$work/script.txt" ||
+        status=$?
+    [ "$status" = 0 ] || fail "verify-draw.py said $status: $(cat "$work/script.txt")"
+    cmp -s "$work/program.txt" "$work/script.txt" ||
+        fail "the verifiers differ: $(diff "$work/program.txt" "$work/script.txt")"
     ;;
 *)
     fail "no test named $test_name"

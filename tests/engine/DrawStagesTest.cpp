@@ -7,6 +7,7 @@
 #include <numeric>
 #include <set>
 
+#include "engine/DrawCheck.h"
 #include "engine/DrawEngine.h"
 #include "platform/Gbk.h"
 #include "platform/Text.h"
@@ -300,23 +301,27 @@ TEST_F(Draw, MixedLineEndsPutEveryoneInThePool) {
 }
 
 // The rolling display draws from a generator of its own: however many ticks a press makes,
-// the winners depend only on the draw's generator.
+// the winners follow from the seed, the outside value and the list alone.
 TEST_F(Draw, RollingTellsNothingOfTheWinners) {
     state().plan = {5, 10, 20};
     Participants(40);
-    h.services.random().Reseed(7);
+    h.services.rollRandom().Reseed(7);
     h.services.AnswerAllMessages(true);
     h.Click(Main("超级按钮5"));
 
-    // The same picks from a generator that nothing else has touched.
-    UniformRandom alone(7);
+    const std::vector<JournalRecord> records = Journal(h.services).Read();
+    const auto proof = std::find_if(records.begin(), records.end(), [](const JournalRecord& r) {
+        return r.kind == RecordKind::Proof;
+    });
+    ASSERT_NE(proof, records.end());
+    PickGenerator alone(*FromHex(proof->seed), "",
+                        ListFingerprint(SplitLines(testing::Roster(40))));
     std::vector<int> pool(40);
     std::iota(pool.begin(), pool.end(), 1);
     for (int k = 1; k <= 5; ++k) {
-        const int i = alone.Between(1, static_cast<int>(pool.size()));
-        EXPECT_EQ(Caption(Slot("三等奖", k)),
-                  std::to_string(pool[static_cast<std::size_t>(i - 1)]));
-        pool.erase(pool.begin() + (i - 1));
+        const std::size_t i = alone.Next(pool.size());
+        EXPECT_EQ(Caption(Slot("三等奖", k)), std::to_string(pool[i]));
+        pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(i));
     }
 }
 
@@ -439,6 +444,8 @@ TEST_F(Draw, ResetDuringTheRollingLetsThePressFillTheFirstStage) {
         EXPECT_EQ(Caption(Slot("三等奖", 10 + k)), "待抽奖");
     }
     EXPECT_EQ(Caption("超级按钮5"), "继续抽奖");
+    // The reset showed the next draw's commitment; this draw goes on, so it is gone again.
+    EXPECT_FALSE(h.model.Visible(Main(kProofFrame)));
     // The next press is a stage-2 press: no count message, the pool goes on.
     const std::size_t messages = h.services.messages.size();
     const std::size_t pool = state().pool.size();
@@ -446,6 +453,10 @@ TEST_F(Draw, ResetDuringTheRollingLetsThePressFillTheFirstStage) {
     EXPECT_EQ(state().stage, 2);
     EXPECT_EQ(h.services.messages.size(), messages);
     EXPECT_EQ(state().pool.size(), pool - 5);
+    // Every pick, before the reset and after it, came from the draw's one stream.
+    const DrawCheckResult check =
+        CheckDraws(ParseJournal(h.dir.Read("date/抽奖记录.txt")), testing::Roster(40));
+    EXPECT_TRUE(check.agrees) << check.report;
 }
 
 // After a reset during the roll the operator may start a new draw at once, and presses
@@ -762,6 +773,10 @@ TEST_P(NoTicketTwice, UnderRandomOperatorActions) {
             return;
         }
     }
+    // However the presses, resets and redraws interleaved, every draw of the journal follows
+    // from its seed by the formula.
+    const DrawCheckResult check = CheckDraws(ParseJournal(h.dir.Read("date/抽奖记录.txt")), list);
+    EXPECT_TRUE(check.agrees || check.report == "抽奖记录里没有可以核对的抽奖。\n") << check.report;
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, NoTicketTwice, ::testing::Range(0, 60));

@@ -56,16 +56,24 @@ TEST_F(Roster, BuildPoolReplacesEverything) {
     EXPECT_TRUE(Pool().empty());
 }
 
+// A pool nobody pressed for picks from a seed of its own: the positions its generator gives
+// are taken out of the pool, which keeps its order.
 TEST_F(Roster, DrawWinnerTakesThePickedEntryOut) {
     state().mode = DisplayMode::Number;
     engine().BuildPool(5);
-    h.services.random().Push(2);
     engine().DrawWinner(Main("透明标签1"));
-    EXPECT_EQ(h.Text(Main("透明标签1")), "2");
-    EXPECT_EQ(Pool(), (std::vector<int>{1, 3, 4, 5}));
-    h.services.random().Push(2);
-    engine().DrawWinner(Main("透明标签2"));
-    EXPECT_EQ(h.Text(Main("透明标签2")), "3");
+    ASSERT_FALSE(h.services.randomBytes.empty());
+    PickGenerator same(h.services.randomBytes.back(), "", "");
+    std::vector<int> pool = {1, 2, 3, 4, 5};
+    for (const char* label : {"透明标签1", "透明标签2"}) {
+        if (std::string(label) != "透明标签1") {
+            engine().DrawWinner(Main(label));
+        }
+        const std::size_t at = same.Next(pool.size());
+        EXPECT_EQ(h.Text(Main(label)), std::to_string(pool[at]));
+        pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(at));
+        EXPECT_EQ(Pool(), pool);
+    }
 }
 
 // Name mode: a ticket without a findable name shows its number, in the rolling display and
@@ -85,7 +93,7 @@ TEST_F(Roster, NameModeFallsBackToTheTicketNumber) {
         EXPECT_EQ(h.Text(Main("透明标签2")), c.shown);
     }
     EXPECT_EQ(Pool().size(), 4u);  // rolling never takes a ticket out
-    h.services.random().Push(3);
+    state().pool = {3};
     engine().DrawWinner(Main("透明标签3"));
     EXPECT_EQ(h.Text(Main("透明标签3")), "3");
 }

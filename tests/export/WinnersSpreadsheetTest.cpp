@@ -284,12 +284,14 @@ TEST_F(WinnersSpreadsheet, AFailedWriteSaysSoAndLeavesAnOlderSpreadsheetUntouche
         } else {
             EXPECT_TRUE(std::filesystem::is_directory(folder / std::filesystem::u8path(xlsx)));
         }
-        // The text file and the screenshot are there; no temporary file is left.
+        // The text file, the screenshot and the certificate are there; no temporary file is
+        // left.
         EXPECT_TRUE(Exists(std::string(c.name) + ".txt"));
         EXPECT_TRUE(Exists(std::string(c.name) + "1.bmp"));
+        EXPECT_TRUE(Exists(std::string(c.name) + "-核验证书.txt"));
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
                                 std::filesystem::directory_iterator()),
-                  before + 2);
+                  before + 3);
     }
 }
 

@@ -144,6 +144,10 @@ journal([build(1), *press1, *picks(1, 2, '三等奖', 6, [6, 7, 8, 9, 10]), rec(
 journal([build(1), *press1, rec(1, '补抽', '轮=1', '奖位=三等奖2', '原票号=2', '原显示为=2',
                                '票号=30', '显示为=30')], 'redraw')
 journal([build(1), *picks(1, 1, '三等奖', 1, [4294967297, 2, 3, 4, 5])], 'ticket-wraps-int')
+proof = rec(1, '核验', 'SHA256=' + '1' * 64, '算法=HMAC-SHA256-CTR/1', '承诺=' + '2' * 64,
+            '外部值=骰子 3 5', '种子=' + '3' * 64)
+journal([build(1), proof, *press1], 'proof')
+journal([build(1), *press1, proof], 'proof-after-picks')
 # Files that would lose people if read as far as they go: each is refused.
 listfile(('姓名,部门\r\n张三,销售\r\n"李四,研发\r\n' +
           ''.join(f'王{i},研发\r\n' for i in range(101))).encode('gbk'), 1, 'csv-unclosed-quote.csv')

@@ -55,9 +55,17 @@ TEST(Journal, RecordsReadBackExactlyAndATornOneIsIgnored) {
     JournalRecord end;
     end.kind = RecordKind::End;
     end.draw = 3;
+    JournalRecord proof;
+    proof.kind = RecordKind::Proof;
+    proof.draw = 3;
+    proof.fingerprint = Sha256Hex("list");
+    proof.algorithm = "HMAC-SHA256-CTR/1";
+    proof.commitment = Sha256Hex("seed");
+    proof.outside = "骰子\t6 %1 = 3"_gbk;
+    proof.seed = std::string(64, 'f');
 
     std::string bytes;
-    const std::vector<JournalRecord> all = {build, odd, redraw, reset, end};
+    const std::vector<JournalRecord> all = {build, proof, odd, redraw, reset, end};
     for (const auto& r : all) {
         bytes += FormatRecord(r);
     }
@@ -66,13 +74,17 @@ TEST(Journal, RecordsReadBackExactlyAndATornOneIsIgnored) {
     EXPECT_NE(
         GbkToUtf8(FormatRecord(redraw)).find("补抽\t轮=2\t奖位=三等奖7\t原票号=9\t原显示为=李四"),
         std::string::npos);
+    EXPECT_NE(GbkToUtf8(FormatRecord(proof))
+                  .find("核验\t指纹=" + proof.fingerprint + "\t算法=HMAC-SHA256-CTR/1\t承诺=" +
+                        proof.commitment + "\t外部值=骰子%096 %251 = 3\t种子=" + proof.seed),
+              std::string::npos);
 
     // Torn at every byte of the last record: the earlier ones stay, the torn one is gone.
     const std::string lastLine = FormatRecord(end);
     for (std::size_t cut = 0; cut < lastLine.size(); ++cut) {
         const std::string torn = bytes.substr(0, bytes.size() - lastLine.size() + cut);
         const auto read = ParseJournal(torn);
-        ASSERT_EQ(read.size(), 4u) << cut;
+        ASSERT_EQ(read.size(), 5u) << cut;
     }
     // A changed byte fails the check.
     std::string altered = FormatRecord(odd);
@@ -91,11 +103,12 @@ class JournalOfADraw : public ::testing::Test {
         h.model.SetCaption(Config("编辑框1"), testing::Roster(40));
     }
     std::vector<JournalRecord> Records() { return ParseJournal(h.dir.Read("date/抽奖记录.txt")); }
-    // The kinds of the records as letters: B build, P pick, R redraw, X reset, E end.
+    // The kinds of the records as letters: B build, P pick, R redraw, X reset, E end,
+    // A abandon, K the proof that follows each build.
     std::string Kinds() {
         std::string kinds;
         for (const auto& r : Records()) {
-            kinds += "BPRXEA"[static_cast<int>(r.kind)];
+            kinds += "BPRXEAK"[static_cast<int>(r.kind)];
         }
         return kinds;
     }
@@ -107,7 +120,7 @@ TEST_F(JournalOfADraw, AWholeDraw) {
     for (int press = 0; press < 8; ++press) {
         Press();
     }
-    EXPECT_EQ(Kinds(), "B" + std::string(40, 'P') + "E");
+    EXPECT_EQ(Kinds(), "BK" + std::string(40, 'P') + "E");
     const auto records = Records();
     EXPECT_EQ(records[0].count, 40);
     EXPECT_EQ(records[0].plan, "5/10/20");
@@ -115,7 +128,7 @@ TEST_F(JournalOfADraw, AWholeDraw) {
     EXPECT_EQ(GbkToUtf8(records[0].mode), "序号");
     // Picks name the slot the board shows them in and the text it shows.
     for (std::size_t i = 1; i <= 40; ++i) {
-        const JournalRecord& r = records[i];
+        const JournalRecord& r = records[i + 1];
         const int stage = static_cast<int>((i - 1) / 5) + 1;
         EXPECT_EQ(r.stage, stage);
         if (stage <= 7) {
@@ -140,7 +153,7 @@ TEST_F(JournalOfADraw, OperatorSequences) {
              run.Click(Main("超级按钮5"));
              run.Click(Main("超级按钮9"));
          },
-         "B" + std::string(10, 'P') + "X"},
+         "BK" + std::string(10, 'P') + "X"},
         {"a press nested in the last pause of stage 4",
          [](Harness& run) {
              for (int i = 0; i < 3; ++i)
@@ -148,13 +161,13 @@ TEST_F(JournalOfADraw, OperatorSequences) {
              run.At(11000, [&run] { run.Click(Main("超级按钮5")); });  // in its 2 s pause
              run.Click(Main("超级按钮5"));
          },
-         "B" + std::string(25, 'P')},
+         "BK" + std::string(25, 'P')},
         {"a redraw",
          [](Harness& run) {
              run.Click(Main("超级按钮5"));
              run.Input(Main("三等奖2"), Event::DoubleClick);
          },
-         "B" + std::string(5, 'P') + "R"},
+         "BK" + std::string(5, 'P') + "R"},
         {"a reset of an empty board before any draw",
          [](Harness& run) { run.Click(Main("超级按钮9")); }, ""},
     };
@@ -211,7 +224,7 @@ TEST_F(JournalOfADraw, TheJournalKeepsItsLastDraws) {
 TEST_F(JournalOfADraw, RecordsAfterATornLineStayWhole) {
     h.dir.Write("date/抽奖记录.txt", "2026-12-31 20:00:00\t第1次\t抽中\t轮=1\t奖");
     Press();
-    EXPECT_EQ(Kinds(), "B" + std::string(5, 'P'));
+    EXPECT_EQ(Kinds(), "BK" + std::string(5, 'P'));
 }
 
 // A journal that cannot be written tells the operator once, and the draw goes on.
@@ -249,8 +262,8 @@ TEST_F(JournalOfADraw, RecordsThatCouldNotBeWrittenGoWithTheNext) {
     EXPECT_EQ(h.dir.Read("date/抽奖记录.txt"), before);
     Press();
     const auto records = Records();
-    ASSERT_EQ(Kinds(), "B" + std::string(40, 'P') + "EX" + "B" + std::string(10, 'P'));
-    for (std::size_t i = records.size() - 11; i < records.size(); ++i) {
+    ASSERT_EQ(Kinds(), "BK" + std::string(40, 'P') + "EX" + "BK" + std::string(10, 'P'));
+    for (std::size_t i = records.size() - 12; i < records.size(); ++i) {
         EXPECT_EQ(records[i].draw, 2) << i;
     }
     h.Click(Main("超级按钮9"));

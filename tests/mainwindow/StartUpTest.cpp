@@ -48,7 +48,11 @@ TEST(StartUp, FirstRunWithoutSettings) {
         EXPECT_TRUE(music.loop);
         EXPECT_TRUE(h.services.messages.empty());
         EXPECT_TRUE(h.program->State().pool.empty());
-        EXPECT_EQ(h.services.random().seeds, 1);
+        // The rolling display is seeded, and the first draw's secret seed comes from the
+        // system's random source.
+        EXPECT_EQ(h.services.rollRandom().seeds, 1);
+        ASSERT_EQ(h.services.randomBytes.size(), 1u);
+        EXPECT_EQ(h.services.randomBytes[0].size(), 32u);
         EXPECT_FALSE(h.model.Visible(ConfigWindowRef()));
         EXPECT_TRUE(h.program->Main().dragFollowEnabled);
         // Nothing is written at start, and the folder is never made.

@@ -91,6 +91,31 @@ void VirtualServices::AnswerQuestion(int button, int afterMs) {
     questionAnswers_.push_back({button, afterMs});
 }
 
+std::optional<std::string> VirtualServices::AskText(const std::string& text,
+                                                    const std::string& initial, int maxChars,
+                                                    const std::string& title) {
+    messages.push_back({text, kIconNone, title, now_});
+    questionButtons.push_back({"确定"_gbk, "取消"_gbk});
+    questionDefaults.push_back(0);
+    if (textAnswers_.empty()) {
+        ADD_FAILURE() << "text question nobody answers: " << GbkToUtf8(text) << " (" << initial
+                      << ", " << maxChars << ")";
+        throw UnansweredModal("text question: " + GbkToUtf8(text));
+    }
+    std::optional<std::string> answer = textAnswers_.front();
+    textAnswers_.pop_front();
+    return answer;
+}
+
+std::string VirtualServices::SystemRandom(std::size_t bytes) {
+    std::string out;
+    for (std::size_t i = 0; i < bytes; ++i) {
+        out.push_back(static_cast<char>(random_.Between(0, 255)));
+    }
+    randomBytes.push_back(out);
+    return out;
+}
+
 int VirtualServices::Ask(const std::string& text, const std::vector<std::string>& buttons,
                          int defaultButton, const std::string& title) {
     messages.push_back({text, kIconNone, title, now_});

@@ -91,12 +91,17 @@ class VirtualServices : public Services, public ModelObserver {
     // the queued answers take `button` of AnswerAllQuestions while it is set.
     void AnswerQuestion(int button, int afterMs = 0);
     void AnswerAllQuestions(std::optional<int> button) { answerAllQuestions_ = button; }
+    // A text question is answered with GBK text, or cancelled (nullopt).
+    void AnswerText(std::optional<std::string> gbk) { textAnswers_.push_back(std::move(gbk)); }
 
     void SetMouse(Point p) { mouse_ = p; }
     // One screen of that size, the primary one.
     void SetScreen(Size s) { screens_ = {{"DP-1", s, true}}; }
     void SetScreens(std::vector<ScreenInfo> screens) { screens_ = std::move(screens); }
+    // The source of the system random bytes: a seeded stream, so that a test can vary it.
     ScriptedRandom& random() { return random_; }
+    // The random bytes asked for, each request in order.
+    std::vector<std::string> randomBytes;
 
     // What the program did.
     std::vector<MessageRecord> messages;  // questions too, with their buttons
@@ -121,6 +126,8 @@ class VirtualServices : public Services, public ModelObserver {
     int Ask(const std::string& text, const std::vector<std::string>& buttons, int defaultButton,
             const std::string& title) override;
     // Virtual time from 2026-12-31 20:00:00.
+    std::optional<std::string> AskText(const std::string& text, const std::string& initial,
+                                       int maxChars, const std::string& title) override;
     std::string LocalTime() override;
     bool OpenFileDialog(const ControlRef& dialog) override;
     void PopupMenu(const ControlRef& menu, Point at) override;
@@ -133,7 +140,7 @@ class VirtualServices : public Services, public ModelObserver {
     std::string Screenshot(const std::string& window) override;
     void OpenUrl(const std::string& url) override { urls.push_back(url); }
     void Exit(int code) override;
-    Random& Rng() override { return random_; }
+    std::string SystemRandom(std::size_t bytes) override;
     Random& RollRng() override { return rollRandom_; }
     ScriptedRandom& rollRandom() { return rollRandom_; }
 
@@ -163,6 +170,7 @@ class VirtualServices : public Services, public ModelObserver {
     };
     std::deque<DialogAnswer> dialogAnswers_;
     std::deque<std::optional<std::string>> menuAnswers_;
+    std::deque<std::optional<std::string>> textAnswers_;
     Point mouse_{500, 500};
     std::vector<ScreenInfo> screens_{{"DP-1", {1280, 800}, true}};
     ScriptedRandom random_;
