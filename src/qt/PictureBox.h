@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QWidget>
+#include <future>
 #include <string>
 
 namespace lottery::qt {
@@ -21,10 +22,7 @@ class PictureBox : public QWidget {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
-    QRect Shown() const;  // the part of the picture the box shows
-    void Decode();        // bytes_ into image_
-    // The picture filling the box, or the glow of a stage without one, on area.
-    void Draw(QPainter& painter, const QRect& area);
+    void Decode();  // bytes_ into image_
     void MakeLayer();
 
     std::string bytes_;  // the picture's file, when it is one
@@ -33,6 +31,9 @@ class PictureBox : public QWidget {
     // What the box shows at its size, made after it was first painted at that size.
     QPixmap scaled_;
     bool layerPending_ = false;
+    // The stage's layer at its screen's size, made on another thread from the start.
+    std::future<QImage> ahead_;
+    QSize aheadSize_;
     bool stage_;
 };
 
