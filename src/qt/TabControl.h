@@ -14,10 +14,12 @@ class TabControl : public QTabWidget {
     QWidget* Content() const { return content_; }
 
   protected:
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
   private:
     QWidget* content_;
+    bool stage_;
 };
 
 }  // namespace lottery::qt
