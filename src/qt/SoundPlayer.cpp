@@ -2,8 +2,6 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -80,9 +78,6 @@ int SoundPlayer::Held() const {
 }
 
 void SoundPlayer::Run() {
-    // Reading and converting a sound is work that may wait: the window's frames come first
-    // when both want a core. (The sound system's own mixing thread keeps its priority.)
-    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
     Open();
     for (;;) {
         Command command;
