@@ -372,7 +372,7 @@ int main(int argc, char* argv[]) {
     if (!lottery::qt::TakeRunLock(runDirectory)) {
         return 1;
     }
-    lottery::qt::SoundPlayer sound;
+    lottery::qt::SoundPlayer sound(lottery::qt::SoundPlayer::When::Later);
     lottery::Model model;
     FirstFrameExit firstFrame(
         std::getenv("LUCKYDRAW_BENCH_OPEN_SETTINGS") != nullptr ? FirstFrameExit::Then::OpenSettings
@@ -387,7 +387,10 @@ int main(int argc, char* argv[]) {
     lottery::qt::RealServices services(model, view, sound, lottery::Utf8ToGbk(place.runFolder));
     lottery::Program program(model, services);
     // Its filter comes first, so the probes below see each paint before it does.
-    AfterFirstFrame rest(view, [&] { view.BuildOtherWindows(); });
+    AfterFirstFrame rest(view, [&] {
+        view.BuildOtherWindows();
+        sound.Open();  // the start's music begins now
+    });
     if (std::getenv("LUCKYDRAW_BENCH_EXIT_AFTER_FIRST_FRAME") != nullptr) {
         QApplication::instance()->installEventFilter(&firstFrame);
     }

@@ -19,8 +19,11 @@ std::atomic<SoundPlayer*> g_player{nullptr};
 
 }  // namespace
 
-SoundPlayer::SoundPlayer() {
+SoundPlayer::SoundPlayer(When open) {
     thread_ = std::thread([this] { Run(); });
+    if (open == When::Now) {
+        Open();
+    }
 }
 
 SoundPlayer::~SoundPlayer() {
@@ -34,6 +37,12 @@ void SoundPlayer::Post(Command command) {
             return;
         }
         closing_ = command.kind == Command::Kind::Shutdown;
+        if (closing_) {
+            // What was asked and not begun would only be halted again: the program is
+            // leaving, and waits for the sound in hand at most.
+            done_ += queue_.size();
+            queue_.clear();
+        }
         queue_.push_back(std::move(command));
         ++posted_;
     }
@@ -43,7 +52,7 @@ void SoundPlayer::Post(Command command) {
 void SoundPlayer::Drain() const {
     std::unique_lock lock(mutex_);
     const std::uint64_t until = posted_;
-    changed_.wait(lock, [&] { return done_ >= until; });
+    changed_.wait(lock, [&] { return (opened_ || closing_) && done_ >= until; });
 }
 
 bool SoundPlayer::Available() const {
@@ -78,15 +87,14 @@ int SoundPlayer::Held() const {
 }
 
 void SoundPlayer::Run() {
-    Open();
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return opened_ || closing_; });
+    }
     for (;;) {
         Command command;
         {
             std::unique_lock lock(mutex_);
-            held_ = static_cast<int>(std::count_if(chunks_.begin(), chunks_.end(),
-                                                   [](auto* c) { return c != nullptr; }));
-            ++done_;
-            changed_.notify_all();
             changed_.wait(lock, [&] { return !queue_.empty(); });
             command = std::move(queue_.front());
             queue_.pop_front();
@@ -101,38 +109,63 @@ void SoundPlayer::Run() {
             case Command::Kind::Release:
                 Release(command.channel);
                 break;
-            case Command::Kind::Shutdown: {
+            case Command::Kind::Shutdown:
                 Close();
-                std::lock_guard lock(mutex_);
-                held_ = 0;
+                SDL_TLSCleanup();  // the error texts SDL kept for this thread
+                break;
+        }
+        {
+            std::lock_guard lock(mutex_);
+            held_ = static_cast<int>(std::count_if(chunks_.begin(), chunks_.end(),
+                                                   [](auto* c) { return c != nullptr; }));
+            if (command.kind == Command::Kind::Shutdown) {
                 open_ = false;
-                ++done_;
-                changed_.notify_all();
-                return;
             }
+            ++done_;
+        }
+        changed_.notify_all();
+        if (command.kind == Command::Kind::Shutdown) {
+            return;
         }
     }
 }
 
 void SoundPlayer::Open() {
+    {
+        std::lock_guard lock(mutex_);
+        if (opened_ || closing_) {
+            return;
+        }
+    }
+    const bool open = OpenDevice();
+    {
+        std::lock_guard lock(mutex_);
+        open_ = open;
+        opened_ = true;
+    }
+    changed_.notify_all();
+}
+
+bool SoundPlayer::OpenDevice() {
     // SDL would otherwise take over SIGINT and SIGTERM from the program.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         std::fprintf(stderr, "luckydraw: no sound (%s)\n", SDL_GetError());
-        return;
+        return false;
     }
     // 4096 frames a period: a sound starts within a tenth of a second, and the audio thread
     // wakes half as often as with 2048 while the music loops all evening.
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 4096) != 0) {
         std::fprintf(stderr, "luckydraw: no audio device, running silent (%s)\n", Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return;
+        return false;
     }
+    // Written before the player's thread takes its first command, which waits for the
+    // opening under the lock.
     chunks_.assign(static_cast<std::size_t>(Mix_AllocateChannels(kVoices)), nullptr);
     g_player = this;
     Mix_ChannelFinished(&SoundPlayer::ChannelFinished);
-    std::lock_guard lock(mutex_);
-    open_ = true;
+    return true;
 }
 
 void SoundPlayer::Close() {

@@ -3,11 +3,12 @@
 // reads the file anew, so a file the operator replaced is heard as it is now. Without an
 // audio device the program runs silent.
 //
-// The device, the files and the mixer are handled on a thread of the player's own: opening
-// the sound system and reading and converting a music file take tens of milliseconds, which
-// neither the first frame nor a press should wait for. Play and StopAll return at once and
-// take effect in the order given; the questions below wait until what was asked before them
-// has been done.
+// Files are read and converted, and the mixer is told, on a thread of the player's own:
+// reading and converting a music file takes tens of milliseconds, which neither the first
+// frame nor a press should wait for. Play and StopAll return at once and take effect in the
+// order given, once the device is open; the questions below wait until what was asked before
+// them has been done. The device itself is opened on the thread that asks: the sound system
+// may start a helper program, which a thread racing others for the allocator must not do.
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -22,11 +23,14 @@ namespace lottery::qt {
 
 class SoundPlayer {
   public:
-    SoundPlayer();
+    enum class When { Now, Later };
+    // Later: the device opens when Open is called, so that the first frame need not wait.
+    explicit SoundPlayer(When open = When::Now);
     ~SoundPlayer();
     SoundPlayer(const SoundPlayer&) = delete;
     SoundPlayer& operator=(const SoundPlayer&) = delete;
 
+    void Open();  // does nothing the second time, or after Shutdown
     bool Available() const;
     // A missing or broken file plays nothing.
     void Play(const std::string& gbkPath, bool loop);
@@ -48,8 +52,8 @@ class SoundPlayer {
     void Drain() const;  // until every command posted so far is done
 
     // On the player's thread.
+    bool OpenDevice();
     void Run();
-    void Open();
     void Load(const std::string& gbkPath, bool loop);
     void HaltAll();
     void Release(int channel);
@@ -59,8 +63,9 @@ class SoundPlayer {
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
     std::deque<Command> queue_;
-    std::uint64_t posted_ = 1;  // the opening of the device comes first
+    std::uint64_t posted_ = 0;
     std::uint64_t done_ = 0;
+    bool opened_ = false;   // the device's opening was tried
     bool closing_ = false;  // Shutdown asked: nothing more is taken
     bool open_ = false;
     int held_ = 0;
