@@ -39,7 +39,8 @@ if [ -n "${LUCKYDRAW_STAGE_BENCH_SIZE:-}" ]; then
         cat /proc/"$1"/task/*/schedstat | awk '{ s += $1 } END { printf "%.0f", s }'
     }
     for i in $(seq 1 "$runs"); do
-        rm -f "$run/frames.txt" "$run/layout.txt"
+        # Each run a new evening: the last one's draw is not offered for restoring.
+        rm -f "$run/frames.txt" "$run/layout.txt" "$run/date/抽奖记录.txt"
         LUCKYDRAW_BENCH_FRAMES="$run/frames.txt" LUCKYDRAW_E2E_LAYOUT="$run/layout.txt" \
             "$run/luckydraw" 2> /dev/null &
         pid=$!
