@@ -22,9 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +30,7 @@
 
 #include "engine/DrawCheck.h"
 #include "mainwindow/Program.h"
+#include "platform/Files.h"
 #include "platform/Gbk.h"
 #include "platform/Model.h"
 #include "qt/QtText.h"
@@ -264,12 +263,29 @@ class AfterFirstFrame : public QObject {
     bool done_ = false;
 };
 
-std::optional<std::string> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in || std::filesystem::is_directory(path)) {
+// The whole file, as the program reads every file: a folder, FIFO or device, or a file past
+// the size limit, is refused rather than read or waited on.
+std::optional<std::string> ReadFile(const std::string& path, std::string& why) {
+    const std::optional<std::string> gbk = lottery::Utf8ToGbkStrict(path);
+    if (!gbk) {
+        why = "路径中有无法识别的字符";
         return std::nullopt;
     }
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    lottery::FileContent file = lottery::ReadWholeFile(*gbk);
+    switch (file.status) {
+        case lottery::ReadStatus::Ok:
+            return std::move(file.bytes);
+        case lottery::ReadStatus::NotRegular:
+            why = "不是普通文件";
+            break;
+        case lottery::ReadStatus::TooLarge:
+            why = "文件太大";
+            break;
+        default:
+            why = std::strerror(file.error != 0 ? file.error : ENOENT);
+            break;
+    }
+    return std::nullopt;
 }
 
 // luckydraw --verify JOURNAL [--list FILE] [--draw N]: checks the journal's draws against
@@ -307,13 +323,13 @@ int Verify(int argc, char* argv[]) {
     if (list.empty()) {
         list = (std::filesystem::path(journal).parent_path() / "本次抽奖名单.txt").string();
     }
-    const auto journalBytes = ReadFile(journal);
-    const auto listBytes = ReadFile(list);
-    for (const auto& [bytes, path] : {std::pair{&journalBytes, &journal}, {&listBytes, &list}}) {
-        if (!*bytes) {
-            std::fprintf(stderr, "无法读取 %s：%s\n", path->c_str(), std::strerror(errno));
-            return 2;
-        }
+    std::string why;
+    const auto journalBytes = ReadFile(journal, why);
+    const auto listBytes = journalBytes ? ReadFile(list, why) : std::nullopt;
+    if (!listBytes) {
+        std::fprintf(stderr, "无法读取 %s：%s\n", (journalBytes ? list : journal).c_str(),
+                     why.c_str());
+        return 2;
     }
     const lottery::DrawCheckResult result = lottery::CheckDraws(
         lottery::ParseJournal(*journalBytes), lottery::ListFileAsGbk(*listBytes), draw);

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "engine/DrawCheck.h"
-#include "mainwindow/MainWindowDesign.h"
 #include "platform/Files.h"
 #include "platform/Gbk.h"
 

@@ -5,8 +5,6 @@
 
 namespace lottery {
 
-namespace {
-
 std::string Sha256(std::string_view bytes) {
     sha256_ctx ctx;
     sha256_init(&ctx);
@@ -15,8 +13,6 @@ std::string Sha256(std::string_view bytes) {
     sha256_digest(&ctx, SHA256_DIGEST_SIZE, reinterpret_cast<std::uint8_t*>(digest.data()));
     return digest;
 }
-
-}  // namespace
 
 std::string ListFingerprint(const std::vector<std::string>& lines) {
     sha256_ctx ctx;

@@ -34,6 +34,8 @@ inline constexpr std::size_t kSeedBytes = 32;
 // The outside value's longest length, in characters.
 inline constexpr int kOutsideValueMax = 64;
 
+// SHA-256 of any bytes: 32 bytes.
+std::string Sha256(std::string_view bytes);
 // SHA-256 of the participant lines as above: 32 bytes.
 std::string ListFingerprint(const std::vector<std::string>& lines);
 // SHA-256 of the seed: 32 bytes.

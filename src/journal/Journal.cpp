@@ -1,10 +1,9 @@
 #include "journal/Journal.h"
 
-#include <nettle/sha2.h>
-
 #include <algorithm>
 #include <cstdio>
 
+#include "journal/DrawProof.h"
 #include "platform/Files.h"
 #include "platform/Gbk.h"
 #include "platform/Text.h"
@@ -142,18 +141,7 @@ std::vector<std::size_t> DrawStarts(std::string_view text, long long& last) {
 }  // namespace
 
 std::string Sha256Hex(std::string_view bytes) {
-    sha256_ctx ctx;
-    sha256_init(&ctx);
-    sha256_update(&ctx, bytes.size(), reinterpret_cast<const std::uint8_t*>(bytes.data()));
-    std::uint8_t digest[SHA256_DIGEST_SIZE];
-    sha256_digest(&ctx, sizeof digest, digest);
-    std::string hex;
-    for (std::uint8_t b : digest) {
-        char pair[3];
-        std::snprintf(pair, sizeof pair, "%02x", b);
-        hex += pair;
-    }
-    return hex;
+    return ToHex(Sha256(bytes));
 }
 
 std::string FormatRecord(const JournalRecord& r) {

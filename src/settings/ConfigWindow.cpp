@@ -3,7 +3,6 @@
 #include <optional>
 #include <string>
 
-#include "mainwindow/MainWindowDesign.h"
 #include "platform/Gbk.h"
 #include "platform/Text.h"
 #include "settings/ConfigWindowDesign.h"
