@@ -406,6 +406,7 @@ int main(int argc, char* argv[]) {
     AfterFirstFrame rest(view, [&] {
         view.BuildOtherWindows();
         sound.Open();  // the start's music begins now
+        lottery::qt::Dispatch("shown", [&] { program.StageShown(); });
     });
     if (std::getenv("LUCKYDRAW_BENCH_EXIT_AFTER_FIRST_FRAME") != nullptr) {
         QApplication::instance()->installEventFilter(&firstFrame);
@@ -419,9 +420,8 @@ int main(int argc, char* argv[]) {
         frames = std::make_unique<FrameTimes>(view, qEnvironmentVariable("LUCKYDRAW_BENCH_FRAMES"));
         QApplication::instance()->installEventFilter(frames.get());
     }
-    // The start's messages (the participant count, an unfinished draw) come before the
-    // stage; its widgets are made after them, from the model as the start left it, and the
-    // configuration window once the stage has painted.
+    // The stage's widgets are made from the model as the start left it; the configuration
+    // window, and the offer to restore an unfinished draw, once the stage has painted.
     lottery::qt::Dispatch("start", [&] { program.Start(); });
     view.BuildMainWindow();
     view.ShowWindows();

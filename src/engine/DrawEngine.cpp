@@ -119,7 +119,7 @@ std::string TextBetween(std::string_view text, std::string_view startMarker,
 }
 
 DrawEngine::DrawEngine(Model& model, Services& services, DrawState& state)
-    : model_(model), services_(services), state_(state), journal_(services) {}
+    : model_(model), services_(services), state_(state), journal_(services), show_(model) {}
 
 DrawEngine::~DrawEngine() {
     model_.RemoveObserver(this);
@@ -130,6 +130,7 @@ void DrawEngine::Connect() {
     model_.On(Main(kOutsideItem), Event::Selected, [this] { EnterOutsideValue(); });
     model_.On(Main("超级按钮5"), Event::Click, [this] { Press(); });
     model_.On(Main("超级按钮9"), Event::Click, [this] { Reset(); });
+    model_.On(MainWindowRef(), Event::NextKey, [this] { NextKey(); });
     for (int k = 1; k <= 5; ++k) {
         model_.On(Main(kTimers[k - 1]), Event::Tick, [this, k] { RollTick(k); });
     }
@@ -358,7 +359,7 @@ void DrawEngine::TakeRosterAtStart() {
     if (n <= 35) {
         return;
     }
-    ShowRosterSummary(services_, lines);
+    show_.Notice(RosterSummary(lines));
     model_.SetCaption(Config("编辑人数"), NumberToText(n));
     state_.rollLowerBound = 1;
     BuildPool(n);
@@ -367,7 +368,7 @@ void DrawEngine::TakeRosterAtStart() {
 std::optional<std::vector<std::string>> DrawEngine::CheckedLines() {
     const ControlRef box = Config("编辑框1");
     auto lines = SplitLines(model_.Caption(box));
-    switch (AskAboutList(services_, lines, true)) {
+    switch (AskAboutList(services_, lines, true, &show_)) {
         case ListChoice::Cancel:
             return std::nullopt;
         case ListChoice::Renumber:
@@ -422,7 +423,14 @@ void DrawEngine::Press() {
         return;
     }
     Busy busy(state_.busy);
+    show_.ClearNotice();
     if (state_.stage == 0) {
+        if (model_.Caption(Config("编辑框1")).find_first_not_of("\r\n") == std::string::npos) {
+            show_.Notice(
+                "还没有导入抽奖名单。\n请把鼠标移到屏幕最上方，点“设  置”，"
+                "在配置窗口中点“导入txt抽奖人”选择名单文件。"_gbk);
+            return;
+        }
         const auto checked = CheckedLines();
         if (!checked) {
             return;
@@ -430,10 +438,10 @@ void DrawEngine::Press() {
         const std::vector<std::string>& lines = *checked;
         const int n = static_cast<int>(lines.size());
         if (!(n - (state_.plan.Total() + 4) > 0.0000001)) {
-            services_.MessageBox("对不起！您的中奖数大于摇号人数，无法进行摇号！"_gbk);
+            show_.Notice("对不起！您的中奖数大于摇号人数，无法进行摇号！"_gbk);
             return;
         }
-        ShowRosterSummary(services_, lines, "摇号");
+        show_.AddNotice(RosterSummary(lines, "摇号"));
         model_.SetCaption(Config("编辑人数"), NumberToText(n));
         state_.rollLowerBound = 1;
         TakeRoster(lines);
@@ -453,7 +461,7 @@ void DrawEngine::Press() {
         journal_.Append({build, StartProof(lines)});
         HideProof();
     } else if (state_.pool.empty()) {
-        services_.MessageBox("抽奖人已全部抽完，奖项数超过了抽奖人数，请重置后重新抽奖！"_gbk);
+        show_.Notice("抽奖人已全部抽完，奖项数超过了抽奖人数，请重置后重新抽奖！"_gbk);
         return;
     }
 
@@ -527,6 +535,8 @@ void DrawEngine::Press() {
         for (int k = 1; k <= 5; ++k) {
             model_.SetVisible(Drum(k), false);
         }
+        // The evening ends on the winner, big, until the next key of the presenter.
+        show_.Spotlight(StagePrize(8), {model_.Caption(Drum(1))});
         model_.SetCaption(Main("特等奖1"), model_.Caption(Drum(1)));
         state_.boardTickets["特等奖1"] = tickets[0];
         JournalRecord end;
@@ -536,7 +546,7 @@ void DrawEngine::Press() {
         model_.SetCaption(button, "抽奖结束"_gbk);
         model_.SetDisabled(button, true);
         StartSound("颁奖声音", true);
-        services_.MessageBox("抽奖活动已经结束，谢谢您的参加，如果想重新抽奖，请重置内容"_gbk);
+        show_.Notice("抽奖活动已经结束，谢谢您的参加，如果想重新抽奖，请重置内容"_gbk);
         model_.SetDisabled(button, true);
     }
     if (state_.stage != 8) {
@@ -553,13 +563,22 @@ void DrawEngine::RunStage(int stage, const std::vector<int>& tickets) {
     const std::vector<ControlRef> slots = state_.slotList;
     const std::vector<std::string> results = state_.stageResults;
     const int resets = state_.resets;
-    if (p.before > 0) {
-        services_.Delay(p.before);
+    // The prize's last press: its winners big on the stage, to the award, before the board.
+    const bool last = p.message != nullptr;
+    if (last) {
+        show_.Spotlight(StagePrize(stage), results);
+        StartSound("颁奖声音", false);
+    }
+    if (const int hold = last ? kSpotlightMs : p.before; hold > 0) {
+        services_.Delay(hold);
     }
     if (state_.resets != resets) {
         // A reset during the pause has cleared the board for a new draw; copying now would
         // leave these winners on it beside the new draw's.
         return;
+    }
+    if (last) {
+        show_.ClearSpotlight(true);
     }
     for (std::size_t k = 0; k < 5; ++k) {
         model_.SetCaption(slots[k], results[k]);
@@ -569,11 +588,18 @@ void DrawEngine::RunStage(int stage, const std::vector<int>& tickets) {
             state_.boardTickets.erase(slots[k].control);
         }
     }
-    if (p.message != nullptr) {
-        services_.MessageBox(Utf8ToGbk(p.message));
+    if (last) {
+        show_.Notice(Utf8ToGbk(p.message));
         model_.SetCaption(Main("超级按钮5"), "继续抽奖"_gbk);
         model_.SetDisabled(Main("超级按钮5"), false);
         services_.Delay(p.after);
+    }
+}
+
+void DrawEngine::NextKey() {
+    show_.ClearNotice();
+    if (state_.busy == 0 && state_.stage >= 8) {
+        show_.ClearSpotlight(false);
     }
 }
 
@@ -605,7 +631,7 @@ void DrawEngine::Reset() {
     state_.boardTickets.clear();
     state_.stage = 0;
     ++state_.resets;
-    services_.MessageBox("重置完毕,请点击生成"_gbk);
+    show_.ClearSpotlight(false);
     model_.SetDisabled(Main("超级按钮5"), false);
     for (const ControlRef& slot : BoardSlots()) {
         model_.SetCaption(slot, "待抽奖"_gbk);
@@ -617,6 +643,7 @@ void DrawEngine::Reset() {
     for (int k = 1; k <= 5; ++k) {
         model_.SetVisible(Drum(k), true);
     }
+    show_.Notice("重置完毕,请点击生成"_gbk);
     NewSeed();
     ShowProof();
 }
@@ -750,7 +777,7 @@ void DrawEngine::Redraw(const std::string& slot) {
         return;  // a box now would hold up the press in front of the hall
     }
     if (state_.pool.empty()) {
-        services_.MessageBox("奖池里已经没有可以补抽的人了。"_gbk);
+        show_.Notice("奖池里已经没有可以补抽的人了。"_gbk);
         return;
     }
     const ControlRef label = Main(slot.c_str());
@@ -769,11 +796,16 @@ void DrawEngine::Redraw(const std::string& slot) {
     const int resets = state_.resets;
     services_.StopAllSounds();
     StartSound("抽奖过程", false);
-    // A short roll in the slot itself, from the rolling display's own generator.
+    // A short roll, big on the stage and in the slot, from the rolling display's own
+    // generator.
+    show_.ClearNotice();
+    show_.Spotlight(SlotTitle(slot), {old});
     for (int i = 0; i < 20 && state_.resets == resets; ++i) {
         const int count = static_cast<int>(state_.pool.size());
         const int at = services_.RollRng().Between(1, count);
-        model_.SetCaption(label, ShownText(state_.pool[static_cast<std::size_t>(at - 1)]));
+        const std::string rolled = ShownText(state_.pool[static_cast<std::size_t>(at - 1)]);
+        model_.SetCaption(label, rolled);
+        model_.SetCaption(Main(kSpotlightNames), rolled);
         services_.Delay(100);
     }
     if (state_.resets != resets) {
@@ -801,6 +833,13 @@ void DrawEngine::Redraw(const std::string& slot) {
     }
     services_.StopAllSounds();
     StartSound("结束抽奖", false);
+    show_.Spotlight(SlotTitle(slot), {redraw.shown});
+    StartSound("颁奖声音", state_.stage >= 8);
+    services_.Delay(kSpotlightMs);
+    // A new special-prize winner at the end of the draw stays, as the first one did.
+    if (state_.resets == resets && !(state_.stage >= 8 && slot == "特等奖1")) {
+        show_.ClearSpotlight(state_.stage < 8);
+    }
     model_.SetDisabled(button, wasDisabled);
 }
 

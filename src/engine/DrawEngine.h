@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/DrawState.h"
+#include "engine/StageShow.h"
 #include "journal/DrawProof.h"
 #include "journal/Journal.h"
 #include "platform/Model.h"
@@ -80,6 +81,9 @@ class DrawEngine : public ModelObserver {
     std::optional<std::vector<std::string>> CheckedLines();
     void StartSound(const char* box, bool loop);
     void RunStage(int stage, const std::vector<int>& tickets);
+    // A presenter remote's key, or the space bar, on the stage: the notice goes, and so do
+    // the winners shown big once the draw has ended.
+    void NextKey();
     // Takes a random ticket out of the pool. Needs a non-empty pool.
     int TakeTicket();
     // The stage this press fills, once the plan's skips are applied.
@@ -95,7 +99,11 @@ class DrawEngine : public ModelObserver {
     // The generator of the draw under way (state_.draw).
     std::optional<PickGenerator> picks_;
     bool proofShown_ = false;
+    StageShow show_;
 };
+
+// How long the winners of a prize stay big on the stage before they go to the board.
+inline constexpr int kSpotlightMs = 3000;
 
 // The stage's proof panel: its frame, its text and its QR code.
 inline constexpr const char* kProofFrame = "核验框";

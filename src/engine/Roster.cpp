@@ -5,18 +5,20 @@
 
 namespace lottery {
 
-void ShowRosterSummary(Services& services, const std::vector<std::string>& lines,
-                       std::string_view word) {
+std::string RosterSummary(const std::vector<std::string>& lines, std::string_view word) {
     const std::string w(word);
-    services.MessageBox(Utf8ToGbk(w + "人数一共为:") +
-                            NumberToText(static_cast<long long>(lines.size())) +
-                            Utf8ToGbk("---开始" + w + "人为:") + lines.front() +
-                            Utf8ToGbk("---结束" + w + "人为:") + lines.back(),
-                        kIconNone, "请核对信息"_gbk);
+    return Utf8ToGbk(w + "人数一共为:") + NumberToText(static_cast<long long>(lines.size())) +
+           Utf8ToGbk("---开始" + w + "人为:") + lines.front() + Utf8ToGbk("---结束" + w + "人为:") +
+           lines.back();
 }
 
-ListChoice AskAboutList(Services& services, const std::vector<std::string>& lines,
-                        bool beforeDraw) {
+void ShowRosterSummary(Services& services, const std::vector<std::string>& lines,
+                       std::string_view word) {
+    services.MessageBox(RosterSummary(lines, word), kIconNone, "请核对信息"_gbk);
+}
+
+ListChoice AskAboutList(Services& services, const std::vector<std::string>& lines, bool beforeDraw,
+                        StageShow* stage) {
     const RosterProblems problems = CheckRoster(lines);
     if (!problems.Any()) {
         return ListChoice::Keep;
@@ -31,6 +33,10 @@ ListChoice AskAboutList(Services& services, const std::vector<std::string>& line
     const std::string title = "请核对名单"_gbk;
     if (!problems.Mendable()) {
         // Only repeated names: two people may share one; numbering would not change that.
+        if (beforeDraw && stage != nullptr) {
+            stage->AddNotice(text + "同名的人请确认不是重复录入。"_gbk);
+            return ListChoice::Keep;
+        }
         if (!beforeDraw) {
             services.MessageBox(text + "\r\n同名的人请确认不是重复录入。"_gbk, kIconInformation,
                                 title);

@@ -4,13 +4,16 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/StageShow.h"
 #include "lists/RosterLines.h"
 #include "platform/Services.h"
 
 namespace lottery {
 
-// Shows the count with the first and the last line, titled "请核对信息". Needs at least one
-// line. `word` (UTF-8) names the act: "抽奖" for the list, "摇号" for the draw's first press.
+// The count with the first and the last line (GBK). Needs at least one line. `word` (UTF-8)
+// names the act: "抽奖" for the list, "摇号" for the draw's first press.
+std::string RosterSummary(const std::vector<std::string>& lines, std::string_view word = "抽奖");
+// Shows it in a box titled "请核对信息".
 void ShowRosterSummary(Services& services, const std::vector<std::string>& lines,
                        std::string_view word = "抽奖");
 
@@ -18,7 +21,9 @@ enum class ListChoice { Renumber, Keep, Cancel };
 
 // Tells the operator what the check found and asks what to do: number the list anew where
 // that mends it, keep it as it is, or (before a draw) not start. Asks nothing and returns
-// Keep when there is no problem.
-ListChoice AskAboutList(Services& services, const std::vector<std::string>& lines, bool beforeDraw);
+// Keep when there is no problem. Before a draw, names that only repeat need no answer: the
+// finding goes on the stage.
+ListChoice AskAboutList(Services& services, const std::vector<std::string>& lines, bool beforeDraw,
+                        StageShow* stage = nullptr);
 
 }  // namespace lottery

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/DrawEngine.h"
+#include "engine/StageShow.h"
 #include "platform/Design.h"
 #include "platform/Gbk.h"
 
@@ -34,12 +35,13 @@ Control Dialog(const char* name, int kind, const char* fileName, const char* fil
     return c;
 }
 
-// A board slot: a label of 54 x 30 inside a frame of 56 x 32 that draws its border.
+// A board slot: a label of 58 x 30 inside a frame of 60 x 32 that draws its border, with
+// letters that the back of the hall reads (three of them fill the slot).
 void Slot(std::vector<Control>& d, const std::string& name, const std::string& parent, int left,
           int top, const char* caption = "待抽奖") {
-    d.push_back(MakeControl("框_" + name, Kind::Frame, parent, left, top, 56, 32));
-    d.push_back(WithFont(MakeControl(name, Kind::Label, "框_" + name, 2, 2, 54, 30, caption),
-                         "宋体", 14, true));
+    d.push_back(MakeControl("框_" + name, Kind::Frame, parent, left, top, 60, 32));
+    d.push_back(WithFont(MakeControl(name, Kind::Label, "框_" + name, 2, 2, 58, 30, caption),
+                         "宋体", 18, true));
 }
 
 void SlotRow(std::vector<Control>& d, const char* prefix, int first, int top) {
@@ -120,8 +122,8 @@ std::vector<Control> MainWindowDesign() {
     const int kDrumTops[] = {256, 302, 440, 348, 394};
     for (int k = 0; k < 5; ++k) {
         d.push_back(WithFont(MakeControl("透明标签" + std::to_string(k + 1), Kind::TransparentLabel,
-                                         "图片框1", 530, kDrumTops[k], 130, 30, "祝君中奖"),
-                             "宋体", 29, true));
+                                         "图片框1", 530, kDrumTops[k], 200, 50, "祝君中奖"),
+                             "宋体", 49, true));
     }
     d.push_back(WithFont(MakeControl("透明标签6", Kind::TransparentLabel, "图片框1", -24, 104, 1128,
                                      96, "翠鸮软件工作室"),
@@ -138,6 +140,23 @@ std::vector<Control> MainWindowDesign() {
     d.push_back(WithFont(MakeControl(kProofText, Kind::Label, kProofFrame, 12, 10, 204, 156),
                          "黑体", 14, true));
     d.push_back(MakeControl(kProofCode, Kind::QrCode, kProofFrame, 216, 10, 156, 156));
+
+    // Notices to the hall, on the stage clear of the board and the drums, and the winners of
+    // a prize shown big; the draw places, sizes and fills them.
+    Control notice = MakeControl(kNoticeFrame, Kind::Frame, "图片框1", 0, 0, 360, 120);
+    notice.visible = false;
+    d.push_back(notice);
+    d.push_back(WithFont(MakeControl(kNoticeText, Kind::Label, kNoticeFrame, 16, 16, 328, 88),
+                         "黑体", 24, true));
+    Control spotlight = MakeControl(kSpotlightFrame, Kind::Frame, "图片框1", 0, 0, 400, 300);
+    spotlight.visible = false;
+    d.push_back(spotlight);
+    d.push_back(WithFont(
+        MakeControl(kSpotlightTitle, Kind::TransparentLabel, kSpotlightFrame, 0, 0, 400, 60),
+        "黑体", 50, true));
+    d.push_back(WithFont(
+        MakeControl(kSpotlightNames, Kind::TransparentLabel, kSpotlightFrame, 0, 60, 400, 240),
+        "宋体", 100, true));
 
     // Invisible components.
     d.push_back(Dialog("通用对话框1", 1, "获奖名单", "文本文档（*.txt）|（*.txt）"));

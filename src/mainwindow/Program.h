@@ -21,6 +21,9 @@ class Program {
     // The main window's creation handler, which creates the configuration window hidden
     // first. The event loop runs afterwards.
     void Start() { startUp_.Create(); }
+    // Once the stage has been painted: what asks the operator at start (an unfinished draw
+    // to restore) comes over the stage, never in its place.
+    void StageShown() { engine_.OfferRestore(); }
 
     DrawState& State() { return state_; }
     DrawEngine& Engine() { return engine_; }

@@ -68,7 +68,6 @@ void StartUp::Create() {
     config_.ShowTitles();
 
     engine_.TakeRosterAtStart();
-    engine_.OfferRestore();
 }
 
 void StartUp::TopBarTick() {

@@ -87,6 +87,12 @@ void Model::SetHint(const ControlRef& ref, std::string text) {
     }
 }
 
+void Model::SetFont(const ControlRef& ref, Font font) {
+    if (Assign(Mutable(ref).font, std::move(font))) {
+        Notify(ref, Prop::Font);
+    }
+}
+
 void Model::SetVisible(const ControlRef& ref, bool visible) {
     if (Assign(Mutable(ref).visible, visible)) {
         Notify(ref, Prop::Visible);

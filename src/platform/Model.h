@@ -63,6 +63,7 @@ struct Font {
     std::string face;  // UTF-8 face name as designed, e.g. "宋体"
     int pixelHeight = 0;
     bool bold = false;
+    bool operator==(const Font&) const = default;
 };
 
 enum class Prop {
@@ -81,6 +82,7 @@ enum class Prop {
     FileName,
     Focus,   // a request, no stored value
     Redraw,  // a request, no stored value
+    Font,
 };
 
 enum class Event {
@@ -94,6 +96,7 @@ enum class Event {
     Selected,
     ListClosed,
     TabChanged,
+    NextKey,  // on a window: a presenter remote's "next" or the space bar
 };
 
 struct Control {
@@ -170,6 +173,7 @@ class Model {
     // Writes; each tells the observers when the value changed.
     void SetCaption(const ControlRef& ref, std::string text);
     void SetHint(const ControlRef& ref, std::string text);
+    void SetFont(const ControlRef& ref, Font font);
     void SetVisible(const ControlRef& ref, bool visible);
     void SetDisabled(const ControlRef& ref, bool disabled);
     void Move(const ControlRef& ref, std::optional<int> left, std::optional<int> top,

@@ -155,7 +155,9 @@ void LabelWidget::paintEvent(QPaintEvent*) {
                             .arg(DecorationScale(this))
                             .arg(font().key(), text_);
     if (key != pictureKey_) {
-        picture_ = look_ == Look::Stage ? ComposeStage(dpr) : ComposeTitle(dpr);
+        picture_ = look_ == Look::Stage    ? ComposeStage(dpr)
+                   : look_ == Look::Notice ? ComposeNotice(dpr)
+                                           : ComposeTitle(dpr);
         pictureKey_ = key;
     }
     if (!picture_.image.isNull()) {
@@ -209,6 +211,29 @@ LabelWidget::Picture LabelWidget::ComposeStage(qreal dpr) const {
     painter.drawText(rect(), flags, text_);
     painter.end();
     return {std::move(image), area.topLeft()};
+}
+
+// Notices on the stage: light letters with a shadow, wrapped at the label's width, made
+// smaller only when the lines would not fit in its height.
+LabelWidget::Picture LabelWidget::ComposeNotice(qreal dpr) const {
+    const int flags = Qt::AlignCenter | Qt::TextWordWrap;
+    QFont f = font();
+    for (int i = 0; i < 8 && f.pixelSize() > 6; ++i) {
+        if (QFontMetricsF(f).boundingRect(QRectF(rect()), flags, text_).height() <= height()) {
+            break;
+        }
+        f.setPixelSize(f.pixelSize() * 9 / 10);
+    }
+    const qreal shadow = DecorationScale(this);
+    QImage image = Canvas(rect(), dpr);
+    QPainter painter(&image);
+    painter.setFont(f);
+    painter.setPen(look::kShadow);
+    painter.drawText(QRectF(rect()).translated(shadow, shadow), flags, text_);
+    painter.setPen(look::kLabelText);
+    painter.drawText(rect(), flags, text_);
+    painter.end();
+    return {std::move(image), QPoint()};
 }
 
 // Big titles and drum labels: gold gradient letters with a dark red outline and a soft

@@ -9,7 +9,8 @@ namespace lottery::qt {
 
 class LabelWidget : public QWidget {
   public:
-    enum class Look { Plain, Stage, StageTitle };
+    // Stage: board slots, one line shrunk to fit. Notice: lines wrapped at the label's width.
+    enum class Look { Plain, Stage, Notice, StageTitle };
     LabelWidget(QWidget* parent, Look look);
     void SetText(const QString& text);
     const QString& Text() const { return text_; }
@@ -25,6 +26,7 @@ class LabelWidget : public QWidget {
     };
     Picture ComposeTitle(qreal dpr) const;
     Picture ComposeStage(qreal dpr) const;
+    Picture ComposeNotice(qreal dpr) const;
     void PaintPlain(QPainter& painter);
 
     QString text_;

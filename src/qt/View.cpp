@@ -9,6 +9,7 @@
 #include <exception>
 
 #include "engine/DrawEngine.h"
+#include "engine/StageShow.h"
 #include "qt/ComboBox.h"
 #include "qt/Fonts.h"
 #include "qt/FrameWidget.h"
@@ -293,15 +294,17 @@ QWidget* View::MakeWidget(Entry& e, const Control& c, QWidget* container) {
             FrameWidget::Look look = FrameWidget::Look::Border;
             if (e.stage) {
                 look = c.name == kTopBarFrame ? FrameWidget::Look::Bar
-                       : c.name == kBoardFrame || c.name == kProofFrame
+                       : c.name == kBoardFrame || c.name == kProofFrame || c.name == kNoticeFrame ||
+                               c.name == kSpotlightFrame
                            ? FrameWidget::Look::Panel
                            : FrameWidget::Look::StageBorder;
             }
             return new FrameWidget(container, look);
         }
         case Kind::Label:
-            return new LabelWidget(container,
-                                   e.stage ? LabelWidget::Look::Stage : LabelWidget::Look::Plain);
+            return new LabelWidget(container, !e.stage                ? LabelWidget::Look::Plain
+                                              : c.name == kNoticeText ? LabelWidget::Look::Notice
+                                                                      : LabelWidget::Look::Stage);
         case Kind::TransparentLabel:
             return new LabelWidget(
                 container, e.stage ? LabelWidget::Look::StageTitle : LabelWidget::Look::Plain);
@@ -532,6 +535,12 @@ void View::Apply(Entry& e, Prop prop) {
         case Prop::Hint:
             if (w != nullptr) {
                 w->setToolTip(DisplayText(c.hint));
+            }
+            break;
+        case Prop::Font:
+            if (w != nullptr) {
+                e.designedFont = FontOf(c.font, w->font());
+                ApplyFont(e);
             }
             break;
         case Prop::Visible:
@@ -821,7 +830,10 @@ void View::AddKeys(const Entry& e, const Control& c) {
         auto* shortcut = new QShortcut(QKeySequence(QString::fromStdString(key)), window);
         shortcut->setContext(Qt::WindowShortcut);
         shortcut->setAutoRepeat(false);
-        connect(shortcut, &QShortcut::activated, this, [this, ref] { Input(ref, Event::Click); });
+        connect(shortcut, &QShortcut::activated, this, [this, ref] {
+            Input({ref.window, ref.window}, Event::NextKey);
+            Input(ref, Event::Click);
+        });
     }
 }
 

@@ -70,6 +70,17 @@ class Draw : public ::testing::Test {
         }
         return texts;
     }
+    // Notices shown on the stage from index `from` on, as UTF-8.
+    std::vector<std::string> NoticesSince(std::size_t from) {
+        std::vector<std::string> texts;
+        for (std::size_t i = from; i < h.services.notices.size(); ++i) {
+            texts.push_back(GbkToUtf8(h.services.notices[i].text));
+        }
+        return texts;
+    }
+    std::string LastNotice() {
+        return h.services.notices.empty() ? "" : GbkToUtf8(h.services.notices.back().text);
+    }
     Harness h;
 };
 
@@ -107,22 +118,24 @@ TEST_F(Draw, EveryPlanPlaysItsStagesAndEmptiesAMinimalPool) {
         std::map<int, std::vector<std::string>> messages;
         int picked = 0;
         for (std::size_t press = 0; press < c.stages.size(); ++press) {
-            const std::size_t before = hh.services.messages.size();
+            const std::size_t before = hh.services.notices.size();
+            const std::size_t boxes = hh.services.messages.size();
             const std::size_t poolBefore = press == 0 ? n : state().pool.size();
             ASSERT_TRUE(hh.Click(Main("超级按钮5")));
             stages.push_back(state().stage);
             const int took = static_cast<int>(poolBefore - state().pool.size());
             EXPECT_EQ(took, (c.plan.first == 3 && state().stage == 7) ? 3 : 5);
             picked += took;
-            messages[state().stage] = MessagesSince(before);
+            messages[state().stage] = NoticesSince(before);
+            EXPECT_EQ(MessagesSince(boxes), std::vector<std::string>{}) << "no box over the stage";
         }
         EXPECT_EQ(stages, c.stages);
         EXPECT_EQ(picked, n);
         EXPECT_TRUE(state().pool.empty());
         EXPECT_FALSE(hh.Click(Main("超级按钮5")));  // disabled once the draw is over
 
-        // Messages: the count at the first press, one after the third, second and first
-        // prizes, the end message.
+        // Notices on the stage: the count at the first press, one after the third, second
+        // and first prizes, the end message.
         const std::string end = "抽奖活动已经结束，谢谢您的参加，如果想重新抽奖，请重置内容";
         for (int s : c.stages) {
             std::vector<std::string> expected;
@@ -182,12 +195,10 @@ TEST_F(Draw, TooFewParticipantsAreRefusedAndNothingChanges) {
     state().plan = {5, 10, 20};
     Participants(39);
     state().pool = {42};
-    h.services.AnswerMessage();
     h.Click(Main("超级按钮5"));
-    ASSERT_EQ(h.services.messages.size(), 1u);
-    EXPECT_EQ(GbkToUtf8(h.services.messages[0].text),
-              "对不起！您的中奖数大于摇号人数，无法进行摇号！");
-    EXPECT_EQ(h.services.messages[0].title, "");
+    EXPECT_TRUE(h.services.messages.empty());
+    ASSERT_EQ(h.services.notices.size(), 1u);
+    EXPECT_EQ(LastNotice(), "对不起！您的中奖数大于摇号人数，无法进行摇号！");
     EXPECT_EQ(state().stage, 0);
     EXPECT_EQ(state().pool, std::vector<int>{42});
     EXPECT_EQ(Caption("超级按钮5"), "开始抽奖");
@@ -196,25 +207,27 @@ TEST_F(Draw, TooFewParticipantsAreRefusedAndNothingChanges) {
     EXPECT_EQ(h.Text(Config("编辑人数")), "52");
     EXPECT_EQ(h.services.Now(), 0);
 
-    // An empty list is refused the same way.
-    h.model.SetCaption(Config("编辑框1"), "");
-    h.services.AnswerMessage();
-    h.Click(Main("超级按钮5"));
-    EXPECT_EQ(h.services.messages.size(), 2u);
-    EXPECT_EQ(state().stage, 0);
+    // An empty list is refused, saying where a list comes from.
+    for (const char* empty : {"", "\r\n\r\n"}) {
+        h.model.SetCaption(Config("编辑框1"), empty);
+        h.Click(Main("超级按钮5"));
+        EXPECT_EQ(LastNotice().rfind("还没有导入抽奖名单。\n请把鼠标移到屏幕最上方", 0), 0u)
+            << LastNotice();
+        EXPECT_EQ(state().stage, 0);
+    }
+    EXPECT_TRUE(h.services.messages.empty());
+    EXPECT_TRUE(h.services.sounds.empty());
 }
 
 TEST_F(Draw, FirstPressShowsTheCountAndTakesTheListAsItIsNow) {
     state().plan = {5, 10, 20};
     Participants(40);
-    h.services.AnswerAllMessages(true);
     h.Click(Main("超级按钮5"));
-    ASSERT_GE(h.services.messages.size(), 1u);
-    const auto& m = h.services.messages[0];
-    EXPECT_EQ(GbkToUtf8(m.text),
+    EXPECT_TRUE(h.services.messages.empty());
+    ASSERT_GE(h.services.notices.size(), 1u);
+    EXPECT_EQ(GbkToUtf8(h.services.notices[0].text),
               "摇号人数一共为:40---开始摇号人为:1陈一木1---结束摇号人为:40郑十丁40");
-    EXPECT_EQ(GbkToUtf8(m.title), "请核对信息");
-    EXPECT_EQ(m.icon, kIconNone);
+    EXPECT_EQ(h.services.notices[0].at, 0);
     EXPECT_EQ(h.Text(Config("编辑人数")), "40");
     EXPECT_EQ(state().pool.size(), 35u);
     EXPECT_EQ(state().stage, 1);
@@ -515,8 +528,8 @@ TEST_F(Draw, ClickInTheLastPauseRunsTheNextPressNested) {
                           Case{6, 8, "抽奖结束", false}}) {
         SCOPED_TRACE(c.from);
         DrawUpTo(c.from);
-        // Rolling 10 s, copy, message, then the pause: click 500 ms into it.
-        h.At(10500, [&] { EXPECT_TRUE(h.Click(Main("超级按钮5"))); });
+        // Rolling 10 s, the winners big, copy, notice, then the pause: click 500 ms into it.
+        h.At(10000 + kSpotlightMs + 500, [&] { EXPECT_TRUE(h.Click(Main("超级按钮5"))); });
         h.Click(Main("超级按钮5"));
         EXPECT_EQ(state().stage, c.nestedStage);
         EXPECT_EQ(Caption("超级按钮5"), c.caption);
@@ -537,7 +550,9 @@ TEST_F(Draw, ResetRestoresTheBoardButNotThePool) {
     // The full board is cleared only once the operator has confirmed.
     EXPECT_EQ(GbkToUtf8(h.services.messages.at(messages).text).rfind("奖池名单上已有 36 位", 0),
               0u);
-    EXPECT_EQ(GbkToUtf8(h.services.messages.at(messages + 1).text), "重置完毕,请点击生成");
+    EXPECT_EQ(h.services.messages.size(), messages + 1);
+    EXPECT_EQ(LastNotice(), "重置完毕,请点击生成");
+    EXPECT_FALSE(h.model.Visible(Main(kSpotlightFrame)));
     for (const auto& slot : AllSlots()) {
         EXPECT_EQ(Caption(slot), "待抽奖") << slot;
     }
@@ -553,7 +568,7 @@ TEST_F(Draw, ResetRestoresTheBoardButNotThePool) {
     EXPECT_NE(h.services.sounds.back().op, SoundRecord::StopAll);
     // The next press is a first press again.
     h.Click(Main("超级按钮5"));
-    EXPECT_EQ(GbkToUtf8(h.services.messages.back().text).substr(0, 22), "摇号人数一共为:");
+    EXPECT_EQ(LastNotice().substr(0, 22), "摇号人数一共为:");
     EXPECT_EQ(state().pool.size(), 35u);
 }
 
@@ -665,9 +680,8 @@ TEST_F(Draw, PoolRunningDry) {
     const std::size_t messages = h.services.messages.size();
     const std::size_t sounds = h.services.sounds.size();
     h.Click(Main("超级按钮5"));
-    ASSERT_EQ(h.services.messages.size(), messages + 1);
-    EXPECT_EQ(GbkToUtf8(h.services.messages.back().text),
-              "抽奖人已全部抽完，奖项数超过了抽奖人数，请重置后重新抽奖！");
+    EXPECT_EQ(h.services.messages.size(), messages);
+    EXPECT_EQ(LastNotice(), "抽奖人已全部抽完，奖项数超过了抽奖人数，请重置后重新抽奖！");
     EXPECT_EQ(state().stage, 7);
     EXPECT_EQ(h.services.sounds.size(), sounds);
     EXPECT_EQ(Caption("一等奖2"), board);

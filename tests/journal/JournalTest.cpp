@@ -158,7 +158,8 @@ TEST_F(JournalOfADraw, OperatorSequences) {
          [](Harness& run) {
              for (int i = 0; i < 3; ++i)
                  run.Click(Main("超级按钮5"));
-             run.At(11000, [&run] { run.Click(Main("超级按钮5")); });  // in its 2 s pause
+             // In its 2 s pause, after the winners were shown big.
+             run.At(11000 + kSpotlightMs, [&run] { run.Click(Main("超级按钮5")); });
              run.Click(Main("超级按钮5"));
          },
          "BK" + std::string(25, 'P')},

@@ -50,7 +50,7 @@ TEST(Stage, StoredSizeOrTheScreensSize) {
         EXPECT_EQ(Rect(h, Main("图片框1")), c.window);
         EXPECT_EQ(Rect(h, Main("外形框31")), (std::vector<int>{0, 0, c.window[2], 32}));
         // Places are stage units whatever the stage: the view does the scaling.
-        EXPECT_EQ(Rect(h, Main("透明标签3")), (std::vector<int>{590, -7, 130, 30}));
+        EXPECT_EQ(Rect(h, Main("透明标签3")), (std::vector<int>{590, -7, 200, 50}));
     }
 }
 

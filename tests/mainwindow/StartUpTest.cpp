@@ -118,30 +118,28 @@ TEST(StartUp, AMissingPictureFileClearsThePicture) {
 }
 
 // The participant list remembered from the last import is the roster at start; with 36
-// lines or more the operator checks it and the pool is built.
+// lines or more the stage shows the count to check, no box over it, and the pool is built.
 TEST(StartUp, ParticipantsAtStart) {
     for (int n : {35, 36}) {
         SCOPED_TRACE(n);
         Harness h;
         h.dir.Write("list.txt", testing::Roster(n));
         h.dir.Write("date/pos.ini", Entry("lujing", h.dir.path() + "/list.txt"));
-        if (n >= 36) {
-            h.services.AnswerMessage();
-        }
         h.Start();
+        EXPECT_TRUE(h.services.messages.empty());
         ASSERT_EQ(h.program->State().names.size(), static_cast<std::size_t>(n));
         EXPECT_EQ(GbkToUtf8(h.program->State().names.back()),
                   GbkToUtf8(h.program->Engine().FindName(NumberToText(n))));
         if (n < 36) {
-            EXPECT_TRUE(h.services.messages.empty());
+            EXPECT_TRUE(h.services.notices.empty());
             EXPECT_TRUE(h.program->State().pool.empty());
             EXPECT_EQ(h.program->State().rollLowerBound, 0);
             continue;
         }
-        ASSERT_EQ(h.services.messages.size(), 1u);
-        EXPECT_EQ(GbkToUtf8(h.services.messages[0].text),
+        ASSERT_EQ(h.services.notices.size(), 1u);
+        EXPECT_EQ(GbkToUtf8(h.services.notices[0].text),
                   "抽奖人数一共为:36---开始抽奖人为:1陈一木1---结束抽奖人为:36赵六丁36");
-        EXPECT_EQ(GbkToUtf8(h.services.messages[0].title), "请核对信息");
+        EXPECT_TRUE(h.model.Visible(Main(kNoticeFrame)));
         EXPECT_EQ(h.Text(Config("编辑人数")), "36");
         ASSERT_EQ(h.program->State().pool.size(), 36u);
         EXPECT_EQ(h.program->State().pool.front(), 1);

@@ -88,7 +88,7 @@ TEST_F(DesignsTest, TheStageScalesPlacesAndLetters) {
         EXPECT_EQ(Main("超级按钮9")->geometry(),
                   QRect(scaled(96), scaled(4), scaled(84), scaled(32)));
         EXPECT_EQ(Main("透明标签3")->geometry(), QRect(c.offset + QPoint(scaled(100), scaled(50)),
-                                                       QSize(scaled(130), scaled(30))));
+                                                       QSize(scaled(200), scaled(50))));
         EXPECT_EQ(Main("框_一等奖1")->mapTo(Main("外形框1"), QPoint(0, 0)),
                   QPoint(scaled(6 + 6), scaled(204 + 4)));
         struct Letters {
@@ -97,9 +97,9 @@ TEST_F(DesignsTest, TheStageScalesPlacesAndLetters) {
             int pixels;
         };
         for (const Letters& l :
-             {Letters{"透明标签1", kSerifFamily, 29}, Letters{"透明标签6", kSerifFamily, 69},
+             {Letters{"透明标签1", kSerifFamily, 49}, Letters{"透明标签6", kSerifFamily, 69},
               Letters{"透明标签7", kSerifFamily, 37}, Letters{"透明标签8", kSansFamily, 64},
-              Letters{"三等奖7", kSerifFamily, 14}}) {
+              Letters{"三等奖7", kSerifFamily, 18}}) {
             const QFontInfo info(Main(l.label)->font());
             EXPECT_EQ(info.family(), QString::fromLatin1(l.family)) << l.label;
             EXPECT_EQ(info.pixelSize(), scaled(l.pixels)) << l.label;

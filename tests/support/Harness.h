@@ -42,7 +42,11 @@ class Harness {
     // outlive it.
     explicit Harness(const TempDir& runDirectory);
 
-    void Start() { program->Start(); }
+    // As the program starts: the stage made, shown, then what asks at start.
+    void Start() {
+        program->Start();
+        program->StageShown();
+    }
 
     // Operator input; ignored while the control or a container is disabled or hidden.
     // An exit the program takes is recorded in services.exitCode.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/StageShow.h"
 #include "platform/Gbk.h"
 
 namespace lottery::testing {
@@ -221,6 +222,9 @@ void VirtualServices::ArmTimer(const ControlRef& ref, std::uint64_t generation, 
 void VirtualServices::Changed(const ControlRef& ref, Prop prop) {
     if (prop == Prop::Focus || prop == Prop::Redraw) {
         requests.emplace_back(ref, prop);
+    }
+    if (prop == Prop::Visible && ref == Main(kNoticeFrame) && model_.Visible(ref)) {
+        notices.push_back({model_.Caption(Main(kNoticeText)), kIconNone, "", now_});
     }
     if (prop != Prop::Period) {
         return;

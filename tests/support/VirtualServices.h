@@ -105,6 +105,8 @@ class VirtualServices : public Services, public ModelObserver {
 
     // What the program did.
     std::vector<MessageRecord> messages;  // questions too, with their buttons
+    // Notices shown on the stage, each time one appears (with what it adds to).
+    std::vector<MessageRecord> notices;
     std::vector<std::vector<std::string>> questionButtons;
     std::vector<int> questionDefaults;
     std::vector<SoundRecord> sounds;

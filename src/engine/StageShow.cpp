@@ -1,0 +1,198 @@
+#include "engine/StageShow.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Gbk.h"
+
+namespace lottery {
+
+namespace {
+
+// What a notice or the winners must not cover.
+const char* const kKeepClear[] = {"外形框1",   "超级按钮5", "透明标签1", "透明标签2", "透明标签3",
+                                  "透明标签4", "透明标签5", "透明标签6", "透明标签8", "核验框"};
+const char* const kDrums[] = {"透明标签1", "透明标签2", "透明标签3", "透明标签4", "透明标签5"};
+
+long long Overlap(const Box& a, const Box& b) {
+    const long long w = std::min(a.left + a.width, b.left + b.width) - std::max(a.left, b.left);
+    const long long h = std::min(a.top + a.height, b.top + b.height) - std::max(a.top, b.top);
+    return w > 0 && h > 0 ? w * h : 0;
+}
+
+// The lines of a GBK text, whatever its line ends.
+std::vector<std::string> Lines(const std::string& gbk) {
+    std::vector<std::string> lines(1);
+    for (std::size_t i = 0; i < gbk.size(); ++i) {
+        const auto c = static_cast<unsigned char>(gbk[i]);
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < gbk.size() && gbk[i + 1] == '\n') {
+                ++i;
+            }
+            lines.emplace_back();
+        } else {
+            lines.back() += gbk[i];
+            if (c >= 0x81 && i + 1 < gbk.size()) {
+                lines.back() += gbk[++i];
+            }
+        }
+    }
+    return lines;
+}
+
+std::string Joined(const std::vector<std::string>& lines, const std::string& between) {
+    std::string text;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        text += (i > 0 ? between : "") + lines[i];
+    }
+    return text;
+}
+
+}  // namespace
+
+Point PlaceClear(Size stage, Size size, const std::vector<Box>& taken) {
+    const int margin = std::max(8, stage.height / 50);
+    const int right = std::max(0, stage.width - size.width - margin);
+    const int middleX = std::max(0, (stage.width - size.width) / 2);
+    const int middleY = std::max(0, (stage.height - size.height) / 2);
+    const Point candidates[] = {{right, middleY},
+                                {std::min(margin, right), middleY},
+                                {middleX, std::max(0, stage.height - size.height - margin)},
+                                {middleX, std::min(margin, middleY)}};
+    Point best = candidates[0];
+    long long least = -1;
+    for (const Point& at : candidates) {
+        long long covered = 0;
+        for (const Box& box : taken) {
+            covered += Overlap({at.x, at.y, size.width, size.height}, box);
+        }
+        if (least < 0 || covered < least) {
+            least = covered;
+            best = at;
+        }
+        if (covered == 0) {
+            break;
+        }
+    }
+    return best;
+}
+
+double TextEms(const std::string& gbk) {
+    double ems = 0;
+    for (std::size_t i = 0; i < gbk.size(); ++i) {
+        if (static_cast<unsigned char>(gbk[i]) >= 0x81 && i + 1 < gbk.size()) {
+            ++i;
+            ems += 1;
+        } else {
+            ems += 0.55;
+        }
+    }
+    return ems;
+}
+
+std::vector<Box> StageShow::Taken() const {
+    std::vector<Box> taken;
+    for (const char* name : kKeepClear) {
+        const Control& c = model_.At(Main(name));
+        if (c.visible) {
+            taken.push_back({c.left, c.top, c.width, c.height});
+        }
+    }
+    if (SpotlightShown()) {
+        const Control& c = model_.At(Main(kSpotlightFrame));
+        taken.push_back({c.left, c.top, c.width, c.height});
+    }
+    return taken;
+}
+
+void StageShow::Notice(const std::string& gbk) {
+    const Control& stage = model_.At(MainWindowRef());
+    const double unit = std::max(1, stage.height) / 800.0;
+    const int letters = static_cast<int>(std::lround(24 * unit));
+    const int pad = static_cast<int>(std::lround(16 * unit));
+    const int width = std::min(stage.width, static_cast<int>(std::lround(360 * unit)));
+    // Wrapped at the panel's width, a line for every so many letters.
+    const double perLine = std::max(1.0, static_cast<double>(width - 2 * pad) / letters);
+    int rows = 0;
+    const std::vector<std::string> lines = Lines(gbk);
+    for (const std::string& line : lines) {
+        rows += std::max(1, static_cast<int>(std::ceil(TextEms(line) / perLine - 0.01)));
+    }
+    const int height =
+        std::min(stage.height, 2 * pad + static_cast<int>(std::lround(rows * letters * 1.35)));
+    model_.SetVisible(Main(kNoticeFrame), false);
+    model_.SetFont(Main(kNoticeText), {"黑体", letters, true});
+    model_.SetCaption(Main(kNoticeText), Joined(lines, "\n"));
+    const Point at = PlaceClear({stage.width, stage.height}, {width, height}, Taken());
+    model_.Move(Main(kNoticeFrame), at.x, at.y, width, height);
+    model_.Move(Main(kNoticeText), pad, pad, width - 2 * pad, height - 2 * pad);
+    model_.SetVisible(Main(kNoticeFrame), true);
+}
+
+void StageShow::AddNotice(const std::string& gbk) {
+    Notice(NoticeShown() ? model_.Caption(Main(kNoticeText)) + "\n" + gbk : gbk);
+}
+
+void StageShow::ClearNotice() {
+    model_.SetVisible(Main(kNoticeFrame), false);
+}
+
+bool StageShow::NoticeShown() const {
+    return model_.Visible(Main(kNoticeFrame));
+}
+
+void StageShow::Spotlight(const std::string& prizeGbk, const std::vector<std::string>& namesGbk) {
+    const Control& stage = model_.At(MainWindowRef());
+    const int big = static_cast<int>(std::lround(kSpotlightLetters * stage.height));
+    const int heading = big / 2;
+    const int pad = big / 3;
+    // Up to three names a row, a full-width space and a half apart.
+    const std::string gap = "\xA1\xA1\xA1\xA1";
+    std::vector<std::string> rows;
+    int inRow = 0;
+    for (const std::string& name : namesGbk) {
+        if (name.find_first_not_of(' ') == std::string::npos) {
+            continue;
+        }
+        if (inRow == 0) {
+            rows.emplace_back();
+        }
+        rows.back() += (inRow > 0 ? gap : "") + name;
+        inRow = (inRow + 1) % 3;
+    }
+    double widest = TextEms(prizeGbk) * heading;
+    for (const std::string& row : rows) {
+        widest = std::max(widest, TextEms(row) * big);
+    }
+    const int rowCount = std::max(1, static_cast<int>(rows.size()));
+    const int rowsHigh = rowCount * big * 6 / 5;
+    const int width = std::min(stage.width, static_cast<int>(widest) + 2 * pad);
+    const int height = std::min(stage.height, 2 * pad + heading * 3 / 2 + rowsHigh);
+    for (const char* drum : kDrums) {
+        model_.SetVisible(Main(drum), false);
+    }
+    model_.SetFont(Main(kSpotlightTitle), {"黑体", heading, true});
+    model_.SetFont(Main(kSpotlightNames), {"宋体", big, true});
+    model_.SetCaption(Main(kSpotlightTitle), prizeGbk);
+    model_.SetCaption(Main(kSpotlightNames), Joined(rows, "\n"));
+    model_.Move(Main(kSpotlightFrame), (stage.width - width) / 2, (stage.height - height) / 2,
+                width, height);
+    model_.Move(Main(kSpotlightTitle), pad, pad, width - 2 * pad, heading * 3 / 2);
+    model_.Move(Main(kSpotlightNames), pad, pad + heading * 3 / 2, width - 2 * pad, rowsHigh);
+    model_.SetVisible(Main(kSpotlightFrame), true);
+}
+
+void StageShow::ClearSpotlight(bool drums) {
+    model_.SetVisible(Main(kSpotlightFrame), false);
+    if (drums) {
+        for (const char* drum : kDrums) {
+            model_.SetVisible(Main(drum), true);
+        }
+    }
+}
+
+bool StageShow::SpotlightShown() const {
+    return model_.Visible(Main(kSpotlightFrame));
+}
+
+}  // namespace lottery

@@ -1,0 +1,62 @@
+#pragma once
+// What the hall sees besides the drums and the board: notices on the stage itself instead of
+// boxes over it, and the winners of a prize shown big before they go to the board.
+#include <string>
+#include <vector>
+
+#include "platform/Model.h"
+#include "platform/Services.h"
+
+namespace lottery {
+
+// The notice panel and its text; the winners panel, its heading and the names.
+inline constexpr const char* kNoticeFrame = "提示框";
+inline constexpr const char* kNoticeText = "舞台提示";
+inline constexpr const char* kSpotlightFrame = "中奖框";
+inline constexpr const char* kSpotlightTitle = "中奖奖项";
+inline constexpr const char* kSpotlightNames = "中奖姓名";
+
+// Letters of the winners' names, in stage pixels per stage height: one eighth, so that the
+// back of the hall reads them.
+inline constexpr double kSpotlightLetters = 0.125;
+
+struct Box {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// Where a box of `size` goes on the stage: the first of the stage's right middle, left
+// middle, bottom middle and top middle that overlaps nothing in `taken`, else the one that
+// overlaps least; always whole on the stage when it fits.
+Point PlaceClear(Size stage, Size size, const std::vector<Box>& taken);
+
+// The width of a GBK text in letters of one em: a double-byte character is one, a single
+// byte half of one.
+double TextEms(const std::string& gbk);
+
+class StageShow {
+  public:
+    explicit StageShow(Model& model) : model_(model) {}
+
+    // Shows a notice (GBK, lines apart by "\r\n" or "\n") clear of the board, the drums,
+    // the start button and the titles, replacing what was shown; Add puts it under it.
+    void Notice(const std::string& gbk);
+    void AddNotice(const std::string& gbk);
+    void ClearNotice();
+    bool NoticeShown() const;
+
+    // The prize and its winners in big letters in the middle of the stage, the drums hidden
+    // behind it; names that are empty are left out.
+    void Spotlight(const std::string& prizeGbk, const std::vector<std::string>& namesGbk);
+    // Ends it; the drums come back when `drums` says so.
+    void ClearSpotlight(bool drums);
+    bool SpotlightShown() const;
+
+  private:
+    std::vector<Box> Taken() const;
+    Model& model_;
+};
+
+}  // namespace lottery
