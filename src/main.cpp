@@ -187,7 +187,8 @@ class FrameTimes : public QObject {
 
 // For the end-to-end tests: once the main window has painted, writes where the big elements
 // of the draw screen landed on the screen and the pixel size of their letters, one line each:
-// name, left, top, width, height, letter pixels (0 for none).
+// name, left, top, width, height, letter pixels (0 for none); the notice on the stage too
+// when there is one.
 class LayoutDump : public QObject {
   public:
     LayoutDump(const lottery::qt::View& view, QString path) : view_(view), path_(std::move(path)) {}
@@ -208,11 +209,11 @@ class LayoutDump : public QObject {
             return;
         }
         QTextStream out(&file);
-        for (const char* name :
-             {"图片框1", "外形框31", "超级按钮3", "外形框1", "透明标签7", "超级按钮5", "透明标签6",
-              "透明标签8", "透明标签1", "透明标签2", "透明标签3", "透明标签4", "透明标签5"}) {
+        for (const char* name : {"图片框1", "外形框31", "超级按钮3", "外形框1", "透明标签7",
+                                 "超级按钮5", "透明标签6", "透明标签8", "透明标签1", "透明标签2",
+                                 "透明标签3", "透明标签4", "透明标签5", lottery::kNoticeFrame}) {
             const QWidget* w = view_.Widget({lottery::kMainWindow, name});
-            if (w == nullptr) {
+            if (w == nullptr || !w->isVisible()) {
                 continue;
             }
             const QRect r(w->mapToGlobal(QPoint(0, 0)), w->size());

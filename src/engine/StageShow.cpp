@@ -175,8 +175,21 @@ void StageShow::Spotlight(const std::string& prizeGbk, const std::vector<std::st
     model_.SetFont(Main(kSpotlightNames), {"宋体", big, true});
     model_.SetCaption(Main(kSpotlightTitle), prizeGbk);
     model_.SetCaption(Main(kSpotlightNames), Joined(rows, "\n"));
-    model_.Move(Main(kSpotlightFrame), (stage.width - width) / 2, (stage.height - height) / 2,
-                width, height);
+    // In the middle of the stage; beside the board instead when there is room, so that the
+    // winners already on it stay in view.
+    const Control& board = model_.At(Main("外形框1"));
+    const int margin = pad / 2;
+    int left = (stage.width - width) / 2;
+    const int top = (stage.height - height) / 2;
+    if (board.visible && Overlap({left, top, width, height},
+                                 {board.left, board.top, board.width, board.height}) > 0) {
+        if (board.left + board.width + margin + width <= stage.width) {
+            left = std::max(left, board.left + board.width + margin);
+        } else if (board.left - margin - width >= 0) {
+            left = std::min(left, board.left - margin - width);
+        }
+    }
+    model_.Move(Main(kSpotlightFrame), left, top, width, height);
     model_.Move(Main(kSpotlightTitle), pad, pad, width - 2 * pad, heading * 3 / 2);
     model_.Move(Main(kSpotlightNames), pad, pad + heading * 3 / 2, width - 2 * pad, rowsHigh);
     model_.SetVisible(Main(kSpotlightFrame), true);

@@ -9,7 +9,7 @@ namespace lottery::qt {
 
 void FrameWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    if (look_ != Look::Panel && look_ != Look::StageBorder) {
+    if (look_ != Look::Panel && look_ != Look::Spotlight && look_ != Look::StageBorder) {
         Draw(painter);
         return;
     }
@@ -40,11 +40,13 @@ void FrameWidget::Draw(QPainter& painter) const {
             painter.setBrush(QColor(255, 236, 180, 16));
             painter.drawRoundedRect(r.adjusted(0.5 * k, 0.5 * k, -0.5 * k, -0.5 * k), 4 * k, 4 * k);
             break;
-        case Look::Panel: {
+        case Look::Panel:
+        case Look::Spotlight: {
             const QRectF outer = r.adjusted(k, k, -k, -k);
             QLinearGradient fill(outer.topLeft(), outer.bottomLeft());
-            fill.setColorAt(0, QColor(0x2A, 0x06, 0x0A, 200));
-            fill.setColorAt(1, look::kPanel);
+            const bool opaque = look_ == Look::Spotlight;
+            fill.setColorAt(0, QColor(0x2A, 0x06, 0x0A, opaque ? 255 : 200));
+            fill.setColorAt(1, opaque ? QColor(0x4A, 0x08, 0x0E) : look::kPanel);
             painter.setPen(QPen(look::kGoldLine, 2 * k));
             painter.setBrush(fill);
             painter.drawRoundedRect(outer, 12 * k, 12 * k);

@@ -7,7 +7,8 @@ namespace lottery::qt {
 
 class FrameWidget : public QWidget {
   public:
-    enum class Look { Border, StageBorder, Panel, Bar };
+    // Spotlight: a panel that hides what is behind it, for the winners shown big.
+    enum class Look { Border, StageBorder, Panel, Spotlight, Bar };
     FrameWidget(QWidget* parent, Look look) : QWidget(parent), look_(look) {}
     Look look() const { return look_; }
 

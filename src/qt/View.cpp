@@ -293,9 +293,9 @@ QWidget* View::MakeWidget(Entry& e, const Control& c, QWidget* container) {
         case Kind::Frame: {
             FrameWidget::Look look = FrameWidget::Look::Border;
             if (e.stage) {
-                look = c.name == kTopBarFrame ? FrameWidget::Look::Bar
-                       : c.name == kBoardFrame || c.name == kProofFrame || c.name == kNoticeFrame ||
-                               c.name == kSpotlightFrame
+                look = c.name == kTopBarFrame      ? FrameWidget::Look::Bar
+                       : c.name == kSpotlightFrame ? FrameWidget::Look::Spotlight
+                       : c.name == kBoardFrame || c.name == kProofFrame || c.name == kNoticeFrame
                            ? FrameWidget::Look::Panel
                            : FrameWidget::Look::StageBorder;
             }

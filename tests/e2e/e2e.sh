@@ -128,7 +128,7 @@ check_layout() {
         expect("超级按钮5", 660, 600, 200, 48, 0)
         expect("透明标签6", 76, 100, 1128, 96, 69)
         expect("透明标签8", 412, 14, 456, 88, 64)
-        for (k = 1; k <= 5; k++) expect("透明标签" k, 695, 250 + 50 * k, 130, 30, 29)
+        for (k = 1; k <= 5; k++) expect("透明标签" k, 695, 250 + 50 * k, 200, 50, 49)
         if (!near(P["透明标签7"], round(37 * s))) { print "board title letters " P["透明标签7"]; bad = 1 }
         big[1] = "外形框1"; big[2] = "超级按钮5"
         for (k = 1; k <= 5; k++) big[k + 2] = "透明标签" k
@@ -201,20 +201,18 @@ wait_picks() {
 answer() { xdotool windowfocus --sync "$(window "$1")" key Return || fail "no box $1"; }
 press() { xdotool windowfocus --sync "$(window 翠鸮抽奖系统)" key space; }
 # stage <stage> [draw]: a press that fills the stage (the picks reach the board after the
-# program's pause of up to 3 s).
+# program's pause of up to 3 s, or after the winners of a prize's last press were shown big
+# and the pause after them).
 stage() {
     press
-    [ "$1" = 1 ] && answer 请核对信息
     wait_picks $(($1 * 5)) "${2:-}"
-    case $1 in 4 | 6 | 7 | 8) answer "信息：" ;; esac
-    nap 3
+    case $1 in 4 | 6 | 7 | 8) nap 6 ;; *) nap 3 ;; esac
 }
 # restart [words]: starts the program again after a crash and takes its offer to restore,
 # which must hold each of the words when given.
 restart() {
     local question text word
     start "$work/run"
-    answer 请核对信息  # the remembered list of 40, summed up
     question=$(window 恢复抽奖) || fail "no offer to restore"
     if [ $# -gt 0 ]; then
         text=$(box_text "$question")
@@ -280,18 +278,31 @@ titles_from_settings)
     [ "$differing" -gt 2000 ] || fail "the two screens differ in $differing pixels only"
     ;;
 participants_at_start)
-    # With 36 or more remembered participants a message tells their count before the main
-    # window shows; once it is answered the main window appears.
+    # With 36 or more remembered participants the stage itself tells their count from its
+    # first frame, clear of the board, the drums and the button; no box covers the stage.
     install "$work/run" "翠鸮软件工作室" "lujing=$work/run/名单.txt"
     for i in $(seq 1 40); do printf '%d陈一木%d\r\n' "$i" "$i"; done | head -c -2 |
         iconv -f UTF-8 -t GBK > "$work/run/名单.txt"
     start "$work/run"
-    box=$(window "请核对信息") || fail "no participant message"
-    if xdotool search --onlyvisible --name '^翠鸮抽奖系统$' > /dev/null; then
-        fail "the main window shows before the message is answered"
+    window "翠鸮抽奖系统" > /dev/null || fail "no main window"
+    placed=$(layout "$work/run")
+    grep -q "^提示框 " <<< "$placed" || fail "no count on the stage: $placed"
+    awk '{ X[$1] = $2; Y[$1] = $3; W[$1] = $4; H[$1] = $5 }
+        END {
+            n = "提示框"
+            split("外形框1 超级按钮5 透明标签1 透明标签2 透明标签3 透明标签4 透明标签5", other, " ")
+            for (i in other) {
+                o = other[i]
+                if (X[n] < X[o] + W[o] && X[o] < X[n] + W[n] && Y[n] < Y[o] + H[o] && Y[o] < Y[n] + H[n]) {
+                    print "the count covers " o; bad = 1
+                }
+            }
+            exit bad
+        }' <<< "$placed" || fail "the count is in the way"
+    settled_screen "$work/count.png"
+    if xdotool search --onlyvisible --name '^请核对信息$' > /dev/null; then
+        fail "a box over the stage"
     fi
-    xdotool windowfocus --sync "$box" key Return
-    window "翠鸮抽奖系统" > /dev/null || fail "no main window after the message"
     ;;
 import_spreadsheet)
     # The operator imports a UTF-8 spreadsheet of plain names through the real file dialog:
@@ -342,7 +353,6 @@ kill_and_restore)
     for i in $(seq 1 40); do printf '%d员工%d号\r\n' "$i" "$((i * 7))"; done |
         sed 's/^\([0-9]*\)\(员工[0-9]*号\)\r$/\1\2\1\r/' | iconv -f UTF-8 -t GBK > "$work/run/名单.txt"
     start "$work/run"
-    answer 请核对信息
     window 翠鸮抽奖系统 > /dev/null || fail "no main window"
     stage 1
     stage 2
@@ -497,7 +507,6 @@ full_disk)
     }
 
     start "$work/run"
-    answer 请核对信息
     window 翠鸮抽奖系统 > /dev/null || fail "no main window"
     if xdotool search --onlyvisible --name '^恢复抽奖$' > /dev/null; then
         fail "the given-up rehearsal is offered for restoring"
@@ -515,13 +524,12 @@ full_disk)
     warned "$box"
     new_board "$work/after2.png" "$work/after3.png"
     [ "$(size)" = "$held" ] || fail "a failed append left $(($(size) - held)) bytes"
-    # Still full: the fourth stage's only box is its own message.
+    # Still full: the fourth stage ends on the stage without a second warning.
     press
-    box=$(window "信息：") || fail "no message after the fourth stage"
-    text=$(box_text "$box")
-    grep -q 三等奖抽取完毕 <<< "$text" || fail "a second warning: $text"
-    xdotool windowfocus --sync "$box" key Return
-    nap 3
+    nap 16
+    if xdotool search --onlyvisible --name '^抽奖记录$' > /dev/null; then
+        fail "a second warning that the journal cannot be written"
+    fi
     [ "$(size)" = "$held" ] || fail "a failed append left $(($(size) - held)) bytes"
     # Room again: the held-back picks reach the disk before the fifth stage's.
     rm "$date/filler"
@@ -546,7 +554,6 @@ full_disk)
     xdotool mousemove 138 8 click 1
     question=$(window 确认重置) || fail "no question before the reset"
     xdotool windowfocus --sync "$question" key Tab space
-    answer "信息："  # 重置完毕
     xdotool mousemove 640 400  # off the top bar, which then hides from the board's top
     settled_screen "$work/cleared.png"
     [ "$(lines_of 2 重置 | wc -l)" = 1 ] || fail "the reset is not in the journal"
@@ -556,7 +563,6 @@ full_disk)
         fail "$(room) bytes left of the journal's last page take a start record and its proof"
     fill
     press
-    answer 请核对信息
     box=$(window "抽奖记录") || fail "no warning that the start record cannot be written"
     warned "$box"
     new_board "$work/cleared.png" "$work/draw3-stage1.png"
@@ -774,7 +780,6 @@ verify_draw)
     for i in $(seq 1 40); do printf '%d员工%d号%d\r\n' "$i" "$((i * 7))" "$i"; done |
         iconv -f UTF-8 -t GBK > "$work/run/名单.txt"
     start "$work/run"
-    answer 请核对信息
     window 翠鸮抽奖系统 > /dev/null || fail "no main window"
     xdotool mousemove 1700 300 click 3
     for i in $(seq 1 40); do
@@ -793,15 +798,13 @@ verify_draw)
         grep -qx "OUT=dice 3 5 6" <<< "$code" || fail "the QR code lacks the outside value: $code"
     fi
     # Presses 1, 2, 4, 6, 7 and 8 of the plan 3/5/15 draw 5, 5, 5, 5, 3 and 5 tickets; the
-    # last four end with a message (stages 4, 6, 7 and 8).
+    # last four show their winners big first (stages 4, 6, 7 and 8).
     total=0
     for picked in 5 5 5 5 3 5; do
         total=$((total + picked))
         press
-        [ "$total" = 5 ] && answer 请核对信息
         wait_picks "$total"
-        [ "$total" -ge 15 ] && answer "信息："
-        nap 3
+        if [ "$total" -ge 15 ]; then nap 6; else nap 3; fi
     done
     records=$(iconv -f GBK -t UTF-8 "$journal")
     grep -q $'\t结束\t' <<< "$records" || fail "the draw did not end: $records"
@@ -821,6 +824,54 @@ verify_draw)
     [ "$status" = 0 ] || fail "verify-draw.py said $status: $(cat "$work/script.txt")"
     cmp -s "$work/program.txt" "$work/script.txt" ||
         fail "the verifiers differ: $(diff "$work/program.txt" "$work/script.txt")"
+    ;;
+presenter_remote)
+    # A whole evening of the classic plan on the shipped layout at 1920 x 1080, run with a
+    # presenter remote's keys alone (Space, Page Down, →): no box ever opens over the stage,
+    # the last press of each prize shows its winners big in the middle of the stage, and the
+    # special prize stays there until the next key.
+    install "$work/run" "翠鸮软件工作室" "lujing=$work/run/名单.txt" "${shipped[@]}"
+    stage_size "$work/run" 1280 800
+    for i in $(seq 1 40); do printf '%d员工%d号%d\r\n' "$i" "$((i * 7))" "$i"; done |
+        iconv -f UTF-8 -t GBK > "$work/run/名单.txt"
+    start "$work/run"
+    main=$(window 翠鸮抽奖系统) || fail "no main window"
+    xdotool windowfocus --sync "$main"
+    only_the_stage() {
+        [ "$(xdotool search --onlyvisible --class luckydraw | wc -l)" = 1 ] ||
+            fail "a window over the stage $1: $(xdotool search --onlyvisible --class luckydraw getwindowname %@)"
+    }
+    middle=640x300+640+390  # the middle of the stage, where the winners show
+    keys=(space Next Right space Next Right space Next)
+    for s in 1 2 3 4 5 6 7 8; do
+        xdotool key "${keys[$((s - 1))]}"
+        wait_picks $((s * 5))
+        only_the_stage "at stage $s"
+        case $s in
+        4 | 6 | 7 | 8)
+            sleep 0.4  # into the winners' three seconds, a quarter of that at this pace
+            import -window root "$work/big$s.png"
+            nap 6
+            ;;
+        *) nap 3 ;;
+        esac
+    done
+    grep -q $'\t结束\t' <(iconv -f GBK -t UTF-8 "$journal") || fail "the draw did not end"
+    settled_screen "$work/end.png"
+    only_the_stage "at the end"
+    # The special prize stays big until a key of the remote; then the board shows whole.
+    xdotool key Next
+    nap 1
+    settled_screen "$work/after.png"
+    convert "$work/end.png" -crop $middle +repage "$work/m1.png"
+    convert "$work/after.png" -crop $middle +repage "$work/m2.png"
+    differing=$(compare -metric AE -fuzz 10% "$work/m1.png" "$work/m2.png" null: 2>&1 || true)
+    [ "$differing" -gt 20000 ] || fail "the winner was not shown big in the middle ($differing)"
+    # The winners of the third prize's last press showed big before the board took them.
+    convert "$work/big4.png" -crop $middle +repage "$work/m3.png"
+    differing=$(compare -metric AE -fuzz 10% "$work/m3.png" "$work/m2.png" null: 2>&1 || true)
+    [ "$differing" -gt 20000 ] || fail "the third prize's winners were not shown big ($differing)"
+    [ -z "${LUCKYDRAW_E2E_KEEP:-}" ] || cp "$work"/*.png "$LUCKYDRAW_E2E_KEEP/"
     ;;
 *)
     fail "no test named $test_name"

@@ -687,6 +687,148 @@ TEST_F(Draw, PoolRunningDry) {
     EXPECT_EQ(Caption("一等奖2"), board);
 }
 
+// What the hall sees at the end of a prize: its last press shows the winners alone and big
+// in the middle of the stage, to the award sound, and only then do they go to the board;
+// the other presses go straight to the board after their pause.
+TEST_F(Draw, ThePrizesLastPressShowsItsWinnersBigBeforeTheBoard) {
+    DrawUpTo(2);
+    h.At(10000 + 100, [&] {
+        EXPECT_FALSE(h.model.Visible(Main(kSpotlightFrame))) << "stage 3 is not a prize's last";
+    });
+    h.Click(Main("超级按钮5"));
+    ASSERT_EQ(state().stage, 3);
+
+    bool checkedBig = false;
+    h.At(10000 + 100, [&] {
+        checkedBig = true;
+        EXPECT_TRUE(h.model.Visible(Main(kSpotlightFrame)));
+        EXPECT_EQ(h.Text(Main(kSpotlightTitle)), "三等奖");
+        std::string names;
+        for (int k = 1; k <= 5; ++k) {
+            const std::string drum = Caption("透明标签" + std::to_string(k));
+            EXPECT_NE(h.Text(Main(kSpotlightNames)).find(drum), std::string::npos) << drum;
+            EXPECT_FALSE(h.model.Visible(Main(("透明标签" + std::to_string(k)).c_str())));
+        }
+        EXPECT_EQ(Caption("三等奖16"), "待抽奖") << "the board waits for the big moment";
+        EXPECT_EQ(GbkToUtf8(h.services.sounds.back().path), "award.wav");
+        EXPECT_FALSE(ButtonEnabled());
+    });
+    h.At(10000 + kSpotlightMs + 100, [&] {
+        EXPECT_FALSE(h.model.Visible(Main(kSpotlightFrame)));
+        EXPECT_TRUE(h.model.Visible(Main("透明标签1")));
+        EXPECT_EQ(Caption("三等奖16"), Caption("透明标签1"));
+        EXPECT_EQ(LastNotice(), "三等奖抽取完毕！");
+        EXPECT_TRUE(ButtonEnabled());
+    });
+    h.Click(Main("超级按钮5"));
+    EXPECT_TRUE(checkedBig);
+    EXPECT_EQ(state().stage, 4);
+
+    // The next press takes the notice away.
+    EXPECT_TRUE(h.model.Visible(Main(kNoticeFrame)));
+    h.At(100, [&] { EXPECT_FALSE(h.model.Visible(Main(kNoticeFrame))); });
+    h.Click(Main("超级按钮5"));
+}
+
+// The special prize ends the evening big on the stage with the end notice beside it, until
+// a key of the presenter's remote; a reset during a prize's big moment leaves the board to
+// the new draw.
+TEST_F(Draw, TheSpecialPrizeStaysBigUntilTheNextKey) {
+    DrawUpTo(8);
+    EXPECT_TRUE(h.model.Visible(Main(kSpotlightFrame)));
+    EXPECT_EQ(h.Text(Main(kSpotlightNames)), Caption("特等奖1"));
+    EXPECT_EQ(h.Text(Main(kSpotlightTitle)), "特等奖");
+    EXPECT_EQ(LastNotice(), "抽奖活动已经结束，谢谢您的参加，如果想重新抽奖，请重置内容");
+    const Control& big = h.model.At(Main(kSpotlightFrame));
+    const Control& notice = h.model.At(Main(kNoticeFrame));
+    EXPECT_TRUE(notice.left >= big.left + big.width || big.left >= notice.left + notice.width ||
+                notice.top >= big.top + big.height || big.top >= notice.top + notice.height)
+        << "the notice covers the winner";
+    EXPECT_TRUE(h.Input(MainWindowRef(), Event::NextKey));
+    EXPECT_FALSE(h.model.Visible(Main(kSpotlightFrame)));
+    EXPECT_FALSE(h.model.Visible(Main(kNoticeFrame)));
+    EXPECT_FALSE(h.model.Visible(Main("透明标签1"))) << "the drums stay away after the draw";
+
+    DrawUpTo(3);
+    h.At(10000 + 1000, [&] { h.Click(Main("超级按钮9")); });
+    h.Click(Main("超级按钮5"));
+    EXPECT_EQ(state().stage, 0);
+    EXPECT_FALSE(h.model.Visible(Main(kSpotlightFrame)));
+    EXPECT_EQ(Caption("三等奖16"), "待抽奖");
+    EXPECT_TRUE(h.model.Visible(Main("透明标签1")));
+}
+
+// A redraw rolls and shows the replacement big, then the stage is as it was.
+TEST_F(Draw, ARedrawShowsTheReplacementBig) {
+    DrawUpTo(1);
+    h.services.AnswerQuestion(0);
+    bool checked = false;
+    h.At(2000 + 500, [&] {
+        checked = true;
+        EXPECT_TRUE(h.model.Visible(Main(kSpotlightFrame)));
+        EXPECT_EQ(h.Text(Main(kSpotlightTitle)), "三等奖第2位");
+        EXPECT_EQ(h.Text(Main(kSpotlightNames)), Caption("三等奖2"));
+    });
+    h.Input(Main("三等奖2"), Event::DoubleClick);
+    EXPECT_TRUE(checked);
+    EXPECT_FALSE(h.model.Visible(Main(kSpotlightFrame)));
+    EXPECT_TRUE(h.model.Visible(Main("透明标签2")));
+    EXPECT_EQ(Caption("透明标签2"), Caption("三等奖2"));
+}
+
+// Two people of one name need no answer before the draw: the stage says so with the count,
+// and the draw starts.
+TEST_F(Draw, NamesakesAreToldOnTheStage) {
+    state().plan = {5, 10, 20};
+    std::string list;
+    for (int i = 1; i <= 40; ++i) {
+        list += NumberToText(i) + (i == 7 ? "人1号"_gbk : "人"_gbk + NumberToText(i) + "号"_gbk) +
+                NumberToText(i) + "\r\n";
+    }
+    h.model.SetCaption(Config("编辑框1"), list);
+    h.Click(Main("超级按钮5"));
+    EXPECT_TRUE(h.services.messages.empty());
+    EXPECT_TRUE(h.services.questionButtons.empty());
+    EXPECT_EQ(state().stage, 1);
+    const std::string notice = GbkToUtf8(h.services.notices.at(1).text);  // both at once
+    EXPECT_NE(notice.find("同名"), std::string::npos) << notice;
+    EXPECT_NE(notice.find("摇号人数一共为:40"), std::string::npos) << notice;
+}
+
+// A notice goes where it covers nothing: the right of the stage, else its left, its bottom,
+// its top, else where it covers least.
+TEST(StagePlaces, ANoticeGoesWhereItCoversNothing) {
+    const Size stage{1280, 800};
+    const Size box{360, 120};
+    const Box right{904, 340, 360, 120};
+    const Box left{16, 340, 360, 120};
+    const Box bottom{460, 664, 360, 120};
+    struct Case {
+        const char* what;
+        std::vector<Box> taken;
+        Point at;
+    };
+    const Case cases[] = {
+        {"nothing in the way", {}, {904, 340}},
+        {"the board on the right", {{900, 20, 336, 544}}, {16, 340}},
+        {"both sides taken", {right, left}, {460, 664}},
+        {"all but the top", {right, left, bottom}, {460, 16}},
+        {"everything taken: the least covered",
+         {right, left, bottom, {0, 0, 1280, 200}},
+         {904, 340}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Point at = PlaceClear(stage, box, c.taken);
+        EXPECT_EQ(at.x, c.at.x);
+        EXPECT_EQ(at.y, c.at.y);
+    }
+    // Bigger than the stage: at its corner.
+    const Point at = PlaceClear({300, 200}, {400, 300}, {});
+    EXPECT_EQ(at.x, 0);
+    EXPECT_EQ(at.y, 0);
+}
+
 // Map a board text back to its ticket: a number, or a unique name of letters.
 class NoTicketTwice : public ::testing::TestWithParam<int> {};
 
