@@ -485,7 +485,7 @@ TEST(ConfigWindow, DownloadButtonOpensTwoPages) {
         Harness h;
         h.Start();
         ShowConfigWindow(h);
-        EXPECT_EQ(h.Text(Config("按钮10")), "下载背景图和音乐（打开网页）");
+        EXPECT_EQ(h.Text(Config("按钮10")), "下载背景和音乐\r\n（打开网页）");
         EXPECT_EQ(GbkToUtf8(h.model.At(Config("按钮10")).hint),
                   "在浏览器中打开下载网页：\r\n" + pages);
         h.services.browser = browser;
