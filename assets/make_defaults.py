@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Write the installation's default settings files into assets/date/.
 
-They are GBK with CRLF line ends, as the program reads and writes them: the designed
-titles, the designed places of the nine draggable controls, and our own draw sounds and
+They are GBK with CRLF line ends, as the program reads and writes them: the company
+name, the designed places of the nine draggable controls, and our own draw sounds and
 background picture. Paths are relative to the run directory, which the program makes its
 current directory at start, so the installation can be moved as a whole.
 
@@ -26,10 +26,10 @@ def write_ini(name, sections):
 
 def main():
     os.makedirs(os.path.join(HERE, "date"), exist_ok=True)
+    # No year line and no winners title: until the operator stores them, the program shows
+    # the year of the party ("2026年", "2026年获奖名单").
     write_ini("系统配置.ini", [("System configuration", [
         ("Company name", "翠鸮软件工作室"),
-        ("Winning the title", "2017年获奖名单"),
-        ("Particular year", "2017年"),
         ("People", "52"),
     ])])
     # Laid out for a 1280 x 800 projector picture, still whole on 1024 x 768: the board on

@@ -200,7 +200,7 @@ ImportedList ImportListOrThrow(std::string_view bytes, std::string_view fileName
     out.ok = true;
     out.text = WithCrlf(decoded.gbk);
     if (out.text != decoded.gbk) {
-        changes += "换行已统一为 CRLF（Windows 格式），每行一人。\r\n"_gbk;
+        changes += "换行符已统一为 Windows 格式（CRLF）。\r\n"_gbk;
     }
     out.changes = std::move(changes);
     return out;

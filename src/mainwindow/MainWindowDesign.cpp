@@ -158,6 +158,13 @@ std::vector<Control> MainWindowDesign() {
         MakeControl(kSpotlightNames, Kind::TransparentLabel, kSpotlightFrame, 0, 60, 400, 240),
         "宋体", 100, true));
 
+    // The top bar's hint, centred under the top edge by start-up.
+    Control hint = WithFont(MakeControl(kTopBarHint, Kind::Label, "图片框1", 340, 0, 600, 20,
+                                        "鼠标移到屏幕最上方，打开设置、重置、保存等按钮"),
+                            "黑体", 15, false);
+    hint.visible = false;
+    d.push_back(hint);
+
     // Invisible components.
     d.push_back(Dialog("通用对话框1", 1, "获奖名单", "文本文档（*.txt）|（*.txt）"));
     d.push_back(Dialog("通用对话框2", 0, "", "图片*.jpg|*.jpg"));

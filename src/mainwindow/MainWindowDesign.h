@@ -9,6 +9,10 @@ namespace lottery {
 
 std::vector<Control> MainWindowDesign();
 
+// The line under the top edge that tells a new operator where the top bar is; hidden until
+// start-up finds the bar was never opened.
+inline constexpr const char* kTopBarHint = "顶栏提示";
+
 // The submenu of the popup menu that offers the screens, with one item for each of the
 // first few screens, all hidden until the menu lists them.
 inline constexpr const char* kScreensMenu = "投影屏幕";

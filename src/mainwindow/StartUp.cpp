@@ -17,7 +17,8 @@ StartUp::StartUp(Model& model, Services& services, MainState& main, ConfigWindow
       main_(main),
       config_(config),
       engine_(engine),
-      settings_(services) {}
+      settings_(services),
+      hint_(model, services) {}
 
 void StartUp::Connect() {
     model_.On(Main("时钟1_外形框31"), Event::Tick, [this] { TopBarTick(); });
@@ -56,6 +57,7 @@ void StartUp::Create() {
     model_.SetWindowState(MainWindowRef(), WindowState::Normal);
     model_.Move(picture, 0, 0, stage.width, stage.height);
     model_.Move(topBar, 0, 0, stage.width);
+    hint_.Create(stage.width);
 
     for (const char* name : kDraggable) {
         const auto x = RealToInteger(TextToNumber(settings_.Read(std::string(name) + "x")));
@@ -74,6 +76,7 @@ void StartUp::TopBarTick() {
     const ControlRef topBar = Main("外形框31");
     if (services_.MousePosition().y < 10) {
         model_.Move(topBar, std::nullopt, 0);
+        hint_.BarOpened();
     }
     if (services_.MousePosition().y > 20) {
         model_.Move(topBar, std::nullopt, -model_.At(topBar).height);

@@ -2,6 +2,7 @@
 // The main window's creation handler and its top-bar timer.
 #include "engine/DrawEngine.h"
 #include "mainwindow/MainState.h"
+#include "mainwindow/TopBarHint.h"
 #include "platform/Model.h"
 #include "platform/Services.h"
 #include "settings/ConfigWindow.h"
@@ -31,6 +32,7 @@ class StartUp {
     ConfigWindow& config_;
     DrawEngine& engine_;
     Settings settings_;
+    TopBarHint hint_;
 };
 
 }  // namespace lottery

@@ -82,7 +82,9 @@ class Services {
     // The bytes of a BMP file (24 bits per pixel) of the whole window.
     virtual std::string Screenshot(const std::string& window) = 0;
 
-    virtual void OpenUrl(const std::string& url) = 0;
+    // Opens the address in the system's web browser without waiting for it; false when no
+    // browser could be started.
+    virtual bool OpenUrl(const std::string& url) = 0;
 
     // The local date and time as "2026-12-31 21:05:09", for records a person reads.
     virtual std::string LocalTime() = 0;

@@ -353,8 +353,8 @@ std::string RealServices::Screenshot(const std::string& window) {
     return bytes.toStdString();
 }
 
-void RealServices::OpenUrl(const std::string& url) {
-    QDesktopServices::openUrl(QUrl(FromGbk(url)));
+bool RealServices::OpenUrl(const std::string& url) {
+    return QDesktopServices::openUrl(QUrl(FromGbk(url)));
 }
 
 void RealServices::Exit(int code) {

@@ -37,7 +37,7 @@ class RealServices : public Services {
     Size ScreenSize() override;
     Point MousePosition() override;
     std::string Screenshot(const std::string& window) override;
-    void OpenUrl(const std::string& url) override;
+    bool OpenUrl(const std::string& url) override;
     [[noreturn]] void Exit(int code) override;
     std::string SystemRandom(std::size_t bytes) override;
     Random& RollRng() override { return rollRandom_; }

@@ -72,7 +72,17 @@ ControlRef ModeRadio(DisplayMode mode) {
 }
 
 // Free pictures and free sounds, each a site whose files may be used without asking.
-const char* const kDownloadPages[] = {"https://unsplash.com/", "https://freesound.org/"};
+struct DownloadPage {
+    const char* what;  // UTF-8
+    const char* url;
+};
+const DownloadPage kDownloadPages[] = {{"免费图片", "https://unsplash.com/"},
+                                       {"免费音效", "https://freesound.org/"}};
+
+// "免费图片 https://unsplash.com/", as the operator is shown it.
+std::string PageLine(const DownloadPage& page) {
+    return Utf8ToGbk(page.what) + " " + page.url;
+}
 
 }  // namespace
 
@@ -95,11 +105,7 @@ void ConfigWindow::Connect() {
     }
     model_.On(Config("按钮1"), Event::Click, [this] { Confirm(); });
     model_.On(Config("按钮2"), Event::Click, [this] { RestoreTitles(); });
-    model_.On(Config("按钮10"), Event::Click, [this] {
-        for (const char* url : kDownloadPages) {
-            services_.OpenUrl(url);
-        }
-    });
+    model_.On(Config("按钮10"), Event::Click, [this] { OpenDownloadPages(); });
     // The window lives as long as the program: other parts read its boxes at any time.
     model_.OnCanClose(kConfigWindow, [this] {
         model_.SetVisible(ConfigWindowRef(), false);
@@ -110,6 +116,11 @@ void ConfigWindow::Connect() {
 
 void ConfigWindow::Create() {
     model_.SetInitialDir(Config("通用对话框2"), services_.RunDirectory());
+    std::string pages = "在浏览器中打开下载网页："_gbk;
+    for (const DownloadPage& page : kDownloadPages) {
+        pages += "\r\n" + PageLine(page);
+    }
+    model_.SetHint(Config("按钮10"), pages);
     for (const SoundPicker& picker : kSoundPickers) {
         const std::string path = settings_.Read(picker.key);
         if (!path.empty()) {
@@ -119,9 +130,12 @@ void ConfigWindow::Create() {
     participants_.LoadRemembered();
     // The boxes show the stored titles: with the designed ones, confirming a prize change
     // after a restart would put "翠鸮软件工作室" and "2017年" back in front of the hall.
+    // Where none is stored they show this year's, as the main window does.
     for (const Title& t : kTitles) {
         if (auto stored = settings_.StoredTitle(t.key)) {
             model_.SetCaption(Config(t.box), *stored);
+        } else if (const std::string shown = settings_.DefaultTitle(t.key); !shown.empty()) {
+            model_.SetCaption(Config(t.box), shown);
         }
     }
 
@@ -203,16 +217,34 @@ void ConfigWindow::RestoreTitles() {
     for (const Title& t : kTitles) {
         model_.SetCaption(Config(t.box), "");
     }
-    settings_.WriteTitle("Winning the title", "2017年获奖名单"_gbk);
-    settings_.WriteTitle("Particular year", "2017年"_gbk);
+    settings_.WriteTitle("Winning the title", settings_.DefaultTitle("Winning the title"));
+    settings_.WriteTitle("Particular year", settings_.DefaultTitle("Particular year"));
     settings_.WriteTitle("Company name", "翠鸮软件工作室"_gbk);
     ShowTitles();
+}
+
+void ConfigWindow::OpenDownloadPages() {
+    std::string unopened;
+    for (const DownloadPage& page : kDownloadPages) {
+        if (!services_.OpenUrl(page.url)) {
+            unopened += "\r\n" + PageLine(page);
+        }
+    }
+    // The party laptop may have no browser at all: the addresses can still be typed on a
+    // phone or another computer.
+    if (!unopened.empty()) {
+        services_.MessageBox(
+            "无法打开网页浏览器，下载网页没有打开。\r\n"
+            "请在手机或其他电脑的浏览器中输入以下网址："_gbk +
+                unopened,
+            kIconInformation);
+    }
 }
 
 void ConfigWindow::ShowTitles() {
     // Read back rather than copied from the boxes, so the labels show what is stored.
     for (const Title& t : kTitles) {
-        model_.SetCaption(Main(t.mainLabel), settings_.Title(t.key));
+        model_.SetCaption(Main(t.mainLabel), settings_.ShownTitle(t.key));
     }
 }
 

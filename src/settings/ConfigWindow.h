@@ -15,7 +15,8 @@ class ConfigWindow {
     void Connect();
     // The window's creation handler.
     void Create();
-    // The main window's three title labels from the settings file.
+    // The main window's three title labels from the settings file; this year's where the
+    // year line or the winners title was never stored.
     void ShowTitles();
 
     // Rows of the window's prize-box and sound-picker tables.
@@ -31,6 +32,8 @@ class ConfigWindow {
     void PickSound(const SoundPicker& picker);
     void Confirm();
     void RestoreTitles();
+    // Opens the free picture and sound sites, or names them when no browser starts.
+    void OpenDownloadPages();
 
     Model& model_;
     Services& services_;

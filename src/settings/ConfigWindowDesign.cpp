@@ -75,7 +75,9 @@ std::vector<Control> ConfigWindowDesign() {
     d.push_back(Radio("单选框3", 122, 70, "显示姓名"));
     d.push_back(Make("按钮1", Kind::Button, 8, 136, 96, 48, "确认"));
     d.push_back(Make("按钮2", Kind::Button, 105, 136, 96, 48, "重新配置"));
-    d.push_back(Make("按钮10", Kind::Button, 203, 136, 96, 48, "背景图音下载"));
+    // Says that it leaves the program for web pages; the hint names them. Broken by hand:
+    // seven characters fill the button's width.
+    d.push_back(Make("按钮10", Kind::Button, 203, 136, 96, 48, "下载背景和音乐\r\n（打开网页）"));
     d.push_back(Make("按钮3", Kind::Button, 400, 2, 74, 182, "导入txt抽奖人"));
     d.push_back(Make("标签13", Kind::Label, 8, 195, 83, 16, "开始抽奖声音"));
     d.push_back(SoundBox("开始抽奖", 194));

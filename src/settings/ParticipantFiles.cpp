@@ -86,25 +86,48 @@ void ParticipantFiles::Import() {
     }
 
     // The operator's file stays as it is; a list that is not its bytes is kept apart.
+    std::string kept;
     if (file.ok() && list.text != file.bytes) {
         const std::string copy = settings_.ImportedListFile();
         if (WriteWholeFile(copy, list.text)) {
-            changes += "整理后的名单保存在 "_gbk + copy +
-                       "，以后的保存和下次启动都用它；原文件没有改动。"_gbk;
+            kept = "整理后的名单保存在 "_gbk + copy +
+                   "，以后的保存和下次启动都用它；原文件没有改动。"_gbk;
         } else {
-            changes += "整理后的名单无法保存到 "_gbk + copy +
-                       "，本次可以照常抽奖，但下次启动需要重新导入。"_gbk;
+            kept = "整理后的名单无法保存到 "_gbk + copy +
+                   "，本次可以照常抽奖，但下次启动需要重新导入。"_gbk;
             path.clear();
         }
         if (!path.empty()) {
             path = copy;
         }
-        services_.MessageBox("名单已导入：\r\n"_gbk + changes, kIconInformation, "请核对信息"_gbk);
     }
     model_.SetCaption(Config(kList), list.text);
     model_.SetCaption(Config(kPathLabel), path.empty() ? "抽奖路径"_gbk : path);
+    TellImported(changes, kept);
     settings_.Write("lujing", path);
-    ShowCount();
+    model_.SetCaption(Config("编辑人数"),
+                      NumberToText(static_cast<long long>(SplitLines(list.text).size())));
+}
+
+void ParticipantFiles::TellImported(const std::string& changes, const std::string& kept) {
+    const auto lines = SplitLines(model_.Caption(Config(kList)));
+    // A short list is there to read in the box; a long one, or one the import changed, is
+    // worth a look before the draw.
+    if (lines.empty() || (lines.size() <= 10 && changes.empty() && kept.empty())) {
+        return;
+    }
+    std::string text = "已导入名单：共 "_gbk + NumberToText(static_cast<long long>(lines.size())) +
+                       " 人\r\n第一位："_gbk + lines.front() + "\r\n最后一位："_gbk + lines.back();
+    if (!changes.empty()) {
+        text += "\r\n\r\n导入时做了这些整理："_gbk;
+        for (const std::string& line : SplitLines(changes)) {
+            text += "\r\n· "_gbk + line;
+        }
+    }
+    if (!kept.empty()) {
+        text += "\r\n\r\n" + kept;
+    }
+    services_.MessageBox(text, kIconInformation, "请核对信息"_gbk);
 }
 
 void ParticipantFiles::Save() {

@@ -1,6 +1,8 @@
 #pragma once
 // The participant list of the configuration window and its text files: the remembered file
 // loaded at creation, import (按钮3) and save (按钮8). No widgets needed.
+#include <string>
+
 #include "platform/Model.h"
 #include "platform/Services.h"
 #include "settings/Settings.h"
@@ -21,6 +23,9 @@ class ParticipantFiles {
   private:
     // The count box and, for a long list, the summary to check.
     void ShowCount();
+    // After an import: what the list now holds, what the import changed (`changes`, GBK, a
+    // line each) and where it is kept, when there is something to check.
+    void TellImported(const std::string& changes, const std::string& kept);
 
     Model& model_;
     Services& services_;

@@ -12,6 +12,7 @@ namespace lottery {
 namespace {
 const char* const kTitleSection = "System configuration";
 const char* const kModeKey = "显示";
+const char* const kTopBarKey = "Top bar opened";
 const char* const kStageSection = "Stage";
 // Smaller or larger than any screen: typed by hand, or damaged.
 const int kLeastStage = 200;
@@ -51,6 +52,37 @@ std::string Settings::Title(std::string_view utf8Key) const {
 
 std::optional<std::string> Settings::StoredTitle(std::string_view utf8Key) const {
     return IniFind(SettingsFile(), kTitleSection, Utf8ToGbk(utf8Key));
+}
+
+std::string Settings::DefaultTitle(std::string_view utf8Key) const {
+    // "2026-12-31 21:05:09": the year is what comes before the first dash.
+    const std::string now = services_.LocalTime();
+    const std::string year = now.substr(0, now.find('-'));
+    if (year.empty() || year.find_first_not_of("0123456789") != std::string::npos) {
+        return {};
+    }
+    if (utf8Key == "Particular year") {
+        return year + "年"_gbk;
+    }
+    if (utf8Key == "Winning the title") {
+        return year + "年获奖名单"_gbk;
+    }
+    return {};
+}
+
+std::string Settings::ShownTitle(std::string_view utf8Key) const {
+    if (auto stored = StoredTitle(utf8Key)) {
+        return *stored;
+    }
+    return DefaultTitle(utf8Key);
+}
+
+bool Settings::TopBarOpened() const {
+    return IniRead(SettingsFile(), kTitleSection, kTopBarKey, "") == "1";
+}
+
+void Settings::WriteTopBarOpened() const {
+    IniWrite(SettingsFile(), kTitleSection, kTopBarKey, "1");
 }
 
 void Settings::WriteTitle(std::string_view utf8Key, std::string_view value) const {

@@ -9,6 +9,8 @@
 // Settings file, section "System configuration":
 //   "Company name", "Winning the title", "Particular year": the main window's titles
 //   "People": the participant count as confirmed (written, never read)
+//   "Top bar opened": "1" once the operator has opened the top bar; until then the draw
+//   screen says where it is
 // Positions file, each key in a section of its own name:
 //   "startmusie", "musie", "endmusie", "bjmusie": sound paths; empty leaves a box empty
 //   "lujing": the participant file imported last; empty gives an empty list
@@ -46,6 +48,16 @@ class Settings {
     std::string Title(std::string_view utf8Key) const;
     std::optional<std::string> StoredTitle(std::string_view utf8Key) const;
     void WriteTitle(std::string_view utf8Key, std::string_view value) const;
+    // What a title shows where none is stored: the year line and the winners title follow
+    // the calendar ("2026年", "2026年获奖名单"), the company name is empty.
+    std::string DefaultTitle(std::string_view utf8Key) const;
+    // The stored title, else its default. A title stored empty stays empty.
+    std::string ShownTitle(std::string_view utf8Key) const;
+
+    // Whether the operator has found the top bar at some start. The mark is written without
+    // a word when it cannot be: the hint then only comes back at the next start.
+    bool TopBarOpened() const;
+    void WriteTopBarOpened() const;
 
     // The positions file, section and key alike; missing reads as "".
     std::string Read(std::string_view utf8Key) const;

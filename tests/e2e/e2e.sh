@@ -304,6 +304,60 @@ participants_at_start)
         fail "a box over the stage"
     fi
     ;;
+first_start)
+    # The settings files as shipped: the year line and the winners title show this year (the
+    # same pixels as with this year stored, others than with 2017 stored), and a hint stands
+    # under the top edge. Once the pointer has opened the top bar and left it, the hint is
+    # gone, the settings file remembers it, and it stays gone at the next start.
+    year=$(date +%Y)
+    assets="$(dirname "$0")/../../assets/date"
+    hint=600x20+340+0 yearline=456x68+412+34 title=336x45+113+227  # the year below the hint
+    region() { convert "$1" -crop "$2" +repage "$work/region-$3.png"; echo "$work/region-$3.png"; }
+    alike() { compare -metric AE "$(region "$1" "$3" a)" "$(region "$2" "$3" b)" null: 2>&1 || true; }
+    for run in stored old shipped; do  # the shipped one goes on running
+        install "$work/$run" "翠鸮软件工作室"
+        cp "$assets/pos.ini" "$work/$run/date/"
+        case $run in
+        shipped) cp "$assets/系统配置.ini" "$work/$run/date/" ;;
+        stored | old)
+            y=$([ $run = stored ] && echo "$year" || echo 2017)
+            printf '[System configuration]\r\nCompany name=翠鸮软件工作室\r\nWinning the title=%s年获奖名单\r\nParticular year=%s年\r\n' \
+                "$y" "$y" | iconv -f UTF-8 -t GBK > "$work/$run/date/系统配置.ini" ;;
+        esac
+        start "$work/$run"
+        window 翠鸮抽奖系统 > /dev/null || fail "no main window"
+        xdotool mousemove 640 400
+        settled_screen "$work/$run.png"
+        [ $run = shipped ] || stop
+    done
+    for part in "$yearline" "$title"; do
+        [ "$(alike "$work/shipped.png" "$work/stored.png" "$part")" = 0 ] ||
+            fail "$part: not this year's title ($year)"
+        [ "$(alike "$work/shipped.png" "$work/old.png" "$part")" -gt 200 ] ||
+            fail "$part: this year's title looks like 2017's"
+    done
+    lit=$(brightness "$work/shipped.png" 300x14+490+3)
+
+    xdotool mousemove 640 2
+    sleep 0.5
+    xdotool mousemove 640 400
+    sleep 0.5
+    settled_screen "$work/opened.png"
+    stop
+    [ "$(alike "$work/shipped.png" "$work/opened.png" "$hint")" -gt 1000 ] || fail "no hint, or it stayed"
+    dark=$(brightness "$work/opened.png" 300x14+490+3)
+    awk -v a="$lit" -v b="$dark" 'BEGIN { exit !(a > b + 0.05) }' ||
+        fail "the hint is not brighter than the picture: $lit with it, $dark without"
+    [ "$(alike "$work/shipped.png" "$work/opened.png" "$yearline")" = 0 ] || fail "the year line moved"
+    iconv -f GBK -t UTF-8 "$work/shipped/date/系统配置.ini" | grep -q $'^Top bar opened=1\r$' ||
+        fail "the opened top bar was not remembered: $(cat -A "$work/shipped/date/系统配置.ini")"
+
+    start "$work/shipped"
+    window 翠鸮抽奖系统 > /dev/null || fail "no main window at the second start"
+    xdotool mousemove 640 400
+    settled_screen "$work/again.png"
+    [ "$(alike "$work/opened.png" "$work/again.png" "$hint")" = 0 ] || fail "the hint came back"
+    ;;
 import_spreadsheet)
     # The operator imports a UTF-8 spreadsheet of plain names through the real file dialog:
     # the names are numbered on the default answer, the operator is told what was converted,
@@ -330,11 +384,8 @@ import_spreadsheet)
     question=$(window "请核对名单") || fail "no question about the numbering"
     import -window root "$work/question.png"
     xdotool windowfocus --sync "$question" key Return
-    for title in 请核对信息 请核对信息; do  # what was converted, then the summary
-        box=$(window "$title") || fail "no message $title"
-        xdotool windowfocus --sync "$box" key Return
-        sleep 0.3
-    done
+    box=$(window 请核对信息) || fail "no message on the imported list"  # and what was converted
+    xdotool windowfocus --sync "$box" key Return
     kept="$work/run/date/抽奖名单.txt"
     for i in $(seq 1 40); do [ -f "$kept" ] && break; sleep 0.25; done
     [ -f "$kept" ] || fail "the imported list was not kept"

@@ -39,9 +39,10 @@ TEST(StartUp, FirstRunWithoutSettings) {
             EXPECT_EQ(h.model.At(Main(name)).left, 0) << name;
             EXPECT_EQ(h.model.At(Main(name)).top, 0) << name;
         }
-        for (const char* label : {"透明标签6", "透明标签7", "透明标签8"}) {
-            EXPECT_EQ(h.Text(Main(label)), "") << label;
-        }
+        // No company name; the winners title and the year line are this year's.
+        EXPECT_EQ(h.Text(Main("透明标签6")), "");
+        EXPECT_EQ(h.Text(Main("透明标签7")), "2026年获奖名单");
+        EXPECT_EQ(h.Text(Main("透明标签8")), "2026年");
         ASSERT_FALSE(h.services.sounds.empty());
         const SoundRecord& music = h.services.sounds.front();
         EXPECT_EQ(GbkToUtf8(music.path), h.dir.path() + "/Sound/背景音乐2.wav");

@@ -55,8 +55,8 @@ TEST(ConfigWindow, FirstRunWithoutSettings) {
     };
     const Expected texts[] = {
         {Main("透明标签6"), ""},
-        {Main("透明标签7"), ""},
-        {Main("透明标签8"), ""},
+        {Main("透明标签7"), "2026年获奖名单"},
+        {Main("透明标签8"), "2026年"},
         {Config("开始抽奖"), ""},
         {Config("抽奖过程"), ""},
         {Config("结束抽奖"), ""},
@@ -64,6 +64,8 @@ TEST(ConfigWindow, FirstRunWithoutSettings) {
         {Config("编辑框1"), ""},
         {Config("透明标签2"), "抽奖路径"},
         {Config("公司名称"), "翠鸮软件工作室"},
+        {Config("获奖标题"), "2026年获奖名单"},
+        {Config("底部年份"), "2026年"},
         {Main("一等奖标签"), "一等奖:(共五名)"},
         {Main("二等奖标签"), "二等奖:(共十名)"},
         {Main("三等奖标签"), "三等奖:(共二十名)"},
@@ -318,12 +320,13 @@ TEST(ConfigWindow, RestoreWritesTheDefaultsAndEmptiesTheBoxes) {
     for (const char* box : {"公司名称", "获奖标题", "底部年份"}) {
         EXPECT_EQ(h.Text(Config(box)), "") << box;
     }
-    const std::string defaults = Ini({"[System configuration]", "Winning the title=2017年获奖名单",
-                                      "Particular year=2017年", "Company name=翠鸮软件工作室"});
+    // The year of the party, as a start without stored titles shows it.
+    const std::string defaults = Ini({"[System configuration]", "Winning the title=2026年获奖名单",
+                                      "Particular year=2026年", "Company name=翠鸮软件工作室"});
     EXPECT_EQ(SettingsFile(h), defaults);
     EXPECT_EQ(h.Text(Main("透明标签6")), "翠鸮软件工作室");
-    EXPECT_EQ(h.Text(Main("透明标签7")), "2017年获奖名单");
-    EXPECT_EQ(h.Text(Main("透明标签8")), "2017年");
+    EXPECT_EQ(h.Text(Main("透明标签7")), "2026年获奖名单");
+    EXPECT_EQ(h.Text(Main("透明标签8")), "2026年");
 
     // The boxes are empty now, so a confirm stops at the first check.
     h.services.AnswerMessage();
@@ -331,6 +334,51 @@ TEST(ConfigWindow, RestoreWritesTheDefaultsAndEmptiesTheBoxes) {
     ASSERT_EQ(h.services.messages.size(), 1u);
     EXPECT_EQ(GbkToUtf8(h.services.messages[0].text), "公司名称不能为空！");
     EXPECT_EQ(SettingsFile(h), defaults);
+}
+
+// The year line and the winners title follow the calendar until the operator stores them;
+// what is stored, an empty year too, is shown as it is, and a start writes nothing.
+TEST(ConfigWindow, TitlesNotStoredShowThisYear) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> file;  // 系统配置.ini, GBK; none: no file
+        const char* title;  // the main window's 透明标签7 and the box 获奖标题
+        const char* year;   // 透明标签8 and 底部年份
+    };
+    const Case cases[] = {
+        {"no settings file", std::nullopt, "2026年获奖名单", "2026年"},
+        {"the company name alone", Ini({"[System configuration]", "Company name=星光科技"}),
+         "2026年获奖名单", "2026年"},
+        {"both stored",
+         Ini({"[System configuration]", "Winning the title=年会获奖名单",
+              "Particular year=2017年"}),
+         "年会获奖名单", "2017年"},
+        {"the year stored", Ini({"[System configuration]", "Particular year=二〇二五年"}),
+         "2026年获奖名单", "二〇二五年"},
+        {"the title stored", Ini({"[System configuration]", "Winning the title=颁奖名单"}),
+         "颁奖名单", "2026年"},
+        {"both stored empty",
+         Ini({"[System configuration]", "Winning the title=", "Particular year="}), "", ""},
+        {"the keys in another section",
+         Ini({"[Other]", "Winning the title=别处", "Particular year=别处"}), "2026年获奖名单",
+         "2026年"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Harness h;
+        if (c.file) {
+            h.dir.Write("date/系统配置.ini", *c.file);
+        }
+        h.Start();
+        EXPECT_EQ(h.Text(Main("透明标签7")), c.title);
+        EXPECT_EQ(h.Text(Config("获奖标题")), c.title);
+        EXPECT_EQ(h.Text(Main("透明标签8")), c.year);
+        EXPECT_EQ(h.Text(Config("底部年份")), c.year);
+        EXPECT_EQ(std::filesystem::exists(h.dir.path() + "/date/系统配置.ini"), c.file.has_value());
+        if (c.file) {
+            EXPECT_EQ(SettingsFile(h), *c.file);
+        }
+    }
 }
 
 // Files as the operator may have edited them on Windows: other sections, keys in any order,
@@ -416,7 +464,7 @@ TEST(ConfigWindow, ChoicesLastUntilTheNextStart) {
     EXPECT_EQ(PlanOf(second), (std::vector<int>{5, 10, 15}));
     EXPECT_EQ(second.Text(Main("透明标签6")), "星光科技");
     EXPECT_EQ(second.Text(Config("公司名称")), "星光科技");
-    EXPECT_EQ(second.Text(Config("获奖标题")), "2017年获奖名单");
+    EXPECT_EQ(second.Text(Config("获奖标题")), "2026年获奖名单");
     EXPECT_EQ(second.Text(Config("底部年份")), "");
     // Confirming after the restart, say for another prize count, keeps the company name.
     second.Click(Config("按钮1"));
@@ -428,18 +476,37 @@ TEST(ConfigWindow, ChoicesLastUntilTheNextStart) {
     EXPECT_EQ(third.model.Caption(Config("编辑框1")), "");
 }
 
+// The button says it opens web pages and its hint names them; where no browser starts the
+// operator is given the addresses to type elsewhere.
 TEST(ConfigWindow, DownloadButtonOpensTwoPages) {
-    Harness h;
-    h.Start();
-    ShowConfigWindow(h);
-    h.Click(Config("按钮10"));
-    ASSERT_EQ(h.services.urls.size(), 2u);
-    EXPECT_NE(h.services.urls[0], h.services.urls[1]);
-    for (const std::string& url : h.services.urls) {
-        EXPECT_EQ(url.rfind("https://", 0), 0u) << url;
+    const std::string pages = "免费图片 https://unsplash.com/\r\n免费音效 https://freesound.org/";
+    for (bool browser : {true, false}) {
+        SCOPED_TRACE(browser ? "a browser starts" : "no browser");
+        Harness h;
+        h.Start();
+        ShowConfigWindow(h);
+        EXPECT_EQ(h.Text(Config("按钮10")), "下载背景和音乐\r\n（打开网页）");
+        EXPECT_EQ(GbkToUtf8(h.model.At(Config("按钮10")).hint),
+                  "在浏览器中打开下载网页：\r\n" + pages);
+        h.services.browser = browser;
+        if (!browser) {
+            h.services.AnswerMessage();
+        }
+        h.Click(Config("按钮10"));
+        EXPECT_EQ(h.services.urls,
+                  (std::vector<std::string>{"https://unsplash.com/", "https://freesound.org/"}));
+        if (browser) {
+            EXPECT_TRUE(h.services.messages.empty());
+        } else {
+            ASSERT_EQ(h.services.messages.size(), 1u);
+            EXPECT_EQ(GbkToUtf8(h.services.messages[0].text),
+                      "无法打开网页浏览器，下载网页没有打开。\r\n"
+                      "请在手机或其他电脑的浏览器中输入以下网址：\r\n" +
+                          pages);
+            EXPECT_EQ(h.services.messages[0].icon, kIconInformation);
+        }
+        EXPECT_TRUE(h.model.Visible(ConfigWindowRef()));
     }
-    EXPECT_TRUE(h.services.messages.empty());
-    EXPECT_TRUE(h.model.Visible(ConfigWindowRef()));
 }
 
 TEST(ConfigWindow, ClosingOnlyHides) {

@@ -67,6 +67,8 @@ std::string SaveWatchingCaption(Harness& h) {
 TEST(ParticipantFiles, LinesAreCountedOnImportAndSave) {
     Harness h;
     Start(h);
+    const std::string imported =
+        "已导入名单：共 11 人\r\n第一位：1陈一木1\r\n最后一位：11陈一木乙11";
     const std::string summary =
         "抽奖人数一共为:11---开始抽奖人为:1陈一木1---结束抽奖人为:11陈一木乙11";
     struct Case {
@@ -113,11 +115,72 @@ TEST(ParticipantFiles, LinesAreCountedOnImportAndSave) {
         EXPECT_EQ(h.dir.Read("名单.txt"), c.text);
         EXPECT_EQ(Count(h), c.count);
         const std::vector<std::string> expected =
-            c.summary ? std::vector<std::string>{summary, summary} : std::vector<std::string>{};
+            c.summary ? std::vector<std::string>{imported, summary} : std::vector<std::string>{};
         EXPECT_EQ(Messages(h), expected);
         for (const auto& m : h.services.messages) {
             EXPECT_EQ(GbkToUtf8(m.title), "请核对信息");
         }
+    }
+}
+
+// The import speaks of the list: how many, the first and the last. Encodings and line ends
+// are mentioned only where the file had to be converted, and then where the list is kept.
+TEST(ParticipantFiles, TheImportMessageSaysWhatWasConverted) {
+    const std::string gbk12 = testing::Roster(12);
+    const std::string utf8 = GbkToUtf8(gbk12);
+    auto lf = [](std::string text) {
+        for (std::size_t at = text.find("\r\n"); at != std::string::npos;
+             at = text.find("\r\n", at)) {
+            text.erase(at, 1);
+        }
+        return text;
+    };
+    const std::string head12 = "已导入名单：共 12 人\r\n第一位：1陈一木1\r\n最后一位：12吴三禾乙12";
+    const std::string encoding = "\r\n· 文件是 UTF-8 编码，已转换为 GBK。";
+    const std::string lineEnds = "\r\n· 换行符已统一为 Windows 格式（CRLF）。";
+    const std::string tidied = "\r\n\r\n导入时做了这些整理：";
+    struct Case {
+        const char* what;
+        const char* fileName;
+        std::string bytes;
+        std::optional<std::string> says;  // UTF-8, before the note on where it is kept
+        bool copied;
+    };
+    const Case cases[] = {
+        {"GBK with CRLF, a long list", "名单.txt", gbk12, head12, false},
+        {"GBK with CRLF, a short list", "名单.txt", testing::Roster(3), std::nullopt, false},
+        {"GBK with LF", "名单.txt", lf(gbk12), head12 + tidied + lineEnds, true},
+        {"UTF-8 with CRLF", "名单.txt", utf8, head12 + tidied + encoding, true},
+        {"UTF-8 with LF, a short list", "名单.txt", lf(GbkToUtf8(testing::Roster(3))),
+         "已导入名单：共 3 人\r\n第一位：1陈一木1\r\n最后一位：3张三丰3" + tidied + encoding +
+             lineEnds,
+         true},
+        {"a GBK spreadsheet", "名单.csv", Utf8ToGbk("姓名\r\n") + gbk12 + "\r\n",
+         head12 + tidied + "\r\n· CSV 表格（逗号分隔）的第 1 列“姓名”读取了 12 人，表头行已略去。",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Harness h;
+        Start(h);
+        h.dir.Write(c.fileName, c.bytes);
+        if (c.says) {
+            h.services.AnswerMessage();
+        }
+        Import(h, PathOf(h, c.fileName));
+        const std::string copy = h.dir.path() + "/date/抽奖名单.txt";
+        if (!c.says) {
+            EXPECT_TRUE(h.services.messages.empty());
+            continue;
+        }
+        ASSERT_EQ(h.services.messages.size(), 1u);
+        const std::string kept = c.copied ? "\r\n\r\n整理后的名单保存在 " + copy +
+                                                "，以后的保存和下次启动都用它；原文件没有改动。"
+                                          : "";
+        EXPECT_EQ(Messages(h)[0], *c.says + kept);
+        EXPECT_EQ(GbkToUtf8(h.services.messages[0].title), "请核对信息");
+        EXPECT_EQ(h.services.messages[0].icon, kIconInformation);
+        EXPECT_EQ(std::filesystem::exists(copy), c.copied);
     }
 }
 

@@ -114,6 +114,8 @@ class VirtualServices : public Services, public ModelObserver {
     std::vector<DialogRecord> dialogs;
     std::vector<Point> menus;
     std::vector<std::string> urls;
+    // Whether a browser starts for OpenUrl.
+    bool browser = true;
     std::vector<std::int64_t> sleeps;
     // Focus and redraw requests to the view, in order.
     std::vector<std::pair<ControlRef, Prop>> requests;
@@ -140,7 +142,10 @@ class VirtualServices : public Services, public ModelObserver {
     Size ScreenSize() override;
     Point MousePosition() override { return mouse_; }
     std::string Screenshot(const std::string& window) override;
-    void OpenUrl(const std::string& url) override { urls.push_back(url); }
+    bool OpenUrl(const std::string& url) override {
+        urls.push_back(url);
+        return browser;
+    }
     void Exit(int code) override;
     std::string SystemRandom(std::size_t bytes) override;
     Random& RollRng() override { return rollRandom_; }
