@@ -2,6 +2,9 @@
 // participant list's import and check at 100,000, and a restart's reading of a journal as
 // large as it reads.
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
 
 #include "engine/DrawEngine.h"
 #include "engine/Recovery.h"
@@ -154,6 +157,33 @@ void RestartReadsAFullJournal(benchmark::State& st) {
     st.counters["MB"] = static_cast<double>(bytes.size()) / 1e6;
 }
 
+// The program's own work in a first press of the operator's list (the check, the count on
+// the stage, the pool, the journal's start with the kept list and the proof), and the whole
+// ten seconds' rolling and picks, which cost no wall time here.
+void FirstPress(benchmark::State& st) {
+    const std::string text = DistinctParticipants(static_cast<int>(st.range(0)), true);
+    char folder[] = "/tmp/luckydraw-bench-XXXXXX";
+    if (mkdtemp(folder) == nullptr) {
+        st.SkipWithError("no temporary folder");
+        return;
+    }
+    const std::filesystem::path run(folder);
+    for (auto _ : st) {
+        st.PauseTiming();
+        std::filesystem::remove_all(run / "date");
+        std::filesystem::create_directory(run / "date");
+        Model model;
+        testing::VirtualServices services(model, folder);
+        Program program(model, services);
+        program.Start();
+        model.SetCaption(Config("编辑框1"), text);
+        st.ResumeTiming();
+        model.Input(Main("超级按钮5"), Event::Click);
+        benchmark::DoNotOptimize(program.State().pool.size());
+    }
+    std::filesystem::remove_all(run);
+}
+
 }  // namespace
 
 BENCHMARK(CheckList)->Args({100000, 1})->Args({100000, 0})->Unit(benchmark::kMillisecond);
@@ -162,5 +192,6 @@ BENCHMARK(SplitAndBuildPool)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark
 BENCHMARK(FindNameOfLastTicket)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RollTickNameMode)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(DrawWinnerNameMode)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FirstPress)->Arg(1000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(RestartReadsAFullJournal)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
