@@ -209,9 +209,10 @@ class LayoutDump : public QObject {
             return;
         }
         QTextStream out(&file);
-        for (const char* name : {"图片框1", "外形框31", "超级按钮3", "外形框1", "透明标签7",
-                                 "超级按钮5", "透明标签6", "透明标签8", "透明标签1", "透明标签2",
-                                 "透明标签3", "透明标签4", "透明标签5", lottery::kNoticeFrame}) {
+        for (const char* name :
+             {"图片框1", "外形框31", "超级按钮3", "外形框1", "透明标签7", "超级按钮5", "透明标签6",
+              "透明标签8", "透明标签1", "透明标签2", "透明标签3", "透明标签4", "透明标签5",
+              "特等奖1", "三等奖1", lottery::kNoticeFrame}) {
             const QWidget* w = view_.Widget({lottery::kMainWindow, name});
             if (w == nullptr || !w->isVisible()) {
                 continue;

@@ -130,6 +130,11 @@ check_layout() {
         expect("透明标签8", 412, 14, 456, 88, 64)
         for (k = 1; k <= 5; k++) expect("透明标签" k, 695, 250 + 50 * k, 200, 50, 49)
         if (!near(P["透明标签7"], round(37 * s))) { print "board title letters " P["透明标签7"]; bad = 1 }
+        if (!near(P["三等奖1"], round(18 * s))) { print "board letters " P["三等奖1"]; bad = 1 }
+        # From the back of the hall: the names on the drums at least 6 % of the stage'"'"'s
+        # height on the screen, on the board at least 24 pixels at 1080 lines, in proportion.
+        if (P["透明标签1"] < 0.06 * 800 * s) { print "drum letters " P["透明标签1"] " too small"; bad = 1 }
+        if (P["三等奖1"] < 24 / 1080 * 800 * s - 0.5) { print "board letters " P["三等奖1"] " too small"; bad = 1 }
         big[1] = "外形框1"; big[2] = "超级按钮5"
         for (k = 1; k <= 5; k++) big[k + 2] = "透明标签" k
         for (a = 1; a <= 7; a++) for (b = a + 1; b <= 7; b++) apart(big[a], big[b])
