@@ -643,15 +643,17 @@ void DrawEngine::Reset() {
     for (int k = 1; k <= 5; ++k) {
         model_.SetVisible(Drum(k), true);
     }
+    NewSeed();
+    ShowProof();
     show_.Notice("重置完毕,请点击生成"_gbk);
+}
+
+void DrawEngine::ReadyForANewDraw() {
     NewSeed();
     ShowProof();
 }
 
 void DrawEngine::OfferRestore() {
-    // The stage is ready for a new draw unless one is restored.
-    NewSeed();
-    ShowProof();
     const RecoveryCheck check = FindUnfinished(journal_.Open());
     const auto refuse = [this](const std::string& why) {
         services_.MessageBox("无法恢复：抽奖记录已损坏（"_gbk + why + "）。\r\n抽奖记录 "_gbk +

@@ -52,7 +52,9 @@ class DrawEngine : public ModelObserver {
     void Press();
     void Reset();
 
-    // At start: offers to restore a draw the journal shows unfinished.
+    // At start: the stage is ready for a new draw, committed to its seed; once it shows, the
+    // operator is offered to restore a draw the journal shows unfinished.
+    void ReadyForANewDraw();
     void OfferRestore();
     // Replaces the winner of a filled board slot by a new pick from the pool.
     void Redraw(const std::string& slot);

@@ -69,6 +69,7 @@ void StartUp::Create() {
 
     config_.ShowTitles();
 
+    engine_.ReadyForANewDraw();
     engine_.TakeRosterAtStart();
 }
 
