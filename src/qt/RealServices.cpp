@@ -15,7 +15,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QThread>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -65,9 +64,17 @@ void RealServices::Delay(int ms) {
 
 void RealServices::Sleep(int ms) {
     ms /= pace_;
-    if (ms > 0) {
-        QThread::msleep(static_cast<unsigned long>(ms));
+    if (ms <= 0) {
+        return;
     }
+    // The picture goes on: paints and exposes run, so a box that just closed leaves no hole
+    // and the disabled button shows. Keys and clicks wait until the pause is over. The press
+    // that pauses here has begun (its button disabled, the draw in the journal) and goes on
+    // as if nothing could have happened meanwhile: a reset, a save or another press run
+    // nested in here would find it half done.
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 QWidget* RealServices::ModalParent() const {
