@@ -69,19 +69,19 @@ QString StageBoxStyle(const char* dialog, qreal scale) {
                " border: %5px solid #D4AF37; padding: %6px; }"
                "%1 QPushButton { color: #E0C070; font-size: %4px; font-weight: bold;"
                " border: %5px solid #8A6A2A; border-radius: %7px; padding: %8px %9px;"
-               " min-width: %11px; background: #420A10; }"
+               " background: #420A10; }"
                "%1 QPushButton:hover { color: #FFE8A8; border-color: #D4AF37;"
                " background: #5E1218; }"
                "%1 QPushButton:focus { border-color: #FFE8A8; }"
                "%1 QPushButton:pressed { background: #2A0608; }"
-               "%1 QPushButton:default { color: #5C080C; border: %12px solid #FFFBEA;"
-               " padding: %13px %14px; background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
+               "%1 QPushButton:default { color: #5C080C; border: %11px solid #FFFBEA;"
+               " padding: %12px %13px; background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
                " stop:0 #FFFAE0, stop:0.45 #FFD866, stop:1 #E8A52A); }"
                "%1 QPushButton:default:hover { background: qlineargradient(x1:0, y1:0, x2:0,"
                " y2:1, stop:0 #FFFFFF, stop:0.45 #FFE48A, stop:1 #F0B840); }"
                "%1 QPushButton:default:pressed { background: #C88A1E; }")
         .arg(QString::fromLatin1(dialog), px(3), px(20), px(18), px(2), px(8), px(8), px(9), px(28))
-        .arg(px(28), px(84), px(5), px(6), px(25));
+        .arg(px(28), px(5), px(6), px(25));
 }
 
 void DressForStage(QDialog& box, const QString& heading, QPushButton* defaultButton,
@@ -100,6 +100,16 @@ void DressForStage(QDialog& box, const QString& heading, QPushButton* defaultBut
         title->setFocusProxy(message);
     }
     PutOnTop(box.layout(), title);
+    // A heading wider than the message widens the box: the room goes to the message's column,
+    // not to the empty one beside it where a message box keeps its icon.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()); grid != nullptr && message) {
+        const int at = grid->indexOf(message);
+        if (at >= 0) {
+            int row = 0, column = 0, rows = 0, columns = 0;
+            grid->getItemPosition(at, &row, &column, &rows, &columns);
+            grid->setColumnStretch(column, 1);
+        }
+    }
     if (QLayout* layout = box.layout()) {
         const int side = qRound(26 * scale);
         const int top = qRound(16 * scale);
@@ -108,9 +118,12 @@ void DressForStage(QDialog& box, const QString& heading, QPushButton* defaultBut
     }
     // A focused button must not take Enter for itself: with no button choosing itself, the
     // dialog gives Enter to the marked one, wherever the focus is.
+    // A least width in the style sheet would let the box squeeze a long caption below it;
+    // here it is a floor under the caption's own width instead.
     for (QPushButton* button : box.findChildren<QPushButton*>()) {
         button->setAutoDefault(false);
         button->setDefault(button == defaultButton);
+        button->setMinimumWidth(std::max(button->sizeHint().width(), qRound(150 * scale)));
     }
 }
 

@@ -96,10 +96,10 @@ TEST_F(StageBoxTest, ABoxOverTheDrawScreenIsFramelessCentredAndShowsItsTitleInsi
          QStringLiteral("信息：")},
         {"question",
          [](Services& s) {
-             s.Ask("上次的抽奖没有结束，要恢复吗？"_gbk, {"恢复"_gbk, "不恢复"_gbk}, 0,
-                   "恢复抽奖"_gbk);
+             s.Ask("名单没有编号（共40人），是否自动编号？"_gbk,
+                   {"自动编号后开始"_gbk, "按原样开始"_gbk, "取消"_gbk}, 0, "请核对名单"_gbk);
          },
-         QStringLiteral("恢复抽奖")},
+         QStringLiteral("请核对名单")},
         {"text", [](Services& s) { s.AskText("输入外部值"_gbk, "", 20, "补抽"_gbk); },
          QStringLiteral("补抽")},
     };
@@ -125,6 +125,10 @@ TEST_F(StageBoxTest, ABoxOverTheDrawScreenIsFramelessCentredAndShowsItsTitleInsi
                     EXPECT_GE(other->y(), heading->geometry().bottom())
                         << other->metaObject()->className();
                 }
+            }
+            for (QPushButton* b : Buttons(box)) {
+                EXPECT_GE(b->width(), b->sizeHint().width())
+                    << "the whole caption shows: " << b->text().toStdString();
             }
             box.reject();
         });
