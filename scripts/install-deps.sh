@@ -7,8 +7,8 @@ set -euo pipefail
 run=(cmake ninja-build g++ qt6-base-dev qt6-translations-l10n libsdl2-mixer-dev fonts-noto-cjk
      libzip-dev libexpat1-dev libcsv-dev libxlsxwriter-dev nettle-dev libqrencode-dev)
 package=(dpkg-dev file)
-tests=(libgtest-dev libbenchmark-dev xvfb xauth xdotool xclip imagemagick sox zbar-tools
-       lintian desktop-file-utils appstream clang libclang-rt-14-dev)
+tests=(libgtest-dev libbenchmark-dev qt6-base-private-dev xvfb xauth xdotool xclip imagemagick sox
+       zbar-tools lintian desktop-file-utils appstream clang libclang-rt-14-dev)
 packages=("${run[@]}")
 case "${1:-}" in
     --package) packages+=("${package[@]}") ;;

@@ -41,7 +41,8 @@ class Services {
 
     // Returns once ms have passed, dispatching events meanwhile (they run nested).
     virtual void Delay(int ms) = 0;
-    // Blocks for ms; nothing runs.
+    // Returns once ms have passed; no key or click runs meanwhile (they wait until after
+    // it). The screen goes on painting and timers go on ticking.
     virtual void Sleep(int ms) = 0;
 
     // Modal, one OK button; events go on meanwhile. An empty title shows "信息：".

@@ -15,7 +15,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QThread>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -34,6 +33,7 @@
 #include "qt/RunLock.h"
 #include "qt/Scaling.h"
 #include "qt/Screen.h"
+#include "qt/StageBox.h"
 
 namespace lottery::qt {
 
@@ -64,9 +64,17 @@ void RealServices::Delay(int ms) {
 
 void RealServices::Sleep(int ms) {
     ms /= pace_;
-    if (ms > 0) {
-        QThread::msleep(static_cast<unsigned long>(ms));
+    if (ms <= 0) {
+        return;
     }
+    // The picture goes on: paints and exposes run, so a box that just closed leaves no hole
+    // and the disabled button shows. Keys and clicks wait until the pause is over. The press
+    // that pauses here has begun (its button disabled, the draw in the journal) and goes on
+    // as if nothing could have happened meanwhile: a reset, a save or another press run
+    // nested in here would find it half done.
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 QWidget* RealServices::ModalParent() const {
@@ -95,20 +103,21 @@ void RealServices::MessageBox(const std::string& text, int icon, const std::stri
 
 void RealServices::ShowMessage(const QString& text, const QString& title, QMessageBox::Icon icon) {
     QWidget* parent = ModalParent();
-    QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
-    box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
-    box.button(QMessageBox::Ok)->setIcon(QIcon());
-    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
-    Style(box, parent);
+    CentredBox<QMessageBox> box(icon, title, text, QMessageBox::Ok, parent);
+    auto* ok = qobject_cast<QPushButton*>(box.button(QMessageBox::Ok));
+    ok->setText(QStringLiteral("确定"));
+    ok->setIcon(QIcon());
+    box.setEscapeButton(ok);
+    Style(box, parent, ok);
     box.exec();
 }
 
 int RealServices::Ask(const std::string& text, const std::vector<std::string>& buttons,
                       int defaultButton, const std::string& title) {
     QWidget* parent = ModalParent();
-    QMessageBox box(QMessageBox::Question,
-                    title.empty() ? QStringLiteral("信息：") : DisplayText(title),
-                    DisplayText(text), QMessageBox::NoButton, parent);
+    CentredBox<QMessageBox> box(QMessageBox::Question,
+                                title.empty() ? QStringLiteral("信息：") : DisplayText(title),
+                                DisplayText(text), QMessageBox::NoButton, parent);
     box.setIcon(QMessageBox::NoIcon);
     std::vector<QPushButton*> added;
     for (const std::string& caption : buttons) {
@@ -117,11 +126,11 @@ int RealServices::Ask(const std::string& text, const std::vector<std::string>& b
     if (added.empty()) {
         return -1;
     }
-    box.setDefaultButton(added[static_cast<std::size_t>(
-        std::clamp<int>(defaultButton, 0, static_cast<int>(added.size()) - 1))]);
+    QPushButton* chosen = added[static_cast<std::size_t>(
+        std::clamp<int>(defaultButton, 0, static_cast<int>(added.size()) - 1))];
+    box.setDefaultButton(chosen);
     box.setEscapeButton(added.back());
-    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
-    Style(box, parent);
+    Style(box, parent, chosen);
     box.exec();
     for (std::size_t i = 0; i < added.size(); ++i) {
         if (box.clickedButton() == added[i]) {
@@ -131,50 +140,44 @@ int RealServices::Ask(const std::string& text, const std::vector<std::string>& b
     return static_cast<int>(added.size()) - 1;
 }
 
+bool RealServices::OverStage(const QWidget* parent) const {
+    return parent == nullptr || parent == view_.WindowWidget(kMainWindow) || IsStageBox(parent);
+}
+
+QScreen* RealServices::BoxScreen(const QWidget* parent) const {
+    QScreen* screen = parent != nullptr ? parent->screen() : view_.DrawScreen();
+    return screen != nullptr ? screen : QGuiApplication::primaryScreen();
+}
+
 qreal RealServices::BoxScale(const QWidget* parent) const {
-    // Before the main window shows, a box stands where the draw will be.
-    const QScreen* screen = parent != nullptr ? parent->screen() : view_.DrawScreen();
+    const QScreen* screen = BoxScreen(parent);
     return Scaling::ForScreen(screen != nullptr ? screen->geometry().size() : QSize());
 }
 
-QString RealServices::StageStyle(const char* dialog, QWidget* parent) const {
-    const qreal k = BoxScale(parent);
-    auto px = [k](int designed) { return QString::number(std::max(1, qRound(designed * k))); };
-    const QString d = QString::fromLatin1(dialog);
-    return QStringLiteral(
-               "%1 { background: #2A0608; border: %2px solid #D4AF37; }"
-               "%1 QLabel { color: #FFE8A8; font-size: %3px; }"
-               "%1 QLineEdit { color: #FFE8A8; background: #1A0508; font-size: %3px;"
-               " border: %5px solid #D4AF37; padding: %7px; }"
-               "%1 QPushButton { color: #7A0E0E; font-size: %4px; font-weight: bold;"
-               " border: %5px solid #5C080C; border-radius: %6px; padding: %7px %8px;"
-               " min-width: %9px;"
-               " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #FFF4C8,"
-               " stop:0.5 #F6C84C, stop:1 #C88A1E); }"
-               "%1 QPushButton:hover { background: qlineargradient(x1:0, y1:0, x2:0,"
-               " y2:1, stop:0 #FFFAE0, stop:0.5 #FFD866, stop:1 #E0A02C); }"
-               "%1 QPushButton:pressed { background: #C88A1E; }")
-        .arg(d, px(2), px(20), px(17), px(1), px(7), px(6), px(26), px(70));
-}
-
-void RealServices::Style(QMessageBox& box, QWidget* parent) const {
+void RealServices::Style(CentredBox<QMessageBox>& box, QWidget* parent,
+                         QPushButton* defaultButton) const {
     // Over the draw screen the whole hall reads the box: it takes the screen's colours and
     // larger letters. Over the configuration window it stays an ordinary box.
-    if (parent == nullptr || parent == view_.WindowWidget(kMainWindow)) {
-        box.setStyleSheet(StageStyle("QMessageBox", parent));
+    if (OverStage(parent)) {
+        DressForStage(box, box.windowTitle(), defaultButton,
+                      box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")), BoxScale(parent));
+        box.CentreOn(BoxScreen(parent));
     } else {
         QFont f = box.font();
         f.setPixelSize(qRound(14 * BoxScale(parent)));
         box.setFont(f);
     }
+    // After the style: a new style sets the message's own.
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
 }
 
 std::optional<std::string> RealServices::AskText(const std::string& text,
                                                  const std::string& initial, int maxChars,
                                                  const std::string& title) {
     QWidget* parent = ModalParent();
-    QDialog dialog(parent);
-    dialog.setWindowTitle(title.empty() ? QStringLiteral("信息：") : DisplayText(title));
+    CentredBox<QDialog> dialog(parent);
+    const QString heading = title.empty() ? QStringLiteral("信息：") : DisplayText(title);
+    dialog.setWindowTitle(heading);
     auto* layout = new QVBoxLayout(&dialog);
     auto* label = new QLabel(DisplayText(text), &dialog);
     label->setWordWrap(true);
@@ -185,13 +188,18 @@ std::optional<std::string> RealServices::AskText(const std::string& text,
     edit->setMaxLength(maxChars);
     layout->addWidget(edit);
     auto* buttons = new QDialogButtonBox(&dialog);
-    buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
+    QPushButton* ok = buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
     buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(buttons);
-    dialog.setStyleSheet(StageStyle("QDialog", parent));
     const qreal k = BoxScale(parent);
+    if (OverStage(parent)) {
+        DressForStage(dialog, heading, ok, nullptr, k);
+        dialog.CentreOn(BoxScreen(parent));
+    } else {
+        dialog.setStyleSheet(StageBoxStyle("QDialog", k));
+    }
     dialog.resize(qRound(560 * k), dialog.sizeHint().height());
     if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;

@@ -3,6 +3,8 @@
 // the popup menu, sound, screen, screenshots, the browser and exit.
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
 #include <string>
 
 #include "platform/Model.h"
@@ -10,6 +12,7 @@
 #include "platform/Services.h"
 #include "qt/PointerTracker.h"
 #include "qt/SoundPlayer.h"
+#include "qt/StageBox.h"
 #include "qt/View.h"
 
 namespace lottery::qt {
@@ -48,10 +51,14 @@ class RealServices : public Services {
     void ShowMessage(const QString& text, const QString& title, QMessageBox::Icon icon);
     // The visible items of a menu of the model, its submenus as submenus.
     void AddMenuItems(QMenu& menu, const std::string& window, const std::string& parent);
-    // A box in the look of the window it stands over, grown for its screen.
-    void Style(QMessageBox& box, QWidget* parent) const;
-    // The colours and letters of a box over the draw screen, for any dialog.
-    QString StageStyle(const char* dialog, QWidget* parent) const;
+    // A box in the look of the window it stands over, grown for its screen; Enter chooses
+    // `defaultButton`.
+    void Style(CentredBox<QMessageBox>& box, QWidget* parent, QPushButton* defaultButton) const;
+    // True when a box over `parent` stands over the draw screen: the main window, another box
+    // there, or nothing yet (before the main window shows, a box stands where the draw will).
+    bool OverStage(const QWidget* parent) const;
+    // The screen a box over `parent` stands on.
+    QScreen* BoxScreen(const QWidget* parent) const;
     // The factor a box or dialog over `parent` grows by on its screen.
     qreal BoxScale(const QWidget* parent) const;
 

@@ -1,16 +1,24 @@
 // The real services: pauses, modal boxes, the popup menu, screenshots.
 #include <gtest/gtest.h>
 
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWidget>
+#include <QWindow>
 #include <functional>
 
 #include "TestWindow.h"
 #include "platform/Gbk.h"
 #include "qt/RealServices.h"
+
+#ifdef LUCKYDRAW_QUEUED_INPUT
+#include <qpa/qwindowsysteminterface.h>
+#endif
 
 namespace lottery::qt::testing {
 namespace {
@@ -45,13 +53,45 @@ TEST_F(ServicesTest, DelayDispatchesEventsAndANestedLongerDelayHoldsIt) {
     EXPECT_EQ(order, (std::vector<std::string>{"inner starts", "inner ends", "outer ends"}));
 }
 
-TEST_F(ServicesTest, SleepRunsNothing) {
-    bool ran = false;
-    QTimer::singleShot(0, [&] { ran = true; });
-    services.Sleep(20);
-    EXPECT_FALSE(ran);
+// A widget that counts its paints and keeps the keys and clicks it gets.
+class Recorder : public QWidget {
+  public:
+    int paints = 0;
+    std::vector<std::string> input;
+
+  protected:
+    void paintEvent(QPaintEvent*) override { ++paints; }
+    void keyPressEvent(QKeyEvent* event) override {
+        input.push_back("key " + event->text().toStdString());
+    }
+    void mousePressEvent(QMouseEvent*) override { input.push_back("click"); }
+};
+
+TEST_F(ServicesTest, SleepPaintsButHoldsKeysAndClicksUntilAfterIt) {
+#ifndef LUCKYDRAW_QUEUED_INPUT
+    GTEST_SKIP() << "needs Qt's private headers (qt6-base-private-dev) to queue input";
+#else
+    Recorder w;
+    w.resize(120, 80);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     services.Delay(10);
-    EXPECT_TRUE(ran);
+    w.paints = 0;
+    w.update();
+    // Queued as the display queues them, before the pause begins.
+    using Display = QWindowSystemInterface;
+    Display::handleKeyEvent<Display::AsynchronousDelivery>(
+        w.windowHandle(), QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    Display::handleMouseEvent<Display::AsynchronousDelivery>(
+        w.windowHandle(), QPointF(10, 10), w.mapToGlobal(QPointF(10, 10)), Qt::LeftButton,
+        Qt::LeftButton, QEvent::MouseButtonPress);
+    ASSERT_TRUE(w.input.empty());
+    services.Sleep(30);
+    EXPECT_GT(w.paints, 0) << "the picture is painted meanwhile";
+    EXPECT_TRUE(w.input.empty()) << w.input.front();
+    services.Delay(10);
+    EXPECT_EQ(w.input, (std::vector<std::string>{"key a", "click"}));
+#endif
 }
 
 TEST_F(ServicesTest, MessageBoxIsModalWithChineseOkAndDefaultTitle) {

@@ -1,0 +1,254 @@
+// The boxes over the draw screen: frameless, centred on the screen, their title inside, and
+// the default button what Enter chooses wherever the focus is.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "TestWindow.h"
+#include "platform/Gbk.h"
+#include "qt/RealServices.h"
+#include "qt/StageBox.h"
+
+namespace lottery::qt::testing {
+namespace {
+
+class StageBoxTest : public ::testing::Test {
+  protected:
+    StageBoxTest() : view(model) {
+        Control main = MakeControl(kMainWindow, Kind::Window, "", 0, 0, 1280, 800, "翠鸮抽奖系统");
+        main.visible = true;
+        model.AddWindow({main, MakeControl("超级按钮5", Kind::SuperButton, kMainWindow, 500, 600,
+                                           200, 60, "开始抽奖")});
+        view.Build();
+        view.ShowWindows();
+        QApplication::processEvents();
+    }
+
+    // Runs `act` on the first modal box once it shows; the box is closed if `act` leaves it
+    // open, so that a key that does nothing fails the test instead of hanging it.
+    void WhenShown(std::function<void(QDialog&)> act) {
+        auto* poll = new QTimer;
+        QObject::connect(poll, &QTimer::timeout, poll, [this, poll, act] {
+            auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (box == nullptr || !box->isVisible()) {
+                return;
+            }
+            poll->deleteLater();
+            act(*box);
+            if (box->isVisible()) {
+                leftOpen = true;
+                box->reject();
+            }
+        });
+        poll->start(5);
+    }
+
+    static QLabel* Heading(QDialog& box) {
+        return box.findChild<QLabel*>(QStringLiteral("stageHeading"));
+    }
+
+    // The buttons of a box in the order they were given.
+    static std::vector<QPushButton*> Buttons(QDialog& box) {
+        if (auto* message = qobject_cast<QMessageBox*>(&box)) {
+            std::vector<QPushButton*> out;
+            for (QAbstractButton* b : message->buttons()) {
+                out.push_back(qobject_cast<QPushButton*>(b));
+            }
+            return out;
+        }
+        const QList<QPushButton*> found = box.findChildren<QPushButton*>();
+        return {found.begin(), found.end()};
+    }
+
+    Model model;
+    View view;
+    SoundPlayer sound;
+    RealServices services{model, view, sound, Utf8ToGbk("/tmp/抽奖运行目录")};
+    bool leftOpen = false;
+};
+
+TEST_F(StageBoxTest, ABoxOverTheDrawScreenIsFramelessCentredAndShowsItsTitleInside) {
+    struct Case {
+        const char* name;
+        std::function<void(Services&)> open;
+        QString title;
+    };
+    const std::vector<Case> cases = {
+        {"message", [](Services& s) { s.MessageBox("重置完毕"_gbk, kIconNone, "确认重置"_gbk); },
+         QStringLiteral("确认重置")},
+        {"message without a title", [](Services& s) { s.MessageBox("已保存"_gbk); },
+         QStringLiteral("信息：")},
+        {"error", [](Services& s) { s.MessageBox("写出数据失败"_gbk, kIconError); },
+         QStringLiteral("信息：")},
+        {"question",
+         [](Services& s) {
+             s.Ask("名单没有编号（共40人），是否自动编号？"_gbk,
+                   {"自动编号后开始"_gbk, "按原样开始"_gbk, "取消"_gbk}, 0, "请核对名单"_gbk);
+         },
+         QStringLiteral("请核对名单")},
+        {"text", [](Services& s) { s.AskText("输入外部值"_gbk, "", 20, "补抽"_gbk); },
+         QStringLiteral("补抽")},
+    };
+    const QRect screen = view.WindowWidget(kMainWindow)->screen()->geometry();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool seen = false;
+        WhenShown([&](QDialog& box) {
+            seen = true;
+            EXPECT_EQ(box.windowTitle(), c.title) << "the end-to-end tests find boxes by it";
+            EXPECT_TRUE(box.windowFlags().testFlag(Qt::FramelessWindowHint));
+            EXPECT_TRUE(IsStageBox(&box));
+            const QRect place = box.geometry();
+            EXPECT_LE(std::abs(place.center().x() - screen.center().x()), 1) << place.x();
+            EXPECT_LE(std::abs(place.center().y() - screen.center().y()), 1) << place.y();
+            QLabel* heading = Heading(box);
+            ASSERT_NE(heading, nullptr);
+            EXPECT_EQ(heading->text(), c.title);
+            EXPECT_TRUE(heading->isVisible());
+            // Above everything else in the box.
+            for (QWidget* other : box.findChildren<QWidget*>()) {
+                if (other != heading && other->isVisible() && other->parentWidget() == &box) {
+                    EXPECT_GE(other->y(), heading->geometry().bottom())
+                        << other->metaObject()->className();
+                }
+            }
+            for (QPushButton* b : Buttons(box)) {
+                EXPECT_GE(b->width(), b->sizeHint().width())
+                    << "the whole caption shows: " << b->text().toStdString();
+            }
+            box.reject();
+        });
+        c.open(services);
+        EXPECT_TRUE(seen);
+    }
+}
+
+TEST_F(StageBoxTest, EnterChoosesTheDefaultButtonWhereverTheFocusIsAndEscTheLast) {
+    struct Case {
+        int defaultButton;
+        int focus;  // a button, or -1 for the message, which a click into the box focuses
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int chosen;
+    };
+    const std::vector<Case> cases = {
+        {0, 0, Qt::Key_Return, Qt::NoModifier, 0}, {0, 1, Qt::Key_Return, Qt::NoModifier, 0},
+        {0, 2, Qt::Key_Return, Qt::NoModifier, 0}, {0, -1, Qt::Key_Return, Qt::NoModifier, 0},
+        {1, 2, Qt::Key_Return, Qt::NoModifier, 1}, {1, 0, Qt::Key_Enter, Qt::KeypadModifier, 1},
+        {0, 0, Qt::Key_Escape, Qt::NoModifier, 2}, {1, -1, Qt::Key_Escape, Qt::NoModifier, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "default " << c.defaultButton << ", focus " << c.focus
+                                          << ", key " << c.key);
+        WhenShown([&](QDialog& box) {
+            const std::vector<QPushButton*> buttons = Buttons(box);
+            ASSERT_EQ(buttons.size(), 3u);
+            for (QPushButton* b : buttons) {
+                EXPECT_EQ(b->isDefault(), b == buttons[c.defaultButton]) << b->text().toStdString();
+            }
+            QWidget* focus = c.focus >= 0
+                                 ? static_cast<QWidget*>(buttons[c.focus])
+                                 : box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            ASSERT_NE(focus, nullptr);
+            focus->setFocus(Qt::OtherFocusReason);
+            ASSERT_EQ(box.focusWidget(), focus);
+            QTest::keyClick(box.windowHandle(), c.key, c.modifiers);
+        });
+        const int chosen =
+            services.Ask("请选择"_gbk, {"自动编号后开始"_gbk, "按原样开始"_gbk, "取消"_gbk},
+                         c.defaultButton, "请核对名单"_gbk);
+        EXPECT_FALSE(std::exchange(leftOpen, false));
+        EXPECT_EQ(chosen, c.chosen);
+    }
+}
+
+TEST_F(StageBoxTest, AMessageClosesOnEnterOrEscWhereverTheFocusIs) {
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        SCOPED_TRACE(key);
+        bool defaultOk = false;
+        WhenShown([&](QDialog& box) {
+            const std::vector<QPushButton*> buttons = Buttons(box);
+            ASSERT_EQ(buttons.size(), 1u);
+            defaultOk = buttons[0]->isDefault() && buttons[0]->text() == QStringLiteral("确定");
+            // A click into the text, as when the operator copies it.
+            box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->setFocus();
+            QTest::keyClick(box.windowHandle(), key,
+                            key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        });
+        services.MessageBox("重置完毕"_gbk, kIconNone, "");
+        EXPECT_TRUE(defaultOk);
+        EXPECT_FALSE(std::exchange(leftOpen, false));
+    }
+}
+
+TEST_F(StageBoxTest, TheTextBoxTakesEnterForOkWhereverTheFocusIsAndEscForCancel) {
+    struct Case {
+        const char* focus;  // the line, 确定 or 取消
+        Qt::Key key;
+        std::optional<std::string> typed;
+    };
+    const std::vector<Case> cases = {
+        {"line", Qt::Key_Return, "dice 3 5"},   {"取消", Qt::Key_Return, "dice 3 5"},
+        {"确定", Qt::Key_Enter, "dice 3 5"},    {"line", Qt::Key_Escape, std::nullopt},
+        {"确定", Qt::Key_Escape, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.focus << " " << c.key);
+        WhenShown([&](QDialog& box) {
+            QWidget* focus = box.findChild<QLineEdit*>();
+            for (QPushButton* b : Buttons(box)) {
+                EXPECT_EQ(b->isDefault(), b->text() == QStringLiteral("确定"));
+                if (b->text() == QString::fromUtf8(c.focus)) {
+                    focus = b;
+                }
+            }
+            ASSERT_NE(focus, nullptr);
+            focus->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(box.windowHandle(), c.key,
+                            c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        });
+        EXPECT_EQ(services.AskText("输入外部值"_gbk, "dice 3 5", 40, "补抽"_gbk), c.typed);
+        EXPECT_FALSE(std::exchange(leftOpen, false));
+    }
+}
+
+TEST_F(StageBoxTest, ABoxOverTheConfigurationWindowStaysAnOrdinaryBox) {
+    Control config = MakeControl(kConfigWindow, Kind::Window, "", 0, 0, 710, 587, "配置");
+    config.visible = true;
+    model.AddWindow({config});
+    view.BuildOtherWindows();
+    QWidget* window = view.WindowWidget(kConfigWindow);
+    ASSERT_NE(window, nullptr);
+    window->show();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    ASSERT_EQ(QApplication::activeWindow(), window);
+    bool seen = false;
+    WhenShown([&](QDialog& box) {
+        seen = true;
+        EXPECT_EQ(box.parentWidget(), window);
+        EXPECT_FALSE(box.windowFlags().testFlag(Qt::FramelessWindowHint));
+        EXPECT_FALSE(IsStageBox(&box));
+        EXPECT_EQ(Heading(box), nullptr);
+        box.accept();
+    });
+    services.MessageBox("已保存"_gbk, kIconInformation, "请核对信息"_gbk);
+    EXPECT_TRUE(seen);
+}
+
+}  // namespace
+}  // namespace lottery::qt::testing
