@@ -1,3 +1,4 @@
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include "journal/Journal.h"
@@ -827,6 +828,43 @@ TEST(StagePlaces, ANoticeGoesWhereItCoversNothing) {
     const Point at = PlaceClear({300, 200}, {400, 300}, {});
     EXPECT_EQ(at.x, 0);
     EXPECT_EQ(at.y, 0);
+}
+
+// The test loop tells what waits in it: while a press rolls, the five roll timers beside
+// the top bar's, due within a tick; a box nobody answers fails with the list of what was
+// waiting.
+TEST_F(Draw, TheTestLoopShowsWhatWaits) {
+    DrawUpTo(1);
+    std::size_t pending = 0;
+    std::optional<std::int64_t> due;
+    std::int64_t now = 0;
+    h.At(1000, [&] {
+        pending = h.services.PendingTasks();
+        due = h.services.NextDue();
+        now = h.services.Now();
+    });
+    h.Click(Main("超级按钮5"));
+    EXPECT_EQ(pending, 6u);
+    ASSERT_TRUE(due.has_value());
+    EXPECT_LE(*due - now, 100);
+    EXPECT_EQ(h.services.PendingTasks(), 1u) << h.services.DumpQueue();  // the top bar's
+
+    h.services.AnswerAllQuestions(std::nullopt);
+    h.At(1000, [&] { h.Click(Main("超级按钮9")); });
+    ::testing::TestPartResultArray failures;
+    {
+        ::testing::ScopedFakeTestPartResultReporter reporter(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        try {
+            h.Click(Main("超级按钮5"));
+        } catch (const testing::UnansweredModal&) {
+        }
+    }
+    ASSERT_EQ(failures.size(), 1);
+    const std::string message = failures.GetTestPartResult(0).message();
+    EXPECT_NE(message.find("question: "), std::string::npos) << message;
+    EXPECT_NE(message.find("6 pending"), std::string::npos) << message;
+    EXPECT_NE(message.find("tick of timer 摇号3"), std::string::npos) << message;
 }
 
 // Map a board text back to its ticket: a number, or a unique name of letters.

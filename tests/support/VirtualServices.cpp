@@ -1,5 +1,6 @@
 #include "support/VirtualServices.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include <gtest/gtest.h>
@@ -28,12 +29,43 @@ VirtualServices::~VirtualServices() {
     model_.RemoveObserver(this);
 }
 
-void VirtualServices::Schedule(std::int64_t due, std::function<void()> action) {
-    queue_.emplace(Item{due, seq_++}, std::move(action));
+void VirtualServices::Schedule(std::int64_t due, Task task) {
+    queue_.emplace(Item{due, seq_++}, std::move(task));
 }
 
-void VirtualServices::Post(int afterMs, std::function<void()> action) {
-    Schedule(now_ + afterMs, std::move(action));
+void VirtualServices::Post(int afterMs, std::function<void()> action, std::string what) {
+    Schedule(now_ + afterMs, {std::move(what), std::move(action), {}});
+}
+
+std::size_t VirtualServices::PendingTasks() const {
+    return static_cast<std::size_t>(std::count_if(queue_.begin(), queue_.end(), [](const auto& e) {
+        return !e.second.stale || !e.second.stale();
+    }));
+}
+
+std::optional<std::int64_t> VirtualServices::NextDue() const {
+    for (const auto& [item, task] : queue_) {
+        if (!task.stale || !task.stale()) {
+            return item.due;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string VirtualServices::DumpQueue() const {
+    std::string dump =
+        "at " + std::to_string(now_) + " ms, " + std::to_string(PendingTasks()) + " pending:";
+    for (const auto& [item, task] : queue_) {
+        if (!task.stale || !task.stale()) {
+            dump += "\n  at " + std::to_string(item.due) + " ms: " + task.what;
+        }
+    }
+    return dump;
+}
+
+void VirtualServices::Unanswered(const std::string& what) {
+    ADD_FAILURE() << what << " nobody answers\n" << DumpQueue();
+    throw UnansweredModal(what);
 }
 
 void VirtualServices::Delay(int ms) {
@@ -44,7 +76,7 @@ void VirtualServices::Delay(int ms) {
     while (!queue_.empty() && queue_.begin()->first.due <= target) {
         auto node = queue_.extract(queue_.begin());
         now_ = std::max(now_, node.key().due);
-        node.mapped()();
+        node.mapped().run();
     }
     // A nested pause that ran longer has already taken us past the target.
     now_ = std::max(now_, target);
@@ -81,8 +113,7 @@ void VirtualServices::MessageBox(const std::string& text, int icon, const std::s
     } else if (answerAll_) {
         afterMs = *answerAll_;
     } else {
-        ADD_FAILURE() << "message box nobody answers: " << GbkToUtf8(text);
-        throw UnansweredModal("message box: " + GbkToUtf8(text));
+        Unanswered("message box: " + GbkToUtf8(text));
     }
     // The box is modal but events go on while it is open.
     Delay(afterMs);
@@ -99,9 +130,8 @@ std::optional<std::string> VirtualServices::AskText(const std::string& text,
     questionButtons.push_back({"确定"_gbk, "取消"_gbk});
     questionDefaults.push_back(0);
     if (textAnswers_.empty()) {
-        ADD_FAILURE() << "text question nobody answers: " << GbkToUtf8(text) << " (" << initial
-                      << ", " << maxChars << ")";
-        throw UnansweredModal("text question: " + GbkToUtf8(text));
+        Unanswered("text question: " + GbkToUtf8(text) + " (" + GbkToUtf8(initial) + ", " +
+                   std::to_string(maxChars) + ")");
     }
     std::optional<std::string> answer = textAnswers_.front();
     textAnswers_.pop_front();
@@ -126,8 +156,7 @@ int VirtualServices::Ask(const std::string& text, const std::vector<std::string>
         return *answerAllQuestions_;
     }
     if (questionAnswers_.empty()) {
-        ADD_FAILURE() << "question nobody answers: " << GbkToUtf8(text);
-        throw UnansweredModal("question: " + GbkToUtf8(text));
+        Unanswered("question: " + GbkToUtf8(text));
     }
     const QuestionAnswer answer = questionAnswers_.front();
     questionAnswers_.pop_front();
@@ -147,8 +176,7 @@ bool VirtualServices::OpenFileDialog(const ControlRef& dialog) {
     const Control& c = model_.At(dialog);
     dialogs.push_back({dialog, c.dialogKind, c.fileName, c.filter, c.initialDir});
     if (dialogAnswers_.empty()) {
-        ADD_FAILURE() << "file dialog nobody answers: " << dialog.control;
-        throw UnansweredModal("file dialog: " + dialog.control);
+        Unanswered("file dialog: " + dialog.control);
     }
     DialogAnswer answer = dialogAnswers_.front();
     dialogAnswers_.pop_front();
@@ -163,8 +191,7 @@ bool VirtualServices::OpenFileDialog(const ControlRef& dialog) {
 void VirtualServices::PopupMenu(const ControlRef& menu, Point at) {
     menus.push_back(at);
     if (menuAnswers_.empty()) {
-        ADD_FAILURE() << "popup menu nobody answers: " << menu.control;
-        throw UnansweredModal("popup menu: " + menu.control);
+        Unanswered("popup menu: " + menu.control);
     }
     std::optional<std::string> item = menuAnswers_.front();
     menuAnswers_.pop_front();
@@ -209,14 +236,20 @@ void VirtualServices::Exit(int code) {
 }
 
 void VirtualServices::ArmTimer(const ControlRef& ref, std::uint64_t generation, std::int64_t due) {
-    Schedule(due, [this, ref, generation, due] {
-        if (timerGeneration_[{ref.window, ref.control}] != generation) {
-            return;  // stopped or restarted since
-        }
-        // Late ticks are not made up for, as with a real timer.
-        ArmTimer(ref, generation, std::max(due, now_) + model_.Period(ref));
-        model_.Raise(ref, Event::Tick);
-    });
+    auto stale = [this, ref, generation] {
+        const auto it = timerGeneration_.find({ref.window, ref.control});
+        return it == timerGeneration_.end() || it->second != generation;
+    };
+    Schedule(due, {"tick of timer " + ref.control,
+                   [this, ref, generation, due, stale] {
+                       if (stale()) {
+                           return;
+                       }
+                       // Late ticks are not made up for, as with a real timer.
+                       ArmTimer(ref, generation, std::max(due, now_) + model_.Period(ref));
+                       model_.Raise(ref, Event::Tick);
+                   },
+                   stale});
 }
 
 void VirtualServices::Changed(const ControlRef& ref, Prop prop) {

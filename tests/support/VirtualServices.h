@@ -77,8 +77,14 @@ class VirtualServices : public Services, public ModelObserver {
     std::int64_t Now() const { return now_; }
     // Runs everything due in the next ms, as a top-level pause would.
     void Advance(int ms) { Delay(ms); }
-    // Queues an action (a click, a mouse move) at now + afterMs.
-    void Post(int afterMs, std::function<void()> action);
+    // Queues an action (a click, a mouse move) at now + afterMs; `what` names it in the
+    // queue's dump.
+    void Post(int afterMs, std::function<void()> action, std::string what = "posted action");
+    // What is waiting to run: timer ticks still armed and posted actions, the time the first
+    // of them is due, and one line for each, in order, for a test's failure message.
+    std::size_t PendingTasks() const;
+    std::optional<std::int64_t> NextDue() const;
+    std::string DumpQueue() const;
 
     // Scripts. A message box is closed after `afterMs` of virtual time, during which events
     // run; a dialog answers with a GBK path or cancels (nullopt); a popup menu chooses an
@@ -160,14 +166,21 @@ class VirtualServices : public Services, public ModelObserver {
         std::uint64_t seq;
         bool operator<(const Item& o) const { return due != o.due ? due < o.due : seq < o.seq; }
     };
-    void Schedule(std::int64_t due, std::function<void()> action);
+    struct Task {
+        std::string what;
+        std::function<void()> run;
+        std::function<bool()> stale;  // a timer stopped or restarted since it was armed
+    };
+    void Schedule(std::int64_t due, Task task);
+    // Fails the test with the queue's dump, and stops the program there.
+    [[noreturn]] void Unanswered(const std::string& what);
     void ArmTimer(const ControlRef& ref, std::uint64_t generation, std::int64_t due);
 
     Model& model_;
     std::string runDirectory_;
     std::int64_t now_ = 0;
     std::uint64_t seq_ = 0;
-    std::map<Item, std::function<void()>> queue_;
+    std::map<Item, Task> queue_;
     std::map<std::pair<std::string, std::string>, std::uint64_t> timerGeneration_;
     std::deque<int> messageAnswers_;
     std::optional<int> answerAll_;
