@@ -1,6 +1,8 @@
 #include "qt/FrameWidget.h"
 
+#include <QCache>
 #include <QPainter>
+#include <QString>
 
 #include "qt/Look.h"
 #include "qt/Scaling.h"
@@ -16,11 +18,26 @@ void FrameWidget::paintEvent(QPaintEvent*) {
     const qreal dpr = painter.device()->devicePixelRatio();
     const qreal scale = DecorationScale(this) * dpr;
     if (picture_.deviceIndependentSize().toSize() != size() || pictureScale_ != scale) {
-        picture_ = QImage(size() * dpr, QImage::Format_ARGB32_Premultiplied);
-        picture_.setDevicePixelRatio(dpr);
-        picture_.fill(Qt::transparent);
-        QPainter drawing(&picture_);
-        Draw(drawing);
+        // The board's 36 slot borders are alike: drawn once for all of them.
+        static QCache<QString, QImage> drawn(4096);  // KB
+        const QString key = QStringLiteral("%1|%2|%3|%4|%5")
+                                .arg(static_cast<int>(look_))
+                                .arg(width())
+                                .arg(height())
+                                .arg(scale)
+                                .arg(dpr);
+        if (const QImage* same = drawn.object(key)) {
+            picture_ = *same;
+        } else {
+            picture_ = QImage(size() * dpr, QImage::Format_ARGB32_Premultiplied);
+            picture_.setDevicePixelRatio(dpr);
+            picture_.fill(Qt::transparent);
+            QPainter drawing(&picture_);
+            Draw(drawing);
+            drawing.end();
+            drawn.insert(key, new QImage(picture_),
+                         static_cast<qsizetype>(picture_.sizeInBytes() / 1024 + 1));
+        }
         pictureScale_ = scale;
     }
     painter.drawImage(0, 0, picture_);

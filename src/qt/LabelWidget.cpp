@@ -155,9 +155,17 @@ void LabelWidget::paintEvent(QPaintEvent*) {
                             .arg(DecorationScale(this))
                             .arg(font().key(), text_);
     if (key != pictureKey_) {
-        picture_ = look_ == Look::Stage    ? ComposeStage(dpr)
-                   : look_ == Look::Notice ? ComposeNotice(dpr)
-                                           : ComposeTitle(dpr);
+        // Labels alike (the board's 36 "待抽奖", the five drums) share one picture.
+        static QCache<QString, Picture> composed(8192);  // KB
+        if (const Picture* same = composed.object(key)) {
+            picture_ = *same;
+        } else {
+            picture_ = look_ == Look::Stage    ? ComposeStage(dpr)
+                       : look_ == Look::Notice ? ComposeNotice(dpr)
+                                               : ComposeTitle(dpr);
+            composed.insert(key, new Picture(picture_),
+                            static_cast<qsizetype>(picture_.image.sizeInBytes() / 1024 + 1));
+        }
         pictureKey_ = key;
     }
     if (!picture_.image.isNull()) {
