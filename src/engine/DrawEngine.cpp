@@ -510,9 +510,10 @@ void DrawEngine::Press() {
 
     state_.stage = target - 1;
 
-    state_.stageResults.clear();
-    for (int k = 1; k <= 5; ++k) {
-        state_.stageResults.push_back(model_.Caption(DrumLabel(k)));
+    // This press's own copy: a press nested in a pause of RunStage draws into the drums anew.
+    std::vector<std::string> results;
+    for (int k = 1; k <= kDrums; ++k) {
+        results.push_back(model_.Caption(DrumLabel(k)));
     }
     services_.StopAllSounds();
     StartSound(Sound::End, false);
@@ -524,7 +525,7 @@ void DrawEngine::Press() {
         HideProof();
     }
     if (s >= 1 && s <= 7) {
-        RunStage(s, tickets);
+        RunStage(s, tickets, results);
     } else if (s == 8) {
         for (int k = 1; k <= 5; ++k) {
             model_.SetVisible(DrumLabel(k), false);
@@ -550,12 +551,10 @@ void DrawEngine::Press() {
     }
 }
 
-void DrawEngine::RunStage(int stage, const std::vector<int>& tickets) {
+void DrawEngine::RunStage(int stage, const std::vector<int>& tickets,
+                          const std::vector<std::string>& results) {
     const StagePauses p = PausesOf(stage);
-    state_.slotList = StageSlots(stage);
-    // Local copies: a press nested in the pause refills the shared lists.
-    const std::vector<ControlRef> slots = state_.slotList;
-    const std::vector<std::string> results = state_.stageResults;
+    const std::vector<ControlRef> slots = StageSlots(stage);
     const int resets = state_.resets;
     // The prize's last press: its winners big on the stage, to the award, before the board.
     const bool last = p.message != nullptr;

@@ -83,7 +83,10 @@ class DrawEngine : public ModelObserver {
     // found; nothing when the operator chose not to start.
     std::optional<std::vector<std::string>> CheckedLines();
     void StartSound(Sound sound, bool loop);
-    void RunStage(int stage, const std::vector<int>& tickets);
+    // Copies the stage's winners (`results`, as the drums showed them) to its slots of the
+    // board once its pause is over.
+    void RunStage(int stage, const std::vector<int>& tickets,
+                  const std::vector<std::string>& results);
     // A presenter remote's key, or the space bar, on the stage: the notice goes, and so do
     // the winners shown big once the draw has ended.
     void NextKey();
