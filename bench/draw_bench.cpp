@@ -6,12 +6,12 @@
 
 #include <filesystem>
 
+#include "designs/Controls.h"
 #include "engine/DrawEngine.h"
 #include "engine/Recovery.h"
 #include "journal/Journal.h"
 #include "lists/ListImport.h"
 #include "lists/RosterLines.h"
-#include "mainwindow/MainWindowDesign.h"
 #include "mainwindow/Program.h"
 #include "platform/Gbk.h"
 #include "platform/Text.h"
@@ -88,7 +88,7 @@ void DrawWinnerNameMode(benchmark::State& st) {
             f.program.Engine().BuildPool(n);
             st.ResumeTiming();
         }
-        f.program.Engine().DrawWinner(Main("透明标签1"));
+        f.program.Engine().DrawWinner(DrumLabel(1));
     }
 }
 
@@ -176,9 +176,9 @@ void FirstPress(benchmark::State& st) {
         testing::VirtualServices services(model, folder);
         Program program(model, services);
         program.Start();
-        model.SetCaption(Config("编辑框1"), text);
+        model.SetCaption(ParticipantBox(), text);
         st.ResumeTiming();
-        model.Input(Main("超级按钮5"), Event::Click);
+        model.Input(StartButton(), Event::Click);
         benchmark::DoNotOptimize(program.State().pool.size());
     }
     std::filesystem::remove_all(run);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "designs/Controls.h"
 #include "engine/DrawEngine.h"
 #include "journal/DrawProof.h"
 #include "lists/RosterLines.h"
@@ -14,11 +15,15 @@ namespace lottery {
 
 namespace {
 
-struct Prize {
-    const char* name;
+struct BoardPrize {
+    Prize prize;
+    const char* name;  // as the report writes it, UTF-8
     int slots;
 };
-const Prize kPrizes[] = {{"特等奖", 1}, {"一等奖", 5}, {"二等奖", 10}, {"三等奖", 20}};
+const BoardPrize kPrizes[] = {{Prize::Special, "特等奖", 1},
+                              {Prize::First, "一等奖", 5},
+                              {Prize::Second, "二等奖", 10},
+                              {Prize::Third, "三等奖", 20}};
 
 class Checker {
   public:
@@ -131,10 +136,10 @@ bool Checker::Check(std::size_t buildAt, const JournalRecord& proof) {
         }
     }
     report += "  中奖者：\n";
-    for (const Prize& prize : kPrizes) {
+    for (const BoardPrize& prize : kPrizes) {
         std::string winners;
         for (int k = 1; k <= prize.slots; ++k) {
-            const auto held = board.find(prize.name + std::to_string(k));
+            const auto held = board.find(BoardSlot(prize.prize, k).control);
             if (held != board.end()) {
                 winners += (winners.empty() ? "" : "、") + Winner(held->second);
             }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "designs/Controls.h"
 #include "engine/Recovery.h"
 #include "engine/Roster.h"
 #include "lists/RosterLines.h"
@@ -13,17 +14,10 @@ namespace lottery {
 
 namespace {
 
-const char* const kDrums[] = {"透明标签1", "透明标签2", "透明标签3", "透明标签4", "透明标签5"};
-const char* const kTimers[] = {"摇号1", "摇号2", "摇号3", "摇号4", "摇号5"};
-
-ControlRef Drum(int slot) {
-    return Main(kDrums[slot - 1]);
-}
-
-std::vector<ControlRef> Slots(const char* prefix, int first) {
+std::vector<ControlRef> Slots(Prize prize, int first) {
     std::vector<ControlRef> slots;
     for (int k = 0; k < 5; ++k) {
-        slots.push_back({kMainWindow, std::string(prefix) + std::to_string(first + k)});
+        slots.push_back(BoardSlot(prize, first + k));
     }
     return slots;
 }
@@ -56,19 +50,19 @@ StagePauses PausesOf(int stage) {
 std::vector<ControlRef> StageSlots(int stage) {
     switch (stage) {
         case 1:
-            return Slots("三等奖", 1);
+            return Slots(Prize::Third, 1);
         case 2:
-            return Slots("三等奖", 6);
+            return Slots(Prize::Third, 6);
         case 3:
-            return Slots("三等奖", 11);
+            return Slots(Prize::Third, 11);
         case 4:
-            return Slots("三等奖", 16);
+            return Slots(Prize::Third, 16);
         case 5:
-            return Slots("二等奖", 1);
+            return Slots(Prize::Second, 1);
         case 6:
-            return Slots("二等奖", 6);
+            return Slots(Prize::Second, 6);
         case 7:
-            return Slots("一等奖", 1);
+            return Slots(Prize::First, 1);
         default:
             return {};
     }
@@ -97,7 +91,7 @@ std::vector<ControlRef> BoardSlots() {
             slots.push_back(slot);
         }
     }
-    slots.push_back(Main("特等奖1"));
+    slots.push_back(SpecialPrizeSlot());
     return slots;
 }
 
@@ -127,12 +121,12 @@ DrawEngine::~DrawEngine() {
 
 void DrawEngine::Connect() {
     model_.AddObserver(this);
-    model_.On(Main(kOutsideItem), Event::Selected, [this] { EnterOutsideValue(); });
-    model_.On(Main("超级按钮5"), Event::Click, [this] { Press(); });
-    model_.On(Main("超级按钮9"), Event::Click, [this] { Reset(); });
+    model_.On(OutsideValueItem(), Event::Selected, [this] { EnterOutsideValue(); });
+    model_.On(StartButton(), Event::Click, [this] { Press(); });
+    model_.On(ResetButton(), Event::Click, [this] { Reset(); });
     model_.On(MainWindowRef(), Event::NextKey, [this] { NextKey(); });
     for (int k = 1; k <= 5; ++k) {
-        model_.On(Main(kTimers[k - 1]), Event::Tick, [this, k] { RollTick(k); });
+        model_.On(RollTimer(k), Event::Tick, [this, k] { RollTick(k); });
     }
     for (const ControlRef& slot : BoardSlots()) {
         model_.On(slot, Event::DoubleClick, [this, name = slot.control] { Redraw(name); });
@@ -199,7 +193,7 @@ void DrawEngine::ShowProof() {
     if (nextSeed_.size() != kSeedBytes) {
         NewSeed();
     }
-    const auto lines = SplitLines(model_.Caption(Config("编辑框1")));
+    const auto lines = SplitLines(model_.Caption(ParticipantBox()));
     const int count = static_cast<int>(lines.size());
     const std::string fingerprint = ListFingerprint(lines);
     const std::string commitment = Commitment(nextSeed_);
@@ -218,27 +212,27 @@ void DrawEngine::ShowProof() {
                              ToHex(fingerprint).substr(0, 16) + "\n承诺值：" +
                              ToHex(commitment).substr(0, 16) + "\n外部值：" +
                              (outside_.empty() ? std::string("无") : outside);
-    model_.SetCaption(Main(kProofText), Utf8ToGbk(text));
-    model_.SetCaption(Main(kProofCode), Utf8ToGbk(ProofCodeText(count, fingerprint, commitment,
-                                                                GbkToUtf8(outside_))));
+    model_.SetCaption(ProofText(), Utf8ToGbk(text));
+    model_.SetCaption(
+        ProofCode(), Utf8ToGbk(ProofCodeText(count, fingerprint, commitment, GbkToUtf8(outside_))));
     // The bottom right corner of the stage: clear of the drums, the button and the board.
     const Control& stage = model_.At(MainWindowRef());
-    const Control& frame = model_.At(Main(kProofFrame));
-    model_.Move(Main(kProofFrame), std::max(0, stage.width - frame.width - 16),
+    const Control& frame = model_.At(ProofFrame());
+    model_.Move(ProofFrame(), std::max(0, stage.width - frame.width - 16),
                 std::max(0, stage.height - frame.height - 16));
-    model_.SetVisible(Main(kProofFrame), true);
-    model_.SetDisabled(Main(kOutsideItem), false);
+    model_.SetVisible(ProofFrame(), true);
+    model_.SetDisabled(OutsideValueItem(), false);
     proofShown_ = true;
 }
 
 void DrawEngine::HideProof() {
     proofShown_ = false;
-    model_.SetVisible(Main(kProofFrame), false);
-    model_.SetDisabled(Main(kOutsideItem), true);
+    model_.SetVisible(ProofFrame(), false);
+    model_.SetDisabled(OutsideValueItem(), true);
 }
 
 void DrawEngine::Changed(const ControlRef& ref, Prop prop) {
-    if (proofShown_ && prop == Prop::Caption && ref == Config("编辑框1")) {
+    if (proofShown_ && prop == Prop::Caption && ref == ParticipantBox()) {
         ShowProof();
     }
 }
@@ -322,7 +316,7 @@ void DrawEngine::RollTick(int slot) {
     // may have none).
     const auto shownElsewhere = [&](const std::string& text) {
         for (int k = 1; k <= 5; ++k) {
-            if (k != slot && model_.Caption(Drum(k)) == text) {
+            if (k != slot && model_.Caption(DrumLabel(k)) == text) {
                 return true;
             }
         }
@@ -334,13 +328,13 @@ void DrawEngine::RollTick(int slot) {
         const int i = low + (first - low + step) % span;
         text = ShownText(state_.pool[static_cast<std::size_t>(i - 1)]);
     }
-    model_.SetCaption(Drum(slot), text);
+    model_.SetCaption(DrumLabel(slot), text);
 }
 
 void DrawEngine::RollSequence() {
     auto setAll = [this](int period) {
-        for (const char* timer : kTimers) {
-            model_.SetPeriod(Main(timer), period);
+        for (int k = 1; k <= kDrums; ++k) {
+            model_.SetPeriod(RollTimer(k), period);
         }
     };
     setAll(100);
@@ -353,20 +347,20 @@ void DrawEngine::RollSequence() {
 }
 
 void DrawEngine::TakeRosterAtStart() {
-    const auto lines = SplitLines(model_.Caption(Config("编辑框1")));
+    const auto lines = SplitLines(model_.Caption(ParticipantBox()));
     TakeRoster(lines);
     const int n = static_cast<int>(lines.size());
     if (n <= 35) {
         return;
     }
     show_.Notice(RosterSummary(lines));
-    model_.SetCaption(Config("编辑人数"), NumberToText(n));
+    model_.SetCaption(ParticipantCount(), NumberToText(n));
     state_.rollLowerBound = 1;
     BuildPool(n);
 }
 
 std::optional<std::vector<std::string>> DrawEngine::CheckedLines() {
-    const ControlRef box = Config("编辑框1");
+    const ControlRef box = ParticipantBox();
     auto lines = SplitLines(model_.Caption(box));
     switch (AskAboutList(services_, lines, true, &show_)) {
         case ListChoice::Cancel:
@@ -381,8 +375,8 @@ std::optional<std::vector<std::string>> DrawEngine::CheckedLines() {
     return lines;
 }
 
-void DrawEngine::StartSound(const char* box, bool loop) {
-    services_.PlaySound(model_.Caption(Config(box)), loop);
+void DrawEngine::StartSound(Sound sound, bool loop) {
+    services_.PlaySound(model_.Caption(SoundBox(sound)), loop);
 }
 
 namespace {
@@ -418,14 +412,14 @@ int DrawEngine::TargetStage() const {
 }
 
 void DrawEngine::Press() {
-    const ControlRef button = Main("超级按钮5");
+    const ControlRef button = StartButton();
     if (state_.stage >= 8) {
         return;
     }
     Busy busy(state_.busy);
     show_.ClearNotice();
     if (state_.stage == 0) {
-        if (model_.Caption(Config("编辑框1")).find_first_not_of("\r\n") == std::string::npos) {
+        if (model_.Caption(ParticipantBox()).find_first_not_of("\r\n") == std::string::npos) {
             show_.Notice(
                 "还没有导入抽奖名单。\n请把鼠标移到屏幕最上方，点“设  置”，"
                 "在配置窗口中点“导入txt抽奖人”选择名单文件。"_gbk);
@@ -442,7 +436,7 @@ void DrawEngine::Press() {
             return;
         }
         show_.AddNotice(RosterSummary(lines, "摇号"));
-        model_.SetCaption(Config("编辑人数"), NumberToText(n));
+        model_.SetCaption(ParticipantCount(), NumberToText(n));
         state_.rollLowerBound = 1;
         TakeRoster(lines);
         BuildPool(n);
@@ -454,7 +448,7 @@ void DrawEngine::Press() {
         build.count = n;
         build.plan = PlanText(state_.plan);
         build.mode = state_.mode == DisplayMode::Name ? "姓名"_gbk : "序号"_gbk;
-        const std::string& text = model_.Caption(Config("编辑框1"));
+        const std::string& text = model_.Caption(ParticipantBox());
         build.sha256 = Sha256Hex(text);
         journal_.KeepList(text);
         // The seed is on the disk with its commitment before any pick.
@@ -467,12 +461,12 @@ void DrawEngine::Press() {
 
     model_.SetDisabled(button, true);
     if (state_.stage == 0) {
-        StartSound("开始抽奖", false);
+        StartSound(Sound::Start, false);
         services_.Sleep(3000);
     }
     model_.SetCaption(button, "正在抽奖中、、、"_gbk);
     services_.StopAllSounds();
-    StartSound("抽奖过程", false);
+    StartSound(Sound::Rolling, false);
 
     for (int k = 1; k <= 5; ++k) {
         RollTick(k);
@@ -489,7 +483,7 @@ void DrawEngine::Press() {
     // in the journal, on the disk, before anyone sees it.
     const int target = TargetStage();
     const std::vector<ControlRef> targetSlots =
-        target <= 7 ? StageSlots(target) : std::vector<ControlRef>{Main("特等奖1")};
+        target <= 7 ? StageSlots(target) : std::vector<ControlRef>{SpecialPrizeSlot()};
     const bool threeFirstPrizes = state_.plan.first == 3 && state_.stage == 6;
     std::vector<int> tickets(5, 0);
     std::vector<std::string> shown(5);
@@ -511,17 +505,18 @@ void DrawEngine::Press() {
     }
     journal_.Append(std::move(picks));
     for (int k = 1; k <= 5; ++k) {
-        model_.SetCaption(Drum(k), shown[static_cast<std::size_t>(k - 1)]);
+        model_.SetCaption(DrumLabel(k), shown[static_cast<std::size_t>(k - 1)]);
     }
 
     state_.stage = target - 1;
 
-    state_.stageResults.clear();
-    for (int k = 1; k <= 5; ++k) {
-        state_.stageResults.push_back(model_.Caption(Drum(k)));
+    // This press's own copy: a press nested in a pause of RunStage draws into the drums anew.
+    std::vector<std::string> results;
+    for (int k = 1; k <= kDrums; ++k) {
+        results.push_back(model_.Caption(DrumLabel(k)));
     }
     services_.StopAllSounds();
-    StartSound("结束抽奖", false);
+    StartSound(Sound::End, false);
 
     const int s = ++state_.stage;
     if (proofShown_) {
@@ -530,22 +525,22 @@ void DrawEngine::Press() {
         HideProof();
     }
     if (s >= 1 && s <= 7) {
-        RunStage(s, tickets);
+        RunStage(s, tickets, results);
     } else if (s == 8) {
         for (int k = 1; k <= 5; ++k) {
-            model_.SetVisible(Drum(k), false);
+            model_.SetVisible(DrumLabel(k), false);
         }
         // The evening ends on the winner, big, until the next key of the presenter.
-        show_.Spotlight(StagePrize(8), {model_.Caption(Drum(1))});
-        model_.SetCaption(Main("特等奖1"), model_.Caption(Drum(1)));
-        state_.boardTickets["特等奖1"] = tickets[0];
+        show_.Spotlight(StagePrize(8), {model_.Caption(DrumLabel(1))});
+        model_.SetCaption(SpecialPrizeSlot(), model_.Caption(DrumLabel(1)));
+        state_.boardTickets[SpecialPrizeSlot().control] = tickets[0];
         JournalRecord end;
         end.kind = RecordKind::End;
         end.draw = state_.draw;
         journal_.Append({end});
         model_.SetCaption(button, "抽奖结束"_gbk);
         model_.SetDisabled(button, true);
-        StartSound("颁奖声音", true);
+        StartSound(Sound::Award, true);
         show_.Notice("抽奖活动已经结束，谢谢您的参加，如果想重新抽奖，请重置内容"_gbk);
         model_.SetDisabled(button, true);
     }
@@ -556,18 +551,16 @@ void DrawEngine::Press() {
     }
 }
 
-void DrawEngine::RunStage(int stage, const std::vector<int>& tickets) {
+void DrawEngine::RunStage(int stage, const std::vector<int>& tickets,
+                          const std::vector<std::string>& results) {
     const StagePauses p = PausesOf(stage);
-    state_.slotList = StageSlots(stage);
-    // Local copies: a press nested in the pause refills the shared lists.
-    const std::vector<ControlRef> slots = state_.slotList;
-    const std::vector<std::string> results = state_.stageResults;
+    const std::vector<ControlRef> slots = StageSlots(stage);
     const int resets = state_.resets;
     // The prize's last press: its winners big on the stage, to the award, before the board.
     const bool last = p.message != nullptr;
     if (last) {
         show_.Spotlight(StagePrize(stage), results);
-        StartSound("颁奖声音", false);
+        StartSound(Sound::Award, false);
     }
     if (const int hold = last ? kSpotlightMs : p.before; hold > 0) {
         services_.Delay(hold);
@@ -590,8 +583,8 @@ void DrawEngine::RunStage(int stage, const std::vector<int>& tickets) {
     }
     if (last) {
         show_.Notice(Utf8ToGbk(p.message));
-        model_.SetCaption(Main("超级按钮5"), "继续抽奖"_gbk);
-        model_.SetDisabled(Main("超级按钮5"), false);
+        model_.SetCaption(StartButton(), "继续抽奖"_gbk);
+        model_.SetDisabled(StartButton(), false);
         services_.Delay(p.after);
     }
 }
@@ -632,16 +625,16 @@ void DrawEngine::Reset() {
     state_.stage = 0;
     ++state_.resets;
     show_.ClearSpotlight(false);
-    model_.SetDisabled(Main("超级按钮5"), false);
+    model_.SetDisabled(StartButton(), false);
     for (const ControlRef& slot : BoardSlots()) {
         model_.SetCaption(slot, "待抽奖"_gbk);
     }
     for (int k = 1; k <= 5; ++k) {
-        model_.SetCaption(Drum(k), "祝君中奖"_gbk);
+        model_.SetCaption(DrumLabel(k), "祝君中奖"_gbk);
     }
-    model_.SetCaption(Main("超级按钮5"), "开始抽奖"_gbk);
+    model_.SetCaption(StartButton(), "开始抽奖"_gbk);
     for (int k = 1; k <= 5; ++k) {
-        model_.SetVisible(Drum(k), true);
+        model_.SetVisible(DrumLabel(k), true);
     }
     NewSeed();
     ShowProof();
@@ -669,7 +662,7 @@ void DrawEngine::OfferRestore() {
     }
     const UnfinishedDraw& unfinished = *check.draw;
     // The draw's list, as far as it is here: the box, or the draw's own copy of it.
-    const ControlRef box = Config("编辑框1");
+    const ControlRef box = ParticipantBox();
     const std::string kept = journal_.KeptList();
     const std::string& list =
         Sha256Hex(model_.Caption(box)) == unfinished.sha256 ? model_.Caption(box) : kept;
@@ -745,7 +738,7 @@ void DrawEngine::Restore(const UnfinishedDraw& draw, const std::vector<std::stri
     }
     HideProof();
     state_.rollLowerBound = 1;
-    model_.SetCaption(Config("编辑人数"), NumberToText(draw.count));
+    model_.SetCaption(ParticipantCount(), NumberToText(draw.count));
     state_.boardTickets.clear();
     for (const auto& [slot, pick] : draw.board) {
         model_.SetCaption(Main(slot.c_str()), pick.second);
@@ -753,10 +746,10 @@ void DrawEngine::Restore(const UnfinishedDraw& draw, const std::vector<std::stri
     }
     state_.draw = draw.draw;
     state_.stage = draw.stage;
-    const ControlRef button = Main("超级按钮5");
+    const ControlRef button = StartButton();
     if (state_.stage == 8) {
         for (int k = 1; k <= 5; ++k) {
-            model_.SetVisible(Drum(k), false);
+            model_.SetVisible(DrumLabel(k), false);
         }
         model_.SetCaption(button, "抽奖结束"_gbk);
         model_.SetDisabled(button, true);
@@ -792,12 +785,12 @@ void DrawEngine::Redraw(const std::string& slot) {
         return;
     }
     Busy busy(state_.busy);
-    const ControlRef button = Main("超级按钮5");
+    const ControlRef button = StartButton();
     const bool wasDisabled = model_.Disabled(button);
     model_.SetDisabled(button, true);
     const int resets = state_.resets;
     services_.StopAllSounds();
-    StartSound("抽奖过程", false);
+    StartSound(Sound::Rolling, false);
     // A short roll, big on the stage and in the slot, from the rolling display's own
     // generator.
     show_.ClearNotice();
@@ -807,7 +800,7 @@ void DrawEngine::Redraw(const std::string& slot) {
         const int at = services_.RollRng().Between(1, count);
         const std::string rolled = ShownText(state_.pool[static_cast<std::size_t>(at - 1)]);
         model_.SetCaption(label, rolled);
-        model_.SetCaption(Main(kSpotlightNames), rolled);
+        model_.SetCaption(SpotlightNames(), rolled);
         services_.Delay(100);
     }
     if (state_.resets != resets) {
@@ -830,16 +823,16 @@ void DrawEngine::Redraw(const std::string& slot) {
     const auto round = StageSlots(state_.stage);
     for (std::size_t k = 0; k < round.size(); ++k) {
         if (round[k].control == slot) {
-            model_.SetCaption(Drum(static_cast<int>(k) + 1), redraw.shown);
+            model_.SetCaption(DrumLabel(static_cast<int>(k) + 1), redraw.shown);
         }
     }
     services_.StopAllSounds();
-    StartSound("结束抽奖", false);
+    StartSound(Sound::End, false);
     show_.Spotlight(SlotTitle(slot), {redraw.shown});
-    StartSound("颁奖声音", state_.stage >= 8);
+    StartSound(Sound::Award, state_.stage >= 8);
     services_.Delay(kSpotlightMs);
     // A new special-prize winner at the end of the draw stays, as the first one did.
-    if (state_.resets == resets && !(state_.stage >= 8 && slot == "特等奖1")) {
+    if (state_.resets == resets && !(state_.stage >= 8 && slot == SpecialPrizeSlot().control)) {
         show_.ClearSpotlight(state_.stage < 8);
     }
     model_.SetDisabled(button, wasDisabled);

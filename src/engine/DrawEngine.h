@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "designs/Controls.h"
 #include "engine/DrawState.h"
 #include "engine/StageShow.h"
 #include "journal/DrawProof.h"
@@ -81,8 +82,11 @@ class DrawEngine : public ModelObserver {
     // The participant lines when a draw starts, after the operator has seen what the check
     // found; nothing when the operator chose not to start.
     std::optional<std::vector<std::string>> CheckedLines();
-    void StartSound(const char* box, bool loop);
-    void RunStage(int stage, const std::vector<int>& tickets);
+    void StartSound(Sound sound, bool loop);
+    // Copies the stage's winners (`results`, as the drums showed them) to its slots of the
+    // board once its pause is over.
+    void RunStage(int stage, const std::vector<int>& tickets,
+                  const std::vector<std::string>& results);
     // A presenter remote's key, or the space bar, on the stage: the notice goes, and so do
     // the winners shown big once the draw has ended.
     void NextKey();
@@ -106,12 +110,6 @@ class DrawEngine : public ModelObserver {
 
 // How long the winners of a prize stay big on the stage before they go to the board.
 inline constexpr int kSpotlightMs = 3000;
-
-// The stage's proof panel: its frame, its text and its QR code.
-inline constexpr const char* kProofFrame = "核验框";
-inline constexpr const char* kProofText = "核验信息";
-inline constexpr const char* kProofCode = "核验码";
-inline constexpr const char* kOutsideItem = "外部值";
 
 // What the QR code of the proof panel holds (ASCII but the outside value, which is UTF-8).
 std::string ProofCodeText(int count, std::string_view fingerprint, std::string_view commitment,

@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/Model.h"
-
 namespace lottery {
 
 enum class DisplayMode { Number, Name };
@@ -38,8 +36,6 @@ struct DrawState {
     long long draw = 0;
     // Presses and redraws running, nested ones included.
     int busy = 0;
-    std::vector<std::string> stageResults;
-    std::vector<ControlRef> slotList;
 };
 
 }  // namespace lottery

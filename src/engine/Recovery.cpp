@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "designs/Controls.h"
 #include "engine/DrawEngine.h"
 #include "platform/Gbk.h"
 #include "platform/Text.h"
@@ -26,7 +27,7 @@ std::string TicketText(int ticket) {
 
 bool SlotOfStage(const std::string& slot, int stage) {
     if (stage == 8) {
-        return slot == "特等奖1";
+        return slot == SpecialPrizeSlot().control;
     }
     const auto slots = StageSlots(stage);
     return std::any_of(slots.begin(), slots.end(),
@@ -37,13 +38,16 @@ bool SlotOfStage(const std::string& slot, int stage) {
 // three, or the special prize (the four picks beside it reach no slot).
 bool Complete(int stage, const std::set<std::string>& filled) {
     if (stage == 8) {
-        return filled.count("特等奖1") > 0;
+        return filled.count(SpecialPrizeSlot().control) > 0;
     }
     const auto slots = StageSlots(stage);
     const bool all = std::all_of(slots.begin(), slots.end(), [&filled](const ControlRef& s) {
         return filled.count(s.control) > 0;
     });
-    return all || (stage == 7 && filled == std::set<std::string>{"一等奖2", "一等奖3", "一等奖4"});
+    return all ||
+           (stage == 7 && filled == std::set<std::string>{BoardSlot(Prize::First, 2).control,
+                                                          BoardSlot(Prize::First, 3).control,
+                                                          BoardSlot(Prize::First, 4).control});
 }
 
 class Walk {

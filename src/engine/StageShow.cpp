@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "designs/Controls.h"
 #include "platform/Gbk.h"
 
 namespace lottery {
@@ -10,9 +11,10 @@ namespace lottery {
 namespace {
 
 // What a notice or the winners must not cover.
-const char* const kKeepClear[] = {"外形框1",   "超级按钮5", "透明标签1", "透明标签2", "透明标签3",
-                                  "透明标签4", "透明标签5", "透明标签6", "透明标签8", "核验框"};
-const char* const kDrums[] = {"透明标签1", "透明标签2", "透明标签3", "透明标签4", "透明标签5"};
+std::vector<ControlRef> KeepClear() {
+    return {BoardFrame(), StartButton(), DrumLabel(1),   DrumLabel(2), DrumLabel(3),
+            DrumLabel(4), DrumLabel(5),  CompanyTitle(), YearTitle(),  ProofFrame()};
+}
 
 long long Overlap(const Box& a, const Box& b) {
     const long long w = std::min(a.left + a.width, b.left + b.width) - std::max(a.left, b.left);
@@ -92,14 +94,14 @@ double TextEms(const std::string& gbk) {
 
 std::vector<Box> StageShow::Taken() const {
     std::vector<Box> taken;
-    for (const char* name : kKeepClear) {
-        const Control& c = model_.At(Main(name));
+    for (const ControlRef& ref : KeepClear()) {
+        const Control& c = model_.At(ref);
         if (c.visible) {
             taken.push_back({c.left, c.top, c.width, c.height});
         }
     }
     if (SpotlightShown()) {
-        const Control& c = model_.At(Main(kSpotlightFrame));
+        const Control& c = model_.At(SpotlightFrame());
         taken.push_back({c.left, c.top, c.width, c.height});
     }
     return taken;
@@ -120,25 +122,25 @@ void StageShow::Notice(const std::string& gbk) {
     }
     const int height =
         std::min(stage.height, 2 * pad + static_cast<int>(std::lround(rows * letters * 1.35)));
-    model_.SetVisible(Main(kNoticeFrame), false);
-    model_.SetFont(Main(kNoticeText), {"黑体", letters, true});
-    model_.SetCaption(Main(kNoticeText), Joined(lines, "\n"));
+    model_.SetVisible(NoticeFrame(), false);
+    model_.SetFont(NoticeText(), {"黑体", letters, true});
+    model_.SetCaption(NoticeText(), Joined(lines, "\n"));
     const Point at = PlaceClear({stage.width, stage.height}, {width, height}, Taken());
-    model_.Move(Main(kNoticeFrame), at.x, at.y, width, height);
-    model_.Move(Main(kNoticeText), pad, pad, width - 2 * pad, height - 2 * pad);
-    model_.SetVisible(Main(kNoticeFrame), true);
+    model_.Move(NoticeFrame(), at.x, at.y, width, height);
+    model_.Move(NoticeText(), pad, pad, width - 2 * pad, height - 2 * pad);
+    model_.SetVisible(NoticeFrame(), true);
 }
 
 void StageShow::AddNotice(const std::string& gbk) {
-    Notice(NoticeShown() ? model_.Caption(Main(kNoticeText)) + "\n" + gbk : gbk);
+    Notice(NoticeShown() ? model_.Caption(NoticeText()) + "\n" + gbk : gbk);
 }
 
 void StageShow::ClearNotice() {
-    model_.SetVisible(Main(kNoticeFrame), false);
+    model_.SetVisible(NoticeFrame(), false);
 }
 
 bool StageShow::NoticeShown() const {
-    return model_.Visible(Main(kNoticeFrame));
+    return model_.Visible(NoticeFrame());
 }
 
 void StageShow::Spotlight(const std::string& prizeGbk, const std::vector<std::string>& namesGbk) {
@@ -168,16 +170,16 @@ void StageShow::Spotlight(const std::string& prizeGbk, const std::vector<std::st
     const int rowsHigh = rowCount * big * 6 / 5;
     const int width = std::min(stage.width, static_cast<int>(widest) + 2 * pad);
     const int height = std::min(stage.height, 2 * pad + heading * 3 / 2 + rowsHigh);
-    for (const char* drum : kDrums) {
-        model_.SetVisible(Main(drum), false);
+    for (int k = 1; k <= kDrums; ++k) {
+        model_.SetVisible(DrumLabel(k), false);
     }
-    model_.SetFont(Main(kSpotlightTitle), {"黑体", heading, true});
-    model_.SetFont(Main(kSpotlightNames), {"宋体", big, true});
-    model_.SetCaption(Main(kSpotlightTitle), prizeGbk);
-    model_.SetCaption(Main(kSpotlightNames), Joined(rows, "\n"));
+    model_.SetFont(SpotlightTitle(), {"黑体", heading, true});
+    model_.SetFont(SpotlightNames(), {"宋体", big, true});
+    model_.SetCaption(SpotlightTitle(), prizeGbk);
+    model_.SetCaption(SpotlightNames(), Joined(rows, "\n"));
     // In the middle of the stage; beside the board instead when there is room, so that the
     // winners already on it stay in view.
-    const Control& board = model_.At(Main("外形框1"));
+    const Control& board = model_.At(BoardFrame());
     const int margin = pad / 2;
     int left = (stage.width - width) / 2;
     const int top = (stage.height - height) / 2;
@@ -189,23 +191,23 @@ void StageShow::Spotlight(const std::string& prizeGbk, const std::vector<std::st
             left = std::min(left, board.left - margin - width);
         }
     }
-    model_.Move(Main(kSpotlightFrame), left, top, width, height);
-    model_.Move(Main(kSpotlightTitle), pad, pad, width - 2 * pad, heading * 3 / 2);
-    model_.Move(Main(kSpotlightNames), pad, pad + heading * 3 / 2, width - 2 * pad, rowsHigh);
-    model_.SetVisible(Main(kSpotlightFrame), true);
+    model_.Move(SpotlightFrame(), left, top, width, height);
+    model_.Move(SpotlightTitle(), pad, pad, width - 2 * pad, heading * 3 / 2);
+    model_.Move(SpotlightNames(), pad, pad + heading * 3 / 2, width - 2 * pad, rowsHigh);
+    model_.SetVisible(SpotlightFrame(), true);
 }
 
 void StageShow::ClearSpotlight(bool drums) {
-    model_.SetVisible(Main(kSpotlightFrame), false);
+    model_.SetVisible(SpotlightFrame(), false);
     if (drums) {
-        for (const char* drum : kDrums) {
-            model_.SetVisible(Main(drum), true);
+        for (int k = 1; k <= kDrums; ++k) {
+            model_.SetVisible(DrumLabel(k), true);
         }
     }
 }
 
 bool StageShow::SpotlightShown() const {
-    return model_.Visible(Main(kSpotlightFrame));
+    return model_.Visible(SpotlightFrame());
 }
 
 }  // namespace lottery

@@ -9,13 +9,6 @@
 
 namespace lottery {
 
-// The notice panel and its text; the winners panel, its heading and the names.
-inline constexpr const char* kNoticeFrame = "提示框";
-inline constexpr const char* kNoticeText = "舞台提示";
-inline constexpr const char* kSpotlightFrame = "中奖框";
-inline constexpr const char* kSpotlightTitle = "中奖奖项";
-inline constexpr const char* kSpotlightNames = "中奖姓名";
-
 // Letters of the winners' names, in stage pixels per stage height: one eighth, so that the
 // back of the hall reads them.
 inline constexpr double kSpotlightLetters = 0.125;

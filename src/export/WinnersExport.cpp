@@ -3,6 +3,7 @@
 #include <map>
 #include <vector>
 
+#include "designs/Controls.h"
 #include "engine/DrawCheck.h"
 #include "platform/Files.h"
 #include "platform/Gbk.h"
@@ -14,12 +15,16 @@ namespace {
 const char* const kFiveBlanks = "     ";
 const char* const kFourBlanks = "    ";
 
-struct Prize {
-    const char* name;
+struct BoardPrize {
+    Prize prize;
+    const char* name;  // as the spreadsheet writes it, UTF-8
     int slots;
 };
 // The board's order, which the spreadsheet keeps.
-const Prize kPrizes[] = {{"特等奖", 1}, {"一等奖", 5}, {"二等奖", 10}, {"三等奖", 20}};
+const BoardPrize kPrizes[] = {{Prize::Special, "特等奖", 1},
+                              {Prize::First, "一等奖", 5},
+                              {Prize::Second, "二等奖", 10},
+                              {Prize::Third, "三等奖", 20}};
 
 }  // namespace
 
@@ -41,10 +46,10 @@ std::vector<WinnerRow> WinnersExport::Winners() const {
         }
     }
     std::vector<WinnerRow> rows;
-    for (const Prize& prize : kPrizes) {
+    for (const BoardPrize& prize : kPrizes) {
         int number = 0;
         for (int k = 1; k <= prize.slots; ++k) {
-            const std::string slot = prize.name + std::to_string(k);
+            const std::string slot = BoardSlot(prize.prize, k).control;
             const auto held = state_.boardTickets.find(slot);
             if (held == state_.boardTickets.end() || held->second <= 0) {
                 continue;
@@ -69,48 +74,46 @@ std::vector<WinnerRow> WinnersExport::Winners() const {
 }
 
 std::string WinnersExport::BoardText() const {
-    auto slot = [this](const char* prefix, int k) {
-        return model_.Caption(Main((std::string(prefix) + std::to_string(k)).c_str()));
-    };
+    auto slot = [this](Prize prize, int k) { return model_.Caption(BoardSlot(prize, k)); };
     // Five neighbouring slots from `first` on, five blanks between them.
-    auto row = [&](const char* prefix, int first) {
-        std::string line = slot(prefix, first);
+    auto row = [&](Prize prize, int first) {
+        std::string line = slot(prize, first);
         for (int k = first + 1; k < first + 5; ++k) {
-            line += kFiveBlanks + slot(prefix, k);
+            line += kFiveBlanks + slot(prize, k);
         }
         return line;
     };
     // This row alone narrows its first two joiners to four blanks.
-    const std::string thirdRowTwo = slot("三等奖", 6) + kFourBlanks + slot("三等奖", 7) +
-                                    kFourBlanks + slot("三等奖", 8) + kFiveBlanks +
-                                    slot("三等奖", 9) + kFiveBlanks + slot("三等奖", 10);
+    const std::string thirdRowTwo = slot(Prize::Third, 6) + kFourBlanks + slot(Prize::Third, 7) +
+                                    kFourBlanks + slot(Prize::Third, 8) + kFiveBlanks +
+                                    slot(Prize::Third, 9) + kFiveBlanks + slot(Prize::Third, 10);
 
     const std::vector<std::string> lines = {
-        model_.Caption(Main("透明标签7")),
+        model_.Caption(WinnersTitle()),
         "",
         "",
         "特等奖一名"_gbk,
         "",
-        model_.Caption(Main("特等奖1")),
+        model_.Caption(SpecialPrizeSlot()),
         "",
         "",
         "一等奖五名"_gbk,
         "",
-        row("一等奖", 1),
+        row(Prize::First, 1),
         "",
         "",
         "二等奖十名"_gbk,
         "",
-        row("二等奖", 1),
-        row("二等奖", 6),
+        row(Prize::Second, 1),
+        row(Prize::Second, 6),
         "",
         "",
         "三等奖二十名"_gbk,
         "",
-        row("三等奖", 1),
+        row(Prize::Third, 1),
         thirdRowTwo,
-        row("三等奖", 11),
-        row("三等奖", 16),
+        row(Prize::Third, 11),
+        row(Prize::Third, 16),
     };
     std::string text = lines.front();
     for (std::size_t i = 1; i < lines.size(); ++i) {
@@ -128,11 +131,11 @@ void WinnersExport::Save() {
     const std::string certificate =
         state_.draw > 0 ? DrawCertificate(journal_.Read(), state_.draw, state_.names)
                         : std::string();
-    const ControlRef dialog = Main("通用对话框1");
+    const ControlRef dialog = WinnersFileDialog();
     if (!services_.OpenFileDialog(dialog)) {
         return;
     }
-    model_.SetCurrentPage(Main("选择夹1"), 0);
+    model_.SetCurrentPage(BoardTabs(), 0);
     const std::string name = model_.At(dialog).fileName;
     const std::string textFile = name + ".txt";
     int error = 0;
@@ -159,7 +162,7 @@ void WinnersExport::Save() {
     } else if (!WriteWholeFile(pictureFile, picture, &error)) {
         failed("截图", pictureFile, WriteFailureReason(error));
     }
-    const std::string title = model_.Caption(Main("透明标签7"));
+    const std::string title = model_.Caption(WinnersTitle());
     const std::string workbookFile = name + ".xlsx";
     if (!WriteWinnersWorkbook(workbookFile, winners, title, services_.LocalTime(), &error)) {
         failed("表格", workbookFile, WriteFailureReason(error));

@@ -17,9 +17,7 @@ bool EndsWithNoCase(std::string_view s, std::string_view suffix) {
         return false;
     }
     for (std::size_t i = 0; i < suffix.size(); ++i) {
-        char c = s[s.size() - suffix.size() + i];
-        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-        if (c != suffix[i]) {
+        if (AsciiLower(s[s.size() - suffix.size() + i]) != suffix[i]) {
             return false;
         }
     }

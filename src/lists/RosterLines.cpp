@@ -17,15 +17,13 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-bool EndsWith(std::string_view s, std::string_view suffix) {
-    return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
-}
-
 struct LineView {
     int number;
     std::string_view name;
 };
 
+// A line written as a number k (decimal, no leading zero), the name and k again. Where a
+// name begins with digits, the longest number that also closes the line is taken.
 std::optional<LineView> Parse(std::string_view line) {
     std::size_t digits = 0;
     while (digits < line.size() && digits < 9 && IsDigit(line[digits])) {
@@ -41,7 +39,7 @@ std::optional<LineView> Parse(std::string_view line) {
     }
     for (std::size_t n = digits; n > 0; --n) {
         const std::string_view number = line.substr(0, n);
-        if (line.size() >= 2 * n && EndsWith(line, number)) {
+        if (line.size() >= 2 * n && line.ends_with(number)) {
             return LineView{static_cast<int>(TextToInteger(number)),
                             line.substr(n, line.size() - 2 * n)};
         }
@@ -88,16 +86,9 @@ std::string LineNumber(int line) {
 
 }  // namespace
 
-std::optional<RosterLine> ParseRosterLine(std::string_view line) {
-    if (const auto parsed = Parse(line)) {
-        return RosterLine{parsed->number, std::string(parsed->name)};
-    }
-    return std::nullopt;
-}
-
 std::string NameOnLine(std::string_view line, int ticket) {
     const std::string k = NumberToText(ticket);
-    if (line.size() >= 2 * k.size() && line.substr(0, k.size()) == k && EndsWith(line, k)) {
+    if (line.size() >= 2 * k.size() && line.substr(0, k.size()) == k && line.ends_with(k)) {
         return std::string(line.substr(k.size(), line.size() - 2 * k.size()));
     }
     return std::string(line);

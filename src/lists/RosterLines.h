@@ -9,15 +9,6 @@
 
 namespace lottery {
 
-struct RosterLine {
-    int number;
-    std::string name;
-};
-
-// A line written as a number k (decimal, no leading zero), the name and k again. Where a
-// name begins with digits, the longest number that also closes the line is taken.
-std::optional<RosterLine> ParseRosterLine(std::string_view line);
-
 // The name of ticket k on line k: without the leading and closing k when the line has
 // both, else the whole line.
 std::string NameOnLine(std::string_view line, int ticket);

@@ -16,6 +16,7 @@
 #include <new>
 
 #include "platform/Gbk.h"
+#include "platform/Text.h"
 
 namespace lottery {
 
@@ -124,7 +125,7 @@ bool IsNameHeader(std::string_view cell) {
     }
     std::string lower(cell);
     for (char& c : lower) {
-        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        c = AsciiLower(c);
     }
     return lower == "name";
 }

@@ -3,13 +3,12 @@
 #include <functional>
 #include <utility>
 
+#include "designs/Controls.h"
 #include "engine/DrawEngine.h"
-#include "mainwindow/MainWindowDesign.h"
 #include "mainwindow/ScreenChoice.h"
 #include "platform/Files.h"
 #include "platform/Gbk.h"
 #include "platform/Text.h"
-#include "settings/ConfigWindowDesign.h"
 
 namespace lottery {
 
@@ -29,43 +28,43 @@ Commands::Commands(Model& model, Services& services, MainState& main, const Draw
       settings_(services) {}
 
 void Commands::Connect() {
-    auto on = [this](const char* control, Event event, std::function<void()> action) {
-        model_.On(Main(control), event, std::move(action));
+    auto on = [this](const ControlRef& control, Event event, std::function<void()> action) {
+        model_.On(control, event, std::move(action));
     };
-    on("超级按钮3", Event::Click, [this] { ShowConfigWindow(); });
-    on("超级按钮4", Event::Click, [this] { winners_.Save(); });
-    on("超级按钮1", Event::Click, [this] { ToggleSound(); });
-    on("超级按钮2", Event::Click, [this] { MinimiseAndSilence(); });
-    on("超级按钮10", Event::Click, [this] { About(); });
-    on("最前显示", Event::Click, [this] { ToggleTopMost(); });
-    on("超级按钮6", Event::Click, [this] {
+    on(SettingsButton(), Event::Click, [this] { ShowConfigWindow(); });
+    on(SaveButton(), Event::Click, [this] { winners_.Save(); });
+    on(SoundButton(), Event::Click, [this] { ToggleSound(); });
+    on(MinimiseButton(), Event::Click, [this] { MinimiseAndSilence(); });
+    on(AboutButton(), Event::Click, [this] { About(); });
+    on(TopMostButton(), Event::Click, [this] { ToggleTopMost(); });
+    on(SmallWindowButton(), Event::Click, [this] {
         if (ConfirmLeaving("最小化", "最小化")) {
             Minimise();
         }
-        model_.Focus(Main("图片框1"));
+        model_.Focus(StagePicture());
     });
-    on("超级按钮7", Event::Click, [this] {
-        model_.Focus(Main("图片框1"));
+    on(CloseButton(), Event::Click, [this] {
+        model_.Focus(StagePicture());
         Exit();
     });
-    on("图片框1", Event::RightRelease, [this] { PopupMenu(); });
+    on(StagePicture(), Event::RightRelease, [this] { PopupMenu(); });
     // The proof panel is part of the background, and where the operator turns to type the
     // outside value.
-    for (const char* part : {kProofFrame, kProofText, kProofCode}) {
+    for (const ControlRef& part : {ProofFrame(), ProofText(), ProofCode()}) {
         on(part, Event::RightRelease, [this] { PopupMenu(); });
     }
-    on("选择夹1", Event::TabChanged, [this] { TabChanged(); });
+    on(BoardTabs(), Event::TabChanged, [this] { TabChanged(); });
 
-    on("基本设置", Event::Selected, [this] { ShowConfigWindow(); });
-    on("保存中奖", Event::Selected, [this] { winners_.Save(); });
-    on("背景音乐", Event::Selected, [this] { ChooseBackgroundMusic(); });
-    on("背景图片", Event::Selected, [this] { ChooseBackgroundPicture(); });
-    on("最小化", Event::Selected, [this] {
+    on(BasicSettingsItem(), Event::Selected, [this] { ShowConfigWindow(); });
+    on(SaveWinnersItem(), Event::Selected, [this] { winners_.Save(); });
+    on(BackgroundMusicItem(), Event::Selected, [this] { ChooseBackgroundMusic(); });
+    on(BackgroundPictureItem(), Event::Selected, [this] { ChooseBackgroundPicture(); });
+    on(MinimiseItem(), Event::Selected, [this] {
         if (ConfirmLeaving("最小化", "最小化")) {
             Minimise();
         }
     });
-    on("退出软件", Event::Selected, [this] { Exit(); });
+    on(ExitItem(), Event::Selected, [this] { Exit(); });
     // Closed by the window system (Alt+F4): the same question as the exit command.
     model_.OnCanClose(kMainWindow, [this] { return ConfirmLeaving("退出程序", "退出"); });
     for (int k = 0; k < kScreenItems; ++k) {
@@ -97,7 +96,7 @@ void Commands::ShowConfigWindow() {
 }
 
 void Commands::ToggleSound() {
-    const ControlRef button = Main("超级按钮1");
+    const ControlRef button = SoundButton();
     if (model_.Caption(button) == Utf8ToGbk(kSoundOff)) {
         model_.SetCaption(button, Utf8ToGbk(kSoundOn));
         services_.StopAllSounds();
@@ -112,7 +111,7 @@ void Commands::MinimiseAndSilence() {
         return;
     }
     Minimise();
-    model_.SetCaption(Main("超级按钮1"), Utf8ToGbk(kSoundOn));
+    model_.SetCaption(SoundButton(), Utf8ToGbk(kSoundOn));
     services_.StopAllSounds();
 }
 
@@ -132,18 +131,18 @@ void Commands::About() {
 }
 
 void Commands::ToggleTopMost() {
-    const ControlRef button = Main("最前显示");
+    const ControlRef button = TopMostButton();
     const bool onTop = model_.Caption(button) == "i";
     model_.SetTopMost(MainWindowRef(), !onTop);
     model_.SetCaption(button, onTop ? "h" : "i");
     model_.SetHint(button, onTop ? "打开总在最前"_gbk : "关闭总在最前"_gbk);
-    model_.Focus(Main("图片框1"));
+    model_.Focus(StagePicture());
 }
 
 void Commands::PopupMenu() {
     OfferScreens();
     const Point mouse = services_.MousePosition();
-    services_.PopupMenu(Main("设置"), {mouse.x + 3, mouse.y + 3});
+    services_.PopupMenu(SettingsMenu(), {mouse.x + 3, mouse.y + 3});
 }
 
 void Commands::OfferScreens() {
@@ -151,7 +150,7 @@ void Commands::OfferScreens() {
     if (offered_.size() > static_cast<std::size_t>(kScreenItems)) {
         offered_.resize(kScreenItems);
     }
-    model_.SetVisible(Main(kScreensMenu), offered_.size() > 1);
+    model_.SetVisible(ScreensMenu(), offered_.size() > 1);
     for (int k = 0; k < kScreenItems; ++k) {
         const auto index = static_cast<std::size_t>(k);
         const bool offered = index < offered_.size();
@@ -179,24 +178,24 @@ void Commands::ChooseScreen(std::size_t index) {
     services_.UseScreen(name);
 }
 
-std::optional<std::string> Commands::ChooseFile(const char* dialog) {
-    if (!services_.OpenFileDialog(Main(dialog))) {
+std::optional<std::string> Commands::ChooseFile(const ControlRef& dialog) {
+    if (!services_.OpenFileDialog(dialog)) {
         return std::nullopt;
     }
-    return model_.At(Main(dialog)).fileName;
+    return model_.At(dialog).fileName;
 }
 
 void Commands::ChooseBackgroundPicture() {
-    const auto path = ChooseFile("通用对话框2");
+    const auto path = ChooseFile(PictureDialog());
     if (!path) {
         return;
     }
-    model_.SetPicture(Main("图片框1"), ReadFileBytes(*path));
+    model_.SetPicture(StagePicture(), ReadFileBytes(*path));
     settings_.Write("背景图", *path);
 }
 
 void Commands::ChooseBackgroundMusic() {
-    const auto path = ChooseFile("通用对话框3");
+    const auto path = ChooseFile(MusicDialog());
     if (!path) {
         return;
     }
@@ -207,7 +206,7 @@ void Commands::ChooseBackgroundMusic() {
 }
 
 void Commands::TabChanged() {
-    model_.SetVisible(Main("一等奖标签"), model_.At(Main("选择夹1")).currentPage == 0);
+    model_.SetVisible(PrizeHeading(Prize::First), model_.At(BoardTabs()).currentPage == 0);
 }
 
 }  // namespace lottery

@@ -40,7 +40,7 @@ class Commands {
     bool ConfirmLeaving(const char* action, const char* button);
     void Exit();
     // Shows an open dialog of the main window: the chosen path, or none when cancelled.
-    std::optional<std::string> ChooseFile(const char* dialog);
+    std::optional<std::string> ChooseFile(const ControlRef& dialog);
 
     Model& model_;
     Services& services_;

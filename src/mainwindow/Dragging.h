@@ -1,8 +1,6 @@
 #pragma once
 // Right-drag positioning of the nine large elements, with their places kept in the
 // positions file for the next start.
-#include <string>
-
 #include "mainwindow/MainState.h"
 #include "platform/Model.h"
 #include "platform/Services.h"
@@ -17,8 +15,8 @@ class Dragging {
     void Connect();
 
   private:
-    void Follow(const std::string& control);
-    void Release(const std::string& control);
+    void Follow(const ControlRef& control);
+    void Release(const ControlRef& control);
 
     Model& model_;
     Services& services_;

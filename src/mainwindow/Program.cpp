@@ -1,7 +1,7 @@
 #include "mainwindow/Program.h"
 
-#include "mainwindow/MainWindowDesign.h"
-#include "settings/ConfigWindowDesign.h"
+#include "designs/ConfigWindowDesign.h"
+#include "designs/MainWindowDesign.h"
 
 namespace lottery {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "mainwindow/MainWindowDesign.h"
+#include "designs/Controls.h"
 #include "mainwindow/ScreenChoice.h"
 #include "platform/Files.h"
 #include "platform/Gbk.h"
@@ -21,13 +21,13 @@ StartUp::StartUp(Model& model, Services& services, MainState& main, ConfigWindow
       hint_(model, services) {}
 
 void StartUp::Connect() {
-    model_.On(Main("时钟1_外形框31"), Event::Tick, [this] { TopBarTick(); });
+    model_.On(TopBarTimer(), Event::Tick, [this] { TopBarTick(); });
 }
 
 void StartUp::Create() {
-    const ControlRef picture = Main("图片框1");
-    const ControlRef topBar = Main("外形框31");
-    model_.SetPeriod(Main("时钟1_外形框31"), 10);
+    const ControlRef picture = StagePicture();
+    const ControlRef topBar = TopBar();
+    model_.SetPeriod(TopBarTimer(), 10);
 
     // A settings write cut short by a kill or a power cut left its temporary file here.
     RemoveLeftoverTempFiles(settings_.Folder());
@@ -59,10 +59,10 @@ void StartUp::Create() {
     model_.Move(topBar, 0, 0, stage.width);
     hint_.Create(stage.width);
 
-    for (const char* name : kDraggable) {
-        const auto x = RealToInteger(TextToNumber(settings_.Read(std::string(name) + "x")));
-        const auto y = RealToInteger(TextToNumber(settings_.Read(std::string(name) + "y")));
-        model_.Move(Main(name), static_cast<int>(x), static_cast<int>(y));
+    for (const ControlRef& control : DraggableControls()) {
+        const auto x = RealToInteger(TextToNumber(settings_.Read(control.control + "x")));
+        const auto y = RealToInteger(TextToNumber(settings_.Read(control.control + "y")));
+        model_.Move(control, static_cast<int>(x), static_cast<int>(y));
     }
 
     services_.RollRng().Seed();
@@ -74,7 +74,7 @@ void StartUp::Create() {
 }
 
 void StartUp::TopBarTick() {
-    const ControlRef topBar = Main("外形框31");
+    const ControlRef topBar = TopBar();
     if (services_.MousePosition().y < 10) {
         model_.Move(topBar, std::nullopt, 0);
         hint_.BarOpened();

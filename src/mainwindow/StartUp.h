@@ -10,11 +10,6 @@
 
 namespace lottery {
 
-// The nine controls the operator drags, in the order their places are restored.
-inline constexpr const char* kDraggable[] = {"外形框1",   "超级按钮5", "透明标签6",
-                                             "透明标签8", "透明标签1", "透明标签2",
-                                             "透明标签3", "透明标签4", "透明标签5"};
-
 class StartUp {
   public:
     StartUp(Model& model, Services& services, MainState& main, ConfigWindow& config,

@@ -1,11 +1,11 @@
 #include "mainwindow/TopBarHint.h"
 
-#include "mainwindow/MainWindowDesign.h"
+#include "designs/Controls.h"
 
 namespace lottery {
 
 void TopBarHint::Create(int stageWidth) {
-    const ControlRef hint = Main(kTopBarHint);
+    const ControlRef hint = TopBarHintLine();
     shown_ = !settings_.TopBarOpened();
     if (shown_) {
         // Above the year line of every shipped layout, where the bar itself will come down.
@@ -19,7 +19,7 @@ void TopBarHint::BarOpened() {
         return;
     }
     shown_ = false;
-    model_.SetVisible(Main(kTopBarHint), false);
+    model_.SetVisible(TopBarHintLine(), false);
     settings_.WriteTopBarOpened();
 }
 

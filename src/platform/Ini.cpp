@@ -64,8 +64,7 @@ bool SameName(std::string_view a, std::string_view b) {
             return false;
         }
         if (n == 1) {
-            auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
-            if (lower(a[i]) != lower(b[i])) {
+            if (AsciiLower(a[i]) != AsciiLower(b[i])) {
                 return false;
             }
         } else if (a.substr(i, 2) != b.substr(i, 2)) {

@@ -23,11 +23,6 @@ void Model::AddWindow(std::vector<Control> design) {
     windows_[name] = std::move(data);
 }
 
-bool Model::Has(const ControlRef& ref) const {
-    auto w = windows_.find(ref.window);
-    return w != windows_.end() && w->second.controls.count(ref.control) > 0;
-}
-
 const Control& Model::At(const ControlRef& ref) const {
     auto w = windows_.find(ref.window);
     if (w == windows_.end()) {
@@ -194,10 +189,6 @@ void Model::Focus(const ControlRef& ref) {
 void Model::Redraw(const ControlRef& ref) {
     At(ref);
     Notify(ref, Prop::Redraw);
-}
-
-void Model::AppendText(const ControlRef& ref, const std::string& text) {
-    SetCaption(ref, At(ref).caption + text);
 }
 
 std::string Model::ItemText(const ControlRef& ref, int index) const {

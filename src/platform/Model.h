@@ -133,7 +133,6 @@ struct Control {
     int dialogKind = 0;
     std::string fileName;
     std::string filter;  // description and pattern pairs joined by '|'
-    std::string defaultExt;
     std::string initialDir;
     // window
     WindowState windowState = WindowState::Normal;
@@ -158,7 +157,6 @@ class Model {
     // Declares a window: the first control is the window itself (kind Window), the rest in
     // creation order, every container before what it contains.
     void AddWindow(std::vector<Control> design);
-    bool Has(const ControlRef& ref) const;
     const Control& At(const ControlRef& ref) const;  // throws std::out_of_range
     // Names of a window's controls in declaration order, the window first.
     const std::vector<std::string>& Order(const std::string& window) const;
@@ -194,8 +192,6 @@ class Model {
     void Focus(const ControlRef& ref);
     void Redraw(const ControlRef& ref);
 
-    // Appends at the end of an edit box.
-    void AppendText(const ControlRef& ref, const std::string& text);
     // Item text by index; "" when out of range.
     std::string ItemText(const ControlRef& ref, int index) const;
 

@@ -13,10 +13,6 @@ namespace lottery {
 
 namespace {
 
-unsigned char Lower(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c;
-}
-
 // Whether sub matches the text at boundary pos, character by character: the match must end
 // on a character boundary too, and without case only single-byte letters fold (the trail
 // byte of a double-byte character may look like a letter, but it is not one).
@@ -28,8 +24,7 @@ bool MatchesAt(std::string_view text, std::size_t pos, std::string_view sub, boo
             return false;
         }
         if (n == 1 && ignoreCase) {
-            if (Lower(static_cast<unsigned char>(text[pos + k])) !=
-                Lower(static_cast<unsigned char>(sub[k]))) {
+            if (AsciiLower(text[pos + k]) != AsciiLower(sub[k])) {
                 return false;
             }
         } else if (text.compare(pos + k, n, sub, k, n) != 0) {

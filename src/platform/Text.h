@@ -8,12 +8,15 @@
 
 namespace lottery {
 
+// An ASCII letter in lower case; every other byte as it is.
+inline char AsciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 // Each piece before a separator, also an empty one; the rest after the last separator only
 // when it is not empty. An empty text gives no pieces.
 std::vector<std::string> Split(std::string_view text, std::string_view separator);
 
-// 1-based position of the first occurrence of sub at or after `from`, or -1. A `from` below
-// 1 means 1. With ignoreCase, ASCII letters compare without case.
 // Lines of a text broken by CRLF, LF or a lone CR, with the rules of Split: empty lines in
 // between count, a break at the very end adds none, an empty text has none. CR and LF are
 // never part of a double-byte character.
@@ -29,6 +32,8 @@ std::string WithCrlf(std::string_view text);
 std::optional<std::string> EditedText(std::string_view oldGbk, std::string_view oldShown,
                                       std::string_view newShown);
 
+// 1-based position of the first occurrence of sub at or after `from`, or -1. A `from` below
+// 1 means 1. With ignoreCase, ASCII letters compare without case.
 int Find(std::string_view text, std::string_view sub, int from = 1, bool ignoreCase = false);
 
 // `length` bytes from 1-based position `from` (clamped to the text).

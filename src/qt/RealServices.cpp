@@ -248,9 +248,6 @@ bool RealServices::OpenFileDialog(const ControlRef& dialog) {
     box.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     box.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     box.setNameFilters(NameFilters(FromGbk(c.filter)));
-    if (!c.defaultExt.empty()) {
-        box.setDefaultSuffix(FromGbk(c.defaultExt).remove(0, c.defaultExt.front() == '.' ? 1 : 0));
-    }
     const QFileInfo offered(FromGbk(c.fileName));
     if (!c.initialDir.empty()) {
         box.setDirectory(FromGbk(c.initialDir));

@@ -8,8 +8,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "engine/DrawEngine.h"
-#include "engine/StageShow.h"
+#include "designs/Controls.h"
 #include "qt/ComboBox.h"
 #include "qt/Fonts.h"
 #include "qt/FrameWidget.h"
@@ -29,11 +28,6 @@
 namespace lottery::qt {
 
 namespace {
-
-// The two frames of the draw screen with a look of their own: the prize board and the
-// auto-hiding top bar. Every other frame there is a slot border.
-constexpr const char* kBoardFrame = "外形框1";
-constexpr const char* kTopBarFrame = "外形框31";
 
 // Buttons show '&' as a shortcut mark unless doubled.
 QString ButtonText(std::string_view gbk) {
@@ -213,7 +207,7 @@ void View::BuildWindow(const std::string& window) {
         Create(window, model_.At({window, name}));
     }
     // The top bar slides over everything when the pointer reaches the top of the screen.
-    auto bar = entries_.find({window, kTopBarFrame});
+    auto bar = entries_.find({window, TopBar().control});
     if (bar != entries_.end() && bar->second.widget != nullptr && bar->second.stage) {
         bar->second.widget->raise();
     }
@@ -293,18 +287,20 @@ QWidget* View::MakeWidget(Entry& e, const Control& c, QWidget* container) {
         case Kind::Frame: {
             FrameWidget::Look look = FrameWidget::Look::Border;
             if (e.stage) {
-                look = c.name == kTopBarFrame      ? FrameWidget::Look::Bar
-                       : c.name == kSpotlightFrame ? FrameWidget::Look::Spotlight
-                       : c.name == kBoardFrame || c.name == kProofFrame || c.name == kNoticeFrame
+                look = c.name == TopBar().control           ? FrameWidget::Look::Bar
+                       : c.name == SpotlightFrame().control ? FrameWidget::Look::Spotlight
+                       : c.name == BoardFrame().control || c.name == ProofFrame().control ||
+                               c.name == NoticeFrame().control
                            ? FrameWidget::Look::Panel
                            : FrameWidget::Look::StageBorder;
             }
             return new FrameWidget(container, look);
         }
         case Kind::Label:
-            return new LabelWidget(container, !e.stage                ? LabelWidget::Look::Plain
-                                              : c.name == kNoticeText ? LabelWidget::Look::Notice
-                                                                      : LabelWidget::Look::Stage);
+            return new LabelWidget(container, !e.stage ? LabelWidget::Look::Plain
+                                              : c.name == NoticeText().control
+                                                  ? LabelWidget::Look::Notice
+                                                  : LabelWidget::Look::Stage);
         case Kind::TransparentLabel:
             return new LabelWidget(
                 container, e.stage ? LabelWidget::Look::StageTitle : LabelWidget::Look::Plain);
@@ -666,7 +662,7 @@ QRect View::Place(const Entry& e, const Control& c) const {
     if (c.kind == Kind::PictureBox && (c.parent.empty() || c.parent == e.ref.window)) {
         return {QPoint(0, 0), full};  // the background covers the screen, not just the stage
     }
-    if (c.name == kTopBarFrame) {
+    if (c.name == TopBar().control) {
         // Along the top edge of the screen across its whole width, as high as scaled.
         return {0, scaling.Length(c.top), full.width(), scaling.Length(c.height)};
     }

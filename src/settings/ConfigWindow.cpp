@@ -3,72 +3,59 @@
 #include <optional>
 #include <string>
 
+#include "designs/Controls.h"
 #include "platform/Gbk.h"
 #include "platform/Text.h"
-#include "settings/ConfigWindowDesign.h"
 
 namespace lottery {
 
 struct ConfigWindow::PrizeBox {
-    const char* box;
-    const char* key;
-    const char* mainLabel;
+    Prize prize;      // its count box in this window, its heading on the board
+    const char* key;  // in the positions file
     int PrizePlan::*count;
     int counts[2];            // by item index
     const char* captions[2];  // UTF-8, by item index
 };
 
 struct ConfigWindow::SoundPicker {
-    const char* button;
-    const char* box;
+    Sound sound;
     const char* key;
 };
 
 namespace {
 
 const ConfigWindow::PrizeBox kPrizeBoxes[] = {
-    {"组合框3",
-     "一等奖",
-     "一等奖标签",
-     &PrizePlan::first,
-     {3, 5},
-     {"一等奖:(共三名)", "一等奖:(共五名)"}},
-    {"组合框1",
-     "二等奖",
-     "二等奖标签",
-     &PrizePlan::second,
-     {5, 10},
-     {"二等奖:(共五名)", "二等奖:(共十名)"}},
-    {"组合框2",
+    {Prize::First, "一等奖", &PrizePlan::first, {3, 5}, {"一等奖:(共三名)", "一等奖:(共五名)"}},
+    {Prize::Second, "二等奖", &PrizePlan::second, {5, 10}, {"二等奖:(共五名)", "二等奖:(共十名)"}},
+    {Prize::Third,
      "三等奖",
-     "三等奖标签",
      &PrizePlan::third,
      {15, 20},
      {"三等奖:(共十五名)", "三等奖:(共二十名)"}},
 };
 
 const ConfigWindow::SoundPicker kSoundPickers[] = {
-    {"按钮4", "开始抽奖", "startmusie"},
-    {"按钮5", "抽奖过程", "musie"},
-    {"按钮6", "结束抽奖", "endmusie"},
-    {"按钮9", "颁奖声音", "bjmusie"},
+    {Sound::Start, "startmusie"},
+    {Sound::Rolling, "musie"},
+    {Sound::End, "endmusie"},
+    {Sound::Award, "bjmusie"},
 };
 
 // Titles as the settings file keys them, in the order of the main window's labels, and the
 // boxes they are typed in.
 struct Title {
     const char* key;
-    const char* mainLabel;
-    const char* box;
+    ControlRef (*mainLabel)();
+    ControlRef (*box)();
 };
 const Title kTitles[] = {
-    {"Company name", "透明标签6", "公司名称"},
-    {"Winning the title", "透明标签7", "获奖标题"},
-    {"Particular year", "透明标签8", "底部年份"},
+    {"Company name", CompanyTitle, CompanyBox},
+    {"Winning the title", WinnersTitle, TitleBox},
+    {"Particular year", YearTitle, YearBox},
 };
 
 ControlRef ModeRadio(DisplayMode mode) {
-    return Config(mode == DisplayMode::Number ? "单选框2" : "单选框3");
+    return mode == DisplayMode::Number ? ShowNumbersRadio() : ShowNamesRadio();
 }
 
 // Free pictures and free sounds, each a site whose files may be used without asking.
@@ -95,17 +82,19 @@ ConfigWindow::ConfigWindow(Model& model, Services& services, DrawState& state)
 
 void ConfigWindow::Connect() {
     for (const PrizeBox& box : kPrizeBoxes) {
-        model_.On(Config(box.box), Event::ListClosed, [this, &box] { ChoosePrize(box); });
+        model_.On(PrizeCountChoice(box.prize), Event::ListClosed,
+                  [this, &box] { ChoosePrize(box); });
     }
     for (DisplayMode mode : {DisplayMode::Number, DisplayMode::Name}) {
         model_.On(ModeRadio(mode), Event::Click, [this, mode] { ChooseMode(mode); });
     }
     for (const SoundPicker& picker : kSoundPickers) {
-        model_.On(Config(picker.button), Event::Click, [this, &picker] { PickSound(picker); });
+        model_.On(SoundPickButton(picker.sound), Event::Click,
+                  [this, &picker] { PickSound(picker); });
     }
-    model_.On(Config("按钮1"), Event::Click, [this] { Confirm(); });
-    model_.On(Config("按钮2"), Event::Click, [this] { RestoreTitles(); });
-    model_.On(Config("按钮10"), Event::Click, [this] { OpenDownloadPages(); });
+    model_.On(ConfirmButton(), Event::Click, [this] { Confirm(); });
+    model_.On(RestoreTitlesButton(), Event::Click, [this] { RestoreTitles(); });
+    model_.On(DownloadButton(), Event::Click, [this] { OpenDownloadPages(); });
     // The window lives as long as the program: other parts read its boxes at any time.
     model_.OnCanClose(kConfigWindow, [this] {
         model_.SetVisible(ConfigWindowRef(), false);
@@ -115,16 +104,16 @@ void ConfigWindow::Connect() {
 }
 
 void ConfigWindow::Create() {
-    model_.SetInitialDir(Config("通用对话框2"), services_.RunDirectory());
+    model_.SetInitialDir(ListDialog(), services_.RunDirectory());
     std::string pages = "在浏览器中打开下载网页："_gbk;
     for (const DownloadPage& page : kDownloadPages) {
         pages += "\r\n" + PageLine(page);
     }
-    model_.SetHint(Config("按钮10"), pages);
+    model_.SetHint(DownloadButton(), pages);
     for (const SoundPicker& picker : kSoundPickers) {
         const std::string path = settings_.Read(picker.key);
         if (!path.empty()) {
-            model_.SetCaption(Config(picker.box), path);
+            model_.SetCaption(SoundBox(picker.sound), path);
         }
     }
     participants_.LoadRemembered();
@@ -133,9 +122,9 @@ void ConfigWindow::Create() {
     // Where none is stored they show this year's, as the main window does.
     for (const Title& t : kTitles) {
         if (auto stored = settings_.StoredTitle(t.key)) {
-            model_.SetCaption(Config(t.box), *stored);
+            model_.SetCaption(t.box(), *stored);
         } else if (const std::string shown = settings_.DefaultTitle(t.key); !shown.empty()) {
-            model_.SetCaption(Config(t.box), shown);
+            model_.SetCaption(t.box(), shown);
         }
     }
 
@@ -146,7 +135,7 @@ void ConfigWindow::Create() {
     for (const PrizeBox& box : kPrizeBoxes) {
         const std::optional<int> index = settings_.PrizeIndex(box.key);
         if (index) {
-            model_.SetSelection(Config(box.box), *index);
+            model_.SetSelection(PrizeCountChoice(box.prize), *index);
         }
         ApplyPrize(box, index.value_or(1));
     }
@@ -155,11 +144,11 @@ void ConfigWindow::Create() {
 
 void ConfigWindow::ApplyPrize(const PrizeBox& box, int index) {
     state_.plan.*box.count = box.counts[index];
-    model_.SetCaption(Main(box.mainLabel), Utf8ToGbk(box.captions[index]));
+    model_.SetCaption(PrizeHeading(box.prize), Utf8ToGbk(box.captions[index]));
 }
 
 void ConfigWindow::ChoosePrize(const PrizeBox& box) {
-    const int index = model_.At(Config(box.box)).selection;
+    const int index = model_.At(PrizeCountChoice(box.prize)).selection;
     if (index != 0 && index != 1) {
         return;
     }
@@ -170,7 +159,7 @@ void ConfigWindow::ChoosePrize(const PrizeBox& box) {
 
 void ConfigWindow::ShowWinnerCount() {
     // The special prize is not part of the plan's total.
-    model_.SetCaption(Config("透明标签8"), "中奖人数:"_gbk + NumberToText(state_.plan.Total() + 1));
+    model_.SetCaption(WinnersCount(), "中奖人数:"_gbk + NumberToText(state_.plan.Total() + 1));
 }
 
 void ConfigWindow::ChooseMode(DisplayMode mode) {
@@ -184,38 +173,38 @@ void ConfigWindow::CheckMode(DisplayMode mode) {
 }
 
 void ConfigWindow::PickSound(const SoundPicker& picker) {
-    const ControlRef dialog = Config("通用对话框1");
+    const ControlRef dialog = SoundDialog();
     if (!services_.OpenFileDialog(dialog)) {
         return;
     }
     const std::string path = model_.At(dialog).fileName;
     settings_.Write(picker.key, path);
-    model_.SetCaption(Config(picker.box), path);
+    model_.SetCaption(SoundBox(picker.sound), path);
     services_.StopAllSounds();
     services_.PlaySound(path, false);
 }
 
 void ConfigWindow::Confirm() {
-    const std::string company = model_.Caption(Config("公司名称"));
+    const std::string company = model_.Caption(CompanyBox());
     if (company.empty()) {
         services_.MessageBox("公司名称不能为空！"_gbk);
         return;
     }
     settings_.WriteTitle("Company name", company);
-    const std::string title = model_.Caption(Config("获奖标题"));
+    const std::string title = model_.Caption(TitleBox());
     if (title.empty()) {
         services_.MessageBox("获奖标题不能为空！"_gbk);
         return;
     }
     settings_.WriteTitle("Winning the title", title);
-    settings_.WriteTitle("Particular year", model_.Caption(Config("底部年份")));
-    settings_.WriteTitle("People", model_.Caption(Config("编辑人数")));
+    settings_.WriteTitle("Particular year", model_.Caption(YearBox()));
+    settings_.WriteTitle("People", model_.Caption(ParticipantCount()));
     ShowTitles();
 }
 
 void ConfigWindow::RestoreTitles() {
     for (const Title& t : kTitles) {
-        model_.SetCaption(Config(t.box), "");
+        model_.SetCaption(t.box(), "");
     }
     settings_.WriteTitle("Winning the title", settings_.DefaultTitle("Winning the title"));
     settings_.WriteTitle("Particular year", settings_.DefaultTitle("Particular year"));
@@ -244,7 +233,7 @@ void ConfigWindow::OpenDownloadPages() {
 void ConfigWindow::ShowTitles() {
     // Read back rather than copied from the boxes, so the labels show what is stored.
     for (const Title& t : kTitles) {
-        model_.SetCaption(Main(t.mainLabel), settings_.ShownTitle(t.key));
+        model_.SetCaption(t.mainLabel(), settings_.ShownTitle(t.key));
     }
 }
 

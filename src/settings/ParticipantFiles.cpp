@@ -2,30 +2,22 @@
 
 #include <string>
 
+#include "designs/Controls.h"
 #include "engine/Roster.h"
 #include "lists/ListImport.h"
 #include "lists/RosterLines.h"
 #include "platform/Files.h"
 #include "platform/Gbk.h"
 #include "platform/Text.h"
-#include "settings/ConfigWindowDesign.h"
 
 namespace lottery {
-
-namespace {
-
-const char* const kList = "编辑框1";
-const char* const kPathLabel = "透明标签2";
-const char* const kSaveButton = "按钮8";
-
-}  // namespace
 
 ParticipantFiles::ParticipantFiles(Model& model, Services& services)
     : model_(model), services_(services), settings_(services) {}
 
 void ParticipantFiles::Connect() {
-    model_.On(Config("按钮3"), Event::Click, [this] { Import(); });
-    model_.On(Config(kSaveButton), Event::Click, [this] { Save(); });
+    model_.On(ImportButton(), Event::Click, [this] { Import(); });
+    model_.On(SaveListButton(), Event::Click, [this] { Save(); });
 }
 
 void ParticipantFiles::LoadRemembered() {
@@ -42,11 +34,11 @@ void ParticipantFiles::LoadRemembered() {
                 "上次导入的名单无法读取：\r\n"_gbk + path + "\r\n"_gbk + list.refusal, kIconError);
         }
     }
-    model_.SetCaption(Config(kList), text);
+    model_.SetCaption(ParticipantBox(), text);
 }
 
 void ParticipantFiles::Import() {
-    const ControlRef dialog = Config("通用对话框2");
+    const ControlRef dialog = ListDialog();
     if (!services_.OpenFileDialog(dialog)) {
         return;
     }
@@ -101,16 +93,16 @@ void ParticipantFiles::Import() {
             path = copy;
         }
     }
-    model_.SetCaption(Config(kList), list.text);
-    model_.SetCaption(Config(kPathLabel), path.empty() ? "抽奖路径"_gbk : path);
+    model_.SetCaption(ParticipantBox(), list.text);
+    model_.SetCaption(ListPathLabel(), path.empty() ? "抽奖路径"_gbk : path);
     TellImported(changes, kept);
     settings_.Write("lujing", path);
-    model_.SetCaption(Config("编辑人数"),
+    model_.SetCaption(ParticipantCount(),
                       NumberToText(static_cast<long long>(SplitLines(list.text).size())));
 }
 
 void ParticipantFiles::TellImported(const std::string& changes, const std::string& kept) {
-    const auto lines = SplitLines(model_.Caption(Config(kList)));
+    const auto lines = SplitLines(model_.Caption(ParticipantBox()));
     // A short list is there to read in the box; a long one, or one the import changed, is
     // worth a look before the draw.
     if (lines.empty() || (lines.size() <= 10 && changes.empty() && kept.empty())) {
@@ -131,16 +123,16 @@ void ParticipantFiles::TellImported(const std::string& changes, const std::strin
 }
 
 void ParticipantFiles::Save() {
-    const std::string path = model_.Caption(Config(kPathLabel));
+    const std::string path = model_.Caption(ListPathLabel());
     if (path == "抽奖路径"_gbk) {
         services_.MessageBox("先导入抽奖人数txt"_gbk);
         return;
     }
-    if (!WriteWholeFile(path, model_.Caption(Config(kList)))) {
+    if (!WriteWholeFile(path, model_.Caption(ParticipantBox()))) {
         services_.MessageBox("写出数据失败"_gbk, kIconError);
         return;
     }
-    const ControlRef button = Config(kSaveButton);
+    const ControlRef button = SaveListButton();
     model_.SetCaption(button, "保存成功"_gbk);
     services_.Delay(500);
     model_.SetCaption(button, "保存txt抽奖人"_gbk);
@@ -148,11 +140,11 @@ void ParticipantFiles::Save() {
 }
 
 void ParticipantFiles::ShowCount() {
-    const auto lines = SplitLines(model_.Caption(Config(kList)));
+    const auto lines = SplitLines(model_.Caption(ParticipantBox()));
     if (lines.size() > 10) {
         ShowRosterSummary(services_, lines);
     }
-    model_.SetCaption(Config("编辑人数"), NumberToText(static_cast<long long>(lines.size())));
+    model_.SetCaption(ParticipantCount(), NumberToText(static_cast<long long>(lines.size())));
 }
 
 }  // namespace lottery

@@ -14,6 +14,7 @@
 #include <memory>
 #include <numeric>
 
+#include "designs/Controls.h"
 #include "journal/DrawProof.h"
 #include "journal/Journal.h"
 #include "platform/Gbk.h"
@@ -40,7 +41,7 @@ void Install(Harness& h) {
 
 void Press(Harness& h, int untilStage) {
     while (h.program->State().stage < untilStage) {
-        h.Click(Main("超级按钮5"));
+        h.Click(StartButton());
     }
 }
 
@@ -53,9 +54,9 @@ class CheckedDraw : public ::testing::Test {
         h.program->State().mode = DisplayMode::Name;
         h.services.AnswerMenu("外部值");
         h.services.AnswerText("双色球 03 07 12 19 25 31+08"_gbk);
-        h.Input(Main("图片框1"), Event::RightRelease);
+        h.Input(StagePicture(), Event::RightRelease);
         Press(h, 3);
-        h.Input(Main("三等奖4"), Event::DoubleClick);
+        h.Input(BoardSlot(Prize::Third, 4), Event::DoubleClick);
         Press(h, 8);
         journal = h.dir.Read(kJournal);
         list = h.dir.Read(kList);
@@ -162,7 +163,7 @@ TEST_F(CheckedDraw, TheReportListsTheWinnersAsTheBoardShowsThem) {
 // gives the tickets again.
 TEST_F(CheckedDraw, SavingWritesACertificateBesideTheWinners) {
     h.services.AnswerDialog(Utf8ToGbk(h.dir.path() + "/年会"));
-    h.Click(Main("超级按钮4"));
+    h.Click(SaveButton());
     const std::string text = GbkToUtf8(h.dir.Read("年会-核验证书.txt"));
     EXPECT_NE(GbkToUtf8(h.services.messages.back().text).find("核验证书位于"), std::string::npos);
     const auto records = ParseJournal(journal);
@@ -208,8 +209,8 @@ TEST(DrawCheck, TheStageShowsTheCommitmentUntilTheFirstPress) {
     Harness h;
     Install(h);
     h.Start();
-    const ControlRef frame = Main(kProofFrame);
-    const auto code = [&h] { return h.Text(Main(kProofCode)); };
+    const ControlRef frame = ProofFrame();
+    const auto code = [&h] { return h.Text(ProofCode()); };
     const auto field = [&code](const std::string& key) {
         const std::string text = code();
         const std::size_t at = text.find("\n" + key + "=");
@@ -218,7 +219,7 @@ TEST(DrawCheck, TheStageShowsTheCommitmentUntilTheFirstPress) {
                                                      text.find('\n', at + 1) - at - key.size() - 2);
     };
     EXPECT_TRUE(h.model.Visible(frame));
-    EXPECT_FALSE(h.model.Disabled(Main(kOutsideItem)));
+    EXPECT_FALSE(h.model.Disabled(OutsideValueItem()));
     // The frame sits in the stage's bottom right corner, clear of the start button.
     const Control& placed = h.model.At(frame);
     const Control& stage = h.model.At(MainWindowRef());
@@ -228,12 +229,12 @@ TEST(DrawCheck, TheStageShowsTheCommitmentUntilTheFirstPress) {
     const std::string fingerprint = ToHex(ListFingerprint(SplitLines(testing::Roster(40))));
     EXPECT_EQ(code().rfind("LUCKYDRAW-PROOF/1\nN=40\nFP=" + fingerprint + "\nC=", 0), 0u);
     const std::string shownCommitment = field("C");
-    EXPECT_EQ(h.Text(Main(kProofText)), "抽奖核验\n参与人数：40\n名单指纹：" +
-                                            fingerprint.substr(0, 16) + "\n承诺值：" +
-                                            shownCommitment.substr(0, 16) + "\n外部值：无");
+    EXPECT_EQ(h.Text(ProofText()), "抽奖核验\n参与人数：40\n名单指纹：" +
+                                       fingerprint.substr(0, 16) + "\n承诺值：" +
+                                       shownCommitment.substr(0, 16) + "\n外部值：无");
 
     // The list in the box is what counts: one more line, another fingerprint.
-    h.model.SetCaption(Config("编辑框1"), testing::Roster(41));
+    h.model.SetCaption(ParticipantBox(), testing::Roster(41));
     EXPECT_EQ(field("N"), "41");
     EXPECT_EQ(field("FP"), ToHex(ListFingerprint(SplitLines(testing::Roster(41)))));
     EXPECT_EQ(field("C"), shownCommitment);
@@ -242,7 +243,7 @@ TEST(DrawCheck, TheStageShowsTheCommitmentUntilTheFirstPress) {
     h.services.AnswerMenu("外部值");
     h.services.AnswerText(std::string(65, '7'));
     h.services.AnswerText("  骰子 6 2 5  "_gbk);
-    h.Input(Main("图片框1"), Event::RightRelease);
+    h.Input(StagePicture(), Event::RightRelease);
     EXPECT_NE(GbkToUtf8(h.services.messages[h.services.messages.size() - 2].text)
                   .find("外部值最多 64 个字符，这个有 65 个"),
               std::string::npos);
@@ -250,14 +251,14 @@ TEST(DrawCheck, TheStageShowsTheCommitmentUntilTheFirstPress) {
     h.services.AnswerMenu("外部值");
     h.services.AnswerText(std::nullopt);
     const std::size_t menus = h.services.menus.size();
-    h.Input(Main(kProofCode), Event::RightRelease);
+    h.Input(ProofCode(), Event::RightRelease);
     EXPECT_EQ(h.services.menus.size(), menus + 1);
     EXPECT_EQ(code().substr(code().rfind("OUT=") + 4), "骰子 6 2 5");
-    EXPECT_NE(h.Text(Main(kProofText)).find("\n外部值：骰子 6 2 5"), std::string::npos);
+    EXPECT_NE(h.Text(ProofText()).find("\n外部值：骰子 6 2 5"), std::string::npos);
 
-    h.Click(Main("超级按钮5"));
+    h.Click(StartButton());
     EXPECT_FALSE(h.model.Visible(frame));
-    EXPECT_TRUE(h.model.Disabled(Main(kOutsideItem)));
+    EXPECT_TRUE(h.model.Disabled(OutsideValueItem()));
     const auto records = ParseJournal(h.dir.Read(kJournal));
     ASSERT_GE(records.size(), 2u);
     EXPECT_EQ(records[0].kind, RecordKind::Build);
@@ -267,12 +268,12 @@ TEST(DrawCheck, TheStageShowsTheCommitmentUntilTheFirstPress) {
     EXPECT_EQ(GbkToUtf8(records[1].outside), "骰子 6 2 5");
     // Too late for an outside value now.
     const std::size_t asked = h.services.messages.size();
-    h.Input(Main(kOutsideItem), Event::Selected);  // disabled: nothing
-    h.model.Raise(Main(kOutsideItem), Event::Selected);
+    h.Input(OutsideValueItem(), Event::Selected);  // disabled: nothing
+    h.model.Raise(OutsideValueItem(), Event::Selected);
     ASSERT_EQ(h.services.messages.size(), asked + 1);
     EXPECT_NE(GbkToUtf8(h.services.messages.back().text).find("抽奖已经开始"), std::string::npos);
 
-    h.Click(Main("超级按钮9"));
+    h.Click(ResetButton());
     EXPECT_TRUE(h.model.Visible(frame));
     EXPECT_NE(field("C"), shownCommitment);
     EXPECT_EQ(code().substr(code().rfind("OUT=")), "OUT=");
@@ -287,14 +288,14 @@ TEST(DrawCheck, ARestoredDrawAgrees) {
         Install(*first);
         first->Start();
         Press(*first, presses);
-        first->Input(Main("三等奖1"), Event::DoubleClick);
+        first->Input(BoardSlot(Prize::Third, 1), Event::DoubleClick);
 
         Harness again(first->dir);
         Install(again);
         again.Start();
         ASSERT_EQ(again.program->State().stage, presses);
         Press(again, 8);
-        again.Click(Main("超级按钮9"));
+        again.Click(ResetButton());
         Press(again, 2);
         const auto records = ParseJournal(again.dir.Read(kJournal));
         const DrawCheckResult result = CheckDraws(records, again.dir.Read(kList));

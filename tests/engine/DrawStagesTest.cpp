@@ -8,6 +8,7 @@
 #include <numeric>
 #include <set>
 
+#include "designs/Controls.h"
 #include "engine/DrawCheck.h"
 #include "engine/DrawEngine.h"
 #include "platform/Gbk.h"
@@ -20,20 +21,16 @@ namespace {
 using testing::Harness;
 using testing::SoundRecord;
 
-std::string Slot(const char* prefix, int k) {
-    return std::string(prefix) + std::to_string(k);
-}
-
 // Every slot of the board, as the reset writes them.
-std::vector<std::string> AllSlots() {
-    std::vector<std::string> slots;
+std::vector<ControlRef> AllSlots() {
+    std::vector<ControlRef> slots;
     for (int k = 1; k <= 20; ++k)
-        slots.push_back(Slot("三等奖", k));
+        slots.push_back(BoardSlot(Prize::Third, k));
     for (int k = 1; k <= 10; ++k)
-        slots.push_back(Slot("二等奖", k));
+        slots.push_back(BoardSlot(Prize::Second, k));
     for (int k = 1; k <= 5; ++k)
-        slots.push_back(Slot("一等奖", k));
-    slots.push_back("特等奖1");
+        slots.push_back(BoardSlot(Prize::First, k));
+    slots.push_back(SpecialPrizeSlot());
     return slots;
 }
 
@@ -41,26 +38,26 @@ class Draw : public ::testing::Test {
   protected:
     void SetUp() override {
         h.Start();
-        h.SetText(Config("开始抽奖"), "start.wav");
-        h.SetText(Config("抽奖过程"), "roll.wav");
-        h.SetText(Config("结束抽奖"), "end.wav");
-        h.SetText(Config("颁奖声音"), "award.wav");
+        h.SetText(SoundBox(Sound::Start), "start.wav");
+        h.SetText(SoundBox(Sound::Rolling), "roll.wav");
+        h.SetText(SoundBox(Sound::End), "end.wav");
+        h.SetText(SoundBox(Sound::Award), "award.wav");
         state().mode = DisplayMode::Number;
         h.services.sounds.clear();         // the background music of the start
         h.services.AnswerAllQuestions(0);  // resets of a filled board are confirmed
     }
     DrawState& state() { return h.program->State(); }
-    void Participants(int n) { h.model.SetCaption(Config("编辑框1"), testing::Roster(n)); }
-    std::string Caption(const std::string& name) { return h.Text({kMainWindow, name}); }
-    bool ButtonEnabled() { return !h.model.Disabled(Main("超级按钮5")); }
+    void Participants(int n) { h.model.SetCaption(ParticipantBox(), testing::Roster(n)); }
+    std::string Caption(const ControlRef& ref) { return h.Text(ref); }
+    bool ButtonEnabled() { return !h.model.Disabled(StartButton()); }
     // A fresh full draw of 40 participants, pressed on to the given stage.
     void DrawUpTo(int stage) {
         h.services.AnswerAllMessages(true);
-        h.Click(Main("超级按钮9"));
+        h.Click(ResetButton());
         state().plan = {5, 10, 20};
         Participants(40);
         while (state().stage < stage) {
-            h.Click(Main("超级按钮5"));
+            h.Click(StartButton());
         }
     }
     // Messages shown from index `from` on, as UTF-8.
@@ -109,7 +106,7 @@ TEST_F(Draw, EveryPlanPlaysItsStagesAndEmptiesAMinimalPool) {
                      << c.plan.first << "/" << c.plan.second << "/" << c.plan.third);
         Harness& hh = h;
         hh.services.AnswerAllMessages(true);
-        hh.Click(Main("超级按钮9"));  // a fresh draw for each plan
+        hh.Click(ResetButton());  // a fresh draw for each plan
         state().plan = c.plan;
         const int n = c.plan.Total() + 5;
         ASSERT_EQ(c.picks, n);
@@ -122,7 +119,7 @@ TEST_F(Draw, EveryPlanPlaysItsStagesAndEmptiesAMinimalPool) {
             const std::size_t before = hh.services.notices.size();
             const std::size_t boxes = hh.services.messages.size();
             const std::size_t poolBefore = press == 0 ? n : state().pool.size();
-            ASSERT_TRUE(hh.Click(Main("超级按钮5")));
+            ASSERT_TRUE(hh.Click(StartButton()));
             stages.push_back(state().stage);
             const int took = static_cast<int>(poolBefore - state().pool.size());
             EXPECT_EQ(took, (c.plan.first == 3 && state().stage == 7) ? 3 : 5);
@@ -133,7 +130,7 @@ TEST_F(Draw, EveryPlanPlaysItsStagesAndEmptiesAMinimalPool) {
         EXPECT_EQ(stages, c.stages);
         EXPECT_EQ(picked, n);
         EXPECT_TRUE(state().pool.empty());
-        EXPECT_FALSE(hh.Click(Main("超级按钮5")));  // disabled once the draw is over
+        EXPECT_FALSE(hh.Click(StartButton()));  // disabled once the draw is over
 
         // Notices on the stage: the count at the first press, one after the third, second
         // and first prizes, the end message.
@@ -156,38 +153,38 @@ TEST_F(Draw, EveryPlanPlaysItsStagesAndEmptiesAMinimalPool) {
         // The board: unplayed stages keep "待抽奖", the first-prize press with three prizes
         // leaves its outer slots empty, every ticket on it is different.
         std::set<std::string> tickets;
-        auto expectTicket = [&](const std::string& slot) {
+        auto expectTicket = [&](const ControlRef& slot) {
             const std::string t = Caption(slot);
-            EXPECT_GT(TextToInteger(t), 0) << slot << " holds " << t;
-            EXPECT_TRUE(tickets.insert(t).second) << t << " twice, in " << slot;
+            EXPECT_GT(TextToInteger(t), 0) << slot.control << " holds " << t;
+            EXPECT_TRUE(tickets.insert(t).second) << t << " twice, in " << slot.control;
         };
         for (int k = 1; k <= 20; ++k) {
             if (c.plan.third == 15 && k >= 11 && k <= 15) {
-                EXPECT_EQ(Caption(Slot("三等奖", k)), "待抽奖");
+                EXPECT_EQ(Caption(BoardSlot(Prize::Third, k)), "待抽奖");
             } else {
-                expectTicket(Slot("三等奖", k));
+                expectTicket(BoardSlot(Prize::Third, k));
             }
         }
         for (int k = 1; k <= 10; ++k) {
             if (c.plan.second == 5 && k <= 5) {
-                EXPECT_EQ(Caption(Slot("二等奖", k)), "待抽奖");
+                EXPECT_EQ(Caption(BoardSlot(Prize::Second, k)), "待抽奖");
             } else {
-                expectTicket(Slot("二等奖", k));
+                expectTicket(BoardSlot(Prize::Second, k));
             }
         }
         for (int k = 1; k <= 5; ++k) {
             if (c.plan.first == 3 && (k == 1 || k == 5)) {
-                EXPECT_EQ(Caption(Slot("一等奖", k)), "");
+                EXPECT_EQ(Caption(BoardSlot(Prize::First, k)), "");
             } else {
-                expectTicket(Slot("一等奖", k));
+                expectTicket(BoardSlot(Prize::First, k));
             }
         }
-        expectTicket("特等奖1");
-        EXPECT_EQ(Caption("特等奖1"), Caption("透明标签1"));
+        expectTicket(SpecialPrizeSlot());
+        EXPECT_EQ(Caption(SpecialPrizeSlot()), Caption(DrumLabel(1)));
         for (int k = 1; k <= 5; ++k) {
-            EXPECT_FALSE(h.model.Visible(Main(("透明标签" + std::to_string(k)).c_str())));
+            EXPECT_FALSE(h.model.Visible(DrumLabel(k)));
         }
-        EXPECT_EQ(Caption("超级按钮5"), "抽奖结束");
+        EXPECT_EQ(Caption(StartButton()), "抽奖结束");
         EXPECT_FALSE(ButtonEnabled());
     }
 }
@@ -196,22 +193,22 @@ TEST_F(Draw, TooFewParticipantsAreRefusedAndNothingChanges) {
     state().plan = {5, 10, 20};
     Participants(39);
     state().pool = {42};
-    h.Click(Main("超级按钮5"));
+    h.Click(StartButton());
     EXPECT_TRUE(h.services.messages.empty());
     ASSERT_EQ(h.services.notices.size(), 1u);
     EXPECT_EQ(LastNotice(), "对不起！您的中奖数大于摇号人数，无法进行摇号！");
     EXPECT_EQ(state().stage, 0);
     EXPECT_EQ(state().pool, std::vector<int>{42});
-    EXPECT_EQ(Caption("超级按钮5"), "开始抽奖");
+    EXPECT_EQ(Caption(StartButton()), "开始抽奖");
     EXPECT_TRUE(ButtonEnabled());
     EXPECT_TRUE(h.services.sounds.empty());
-    EXPECT_EQ(h.Text(Config("编辑人数")), "52");
+    EXPECT_EQ(h.Text(ParticipantCount()), "52");
     EXPECT_EQ(h.services.Now(), 0);
 
     // An empty list is refused, saying where a list comes from.
     for (const char* empty : {"", "\r\n\r\n"}) {
-        h.model.SetCaption(Config("编辑框1"), empty);
-        h.Click(Main("超级按钮5"));
+        h.model.SetCaption(ParticipantBox(), empty);
+        h.Click(StartButton());
         EXPECT_EQ(LastNotice().rfind("还没有导入抽奖名单。\n请把鼠标移到屏幕最上方", 0), 0u)
             << LastNotice();
         EXPECT_EQ(state().stage, 0);
@@ -223,13 +220,13 @@ TEST_F(Draw, TooFewParticipantsAreRefusedAndNothingChanges) {
 TEST_F(Draw, FirstPressShowsTheCountAndTakesTheListAsItIsNow) {
     state().plan = {5, 10, 20};
     Participants(40);
-    h.Click(Main("超级按钮5"));
+    h.Click(StartButton());
     EXPECT_TRUE(h.services.messages.empty());
     ASSERT_GE(h.services.notices.size(), 1u);
     EXPECT_EQ(GbkToUtf8(h.services.notices[0].text),
               "摇号人数一共为:40---开始摇号人为:1陈一木1---结束摇号人为:40郑十丁40");
     EXPECT_EQ(h.services.notices[0].at, 0);
-    EXPECT_EQ(h.Text(Config("编辑人数")), "40");
+    EXPECT_EQ(h.Text(ParticipantCount()), "40");
     EXPECT_EQ(state().pool.size(), 35u);
     EXPECT_EQ(state().stage, 1);
 }
@@ -266,10 +263,10 @@ TEST_F(Draw, TheFirstPressChecksTheList) {
         state().stage = 0;
         state().pool.clear();
         state().plan = {5, 10, 20};
-        h.model.SetCaption(Config("编辑框1"), gapped);
+        h.model.SetCaption(ParticipantBox(), gapped);
         h.services.AnswerAllMessages(true);
         h.services.AnswerQuestion(c.answer);
-        h.Click(Main("超级按钮5"));
+        h.Click(StartButton());
         ASSERT_FALSE(h.services.messages.empty());
         EXPECT_EQ(GbkToUtf8(h.services.messages[0].text),
                   "名单有以下问题：\r\n"
@@ -282,17 +279,17 @@ TEST_F(Draw, TheFirstPressChecksTheList) {
                   (std::vector<std::string>{"自动编号后开始"_gbk, "按原样开始"_gbk, "取消"_gbk}));
         EXPECT_EQ(state().stage, c.stage);
         EXPECT_EQ(state().pool.size(), c.pool);
-        const std::string box = h.Text(Config("编辑框1"));
+        const std::string box = h.Text(ParticipantBox());
         if (c.renumbered) {
             EXPECT_EQ(box.rfind("1人1号1\r\n2人2号2\r\n3人3号3\r\n4人4号4\r\n5人6号5\r\n", 0), 0u);
-            EXPECT_EQ(SplitLines(h.model.Caption(Config("编辑框1"))).size(), 40u);
-            EXPECT_EQ(h.Text(Config("编辑人数")), "40");
+            EXPECT_EQ(SplitLines(h.model.Caption(ParticipantBox())).size(), 40u);
+            EXPECT_EQ(h.Text(ParticipantCount()), "40");
             EXPECT_EQ(GbkToUtf8(state().names[4]), "人6号");
         } else {
-            EXPECT_EQ(h.model.Caption(Config("编辑框1")), gapped);
+            EXPECT_EQ(h.model.Caption(ParticipantBox()), gapped);
         }
         h.services.AnswerAllMessages(true);
-        h.Click(Main("超级按钮9"));
+        h.Click(ResetButton());
     }
 }
 
@@ -306,10 +303,10 @@ TEST_F(Draw, MixedLineEndsPutEveryoneInThePool) {
         list += line + (i % 3 == 0 ? "\n" : i % 3 == 1 ? "\r\n" : "\r");
     }
     state().plan = {5, 10, 20};
-    h.model.SetCaption(Config("编辑框1"), list);
+    h.model.SetCaption(ParticipantBox(), list);
     h.services.AnswerAllMessages(true);
-    h.Click(Main("超级按钮5"));
-    EXPECT_EQ(h.Text(Config("编辑人数")), "40");
+    h.Click(StartButton());
+    EXPECT_EQ(h.Text(ParticipantCount()), "40");
     EXPECT_EQ(state().pool.size() + 5, 40u);
     EXPECT_EQ(GbkToUtf8(state().names[39]), "郑十丁");
 }
@@ -321,7 +318,7 @@ TEST_F(Draw, RollingTellsNothingOfTheWinners) {
     Participants(40);
     h.services.rollRandom().Reseed(7);
     h.services.AnswerAllMessages(true);
-    h.Click(Main("超级按钮5"));
+    h.Click(StartButton());
 
     const std::vector<JournalRecord> records = Journal(h.services).Read();
     const auto proof = std::find_if(records.begin(), records.end(), [](const JournalRecord& r) {
@@ -334,7 +331,7 @@ TEST_F(Draw, RollingTellsNothingOfTheWinners) {
     std::iota(pool.begin(), pool.end(), 1);
     for (int k = 1; k <= 5; ++k) {
         const std::size_t i = alone.Next(pool.size());
-        EXPECT_EQ(Caption(Slot("三等奖", k)), std::to_string(pool[i]));
+        EXPECT_EQ(Caption(BoardSlot(Prize::Third, k)), std::to_string(pool[i]));
         pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(i));
     }
 }
@@ -347,12 +344,12 @@ TEST_F(Draw, NamesFollowTheListTheDrawWasBuiltFrom) {
     for (int i = 1; i <= 40; ++i) {
         list += NumberToText(i) + "新"_gbk + NumberToText(i) + "\r\n";
     }
-    h.model.SetCaption(Config("编辑框1"), list);
+    h.model.SetCaption(ParticipantBox(), list);
     h.services.AnswerAllMessages(true);
     h.services.AnswerQuestion(0);  // forty people of one name: go on
-    h.Click(Main("超级按钮5"));
+    h.Click(StartButton());
     for (int k = 1; k <= 5; ++k) {
-        EXPECT_EQ(Caption(Slot("三等奖", k)), "新");
+        EXPECT_EQ(Caption(BoardSlot(Prize::Third, k)), "新");
     }
 }
 
@@ -361,10 +358,10 @@ struct PeriodLog : ModelObserver {
     explicit PeriodLog(Harness& harness) : h(harness) { h.model.AddObserver(this); }
     ~PeriodLog() override { h.model.RemoveObserver(this); }
     void Changed(const ControlRef& ref, Prop prop) override {
-        if (prop == Prop::Period && ref.control == "摇号1") {
+        if (prop == Prop::Period && ref == RollTimer(1)) {
             periods.emplace_back(h.services.Now(), h.model.Period(ref));
         }
-        if (prop == Prop::Caption && ref.control == "三等奖1") {
+        if (prop == Prop::Caption && ref == BoardSlot(Prize::Third, 1)) {
             copiedAt = h.services.Now();
         }
     }
@@ -378,15 +375,15 @@ TEST_F(Draw, VirtualTimingOfAPress) {
     Participants(40);
     std::map<std::string, int> ticks;
     for (int k = 1; k <= 5; ++k) {
-        const std::string timer = "摇号" + std::to_string(k);
-        h.model.On({kMainWindow, timer}, Event::Tick, [this, k, timer, &ticks] {
+        const std::string timer = RollTimer(k).control;
+        h.model.On(RollTimer(k), Event::Tick, [this, k, timer, &ticks] {
             ++ticks[timer];
             h.program->Engine().RollTick(k);
         });
     }
     PeriodLog log(h);
     h.services.AnswerAllMessages(true);
-    h.Click(Main("超级按钮5"));
+    h.Click(StartButton());
 
     EXPECT_EQ(h.services.sleeps, std::vector<std::int64_t>{3000});
     const std::vector<std::pair<std::int64_t, int>> expected = {
@@ -397,14 +394,14 @@ TEST_F(Draw, VirtualTimingOfAPress) {
     EXPECT_EQ(h.services.Now(), 15000);
     // 25 + 10 + 7 + 5 + 4 + 3 + 2 ticks per timer; none during the blocking sleep.
     for (int k = 1; k <= 5; ++k) {
-        EXPECT_EQ(ticks["摇号" + std::to_string(k)], 56) << k;
-        EXPECT_EQ(h.model.Period(Main(("摇号" + std::to_string(k)).c_str())), 0);
+        EXPECT_EQ(ticks[RollTimer(k).control], 56) << k;
+        EXPECT_EQ(h.model.Period(RollTimer(k)), 0);
     }
 
     // A later press: no count message, no start sound, no sleep.
     const std::size_t messages = h.services.messages.size();
     log.periods.clear();
-    h.Click(Main("超级按钮5"));
+    h.Click(StartButton());
     EXPECT_EQ(h.services.messages.size(), messages);
     EXPECT_EQ(h.services.sleeps.size(), 1u);
     ASSERT_FALSE(log.periods.empty());
@@ -425,17 +422,17 @@ TEST_F(Draw, SoundsOfAPressInOrder) {
         }
         return out;
     };
-    h.Click(Main("超级按钮5"));
+    h.Click(StartButton());
     EXPECT_EQ(ops(0),
               (std::vector<std::string>{"start.wav", "stop", "roll.wav", "stop", "end.wav"}));
     std::size_t mark = h.services.sounds.size();
-    h.Click(Main("超级按钮5"));
+    h.Click(StartButton());
     EXPECT_EQ(ops(mark), (std::vector<std::string>{"stop", "roll.wav", "stop", "end.wav"}));
     for (int press = 3; press <= 5; ++press) {
-        h.Click(Main("超级按钮5"));
+        h.Click(StartButton());
     }
     mark = h.services.sounds.size();
-    h.Click(Main("超级按钮5"));  // the special prize
+    h.Click(StartButton());  // the special prize
     EXPECT_EQ(ops(mark),
               (std::vector<std::string>{"stop", "roll.wav", "stop", "end.wav", "award.wav loop"}));
 }
@@ -444,26 +441,26 @@ TEST_F(Draw, ResetDuringTheRollingLetsThePressFillTheFirstStage) {
     state().plan = {5, 10, 20};
     Participants(40);
     h.services.AnswerAllMessages(true);
-    h.Click(Main("超级按钮5"));
-    h.Click(Main("超级按钮5"));
+    h.Click(StartButton());
+    h.Click(StartButton());
     ASSERT_EQ(state().stage, 2);
     const std::int64_t t0 = h.services.Now();
-    h.At(5000, [&] { h.Click(Main("超级按钮9")); });
-    h.Click(Main("超级按钮5"));
+    h.At(5000, [&] { h.Click(ResetButton()); });
+    h.Click(StartButton());
     EXPECT_EQ(h.services.Now(), t0 + 10000 + 2000);
     EXPECT_EQ(state().stage, 1);
     for (int k = 1; k <= 5; ++k) {
-        EXPECT_NE(Caption(Slot("三等奖", k)), "待抽奖");
-        EXPECT_EQ(Caption(Slot("三等奖", 5 + k)), "待抽奖");
-        EXPECT_EQ(Caption(Slot("三等奖", 10 + k)), "待抽奖");
+        EXPECT_NE(Caption(BoardSlot(Prize::Third, k)), "待抽奖");
+        EXPECT_EQ(Caption(BoardSlot(Prize::Third, 5 + k)), "待抽奖");
+        EXPECT_EQ(Caption(BoardSlot(Prize::Third, 10 + k)), "待抽奖");
     }
-    EXPECT_EQ(Caption("超级按钮5"), "继续抽奖");
+    EXPECT_EQ(Caption(StartButton()), "继续抽奖");
     // The reset showed the next draw's commitment; this draw goes on, so it is gone again.
-    EXPECT_FALSE(h.model.Visible(Main(kProofFrame)));
+    EXPECT_FALSE(h.model.Visible(ProofFrame()));
     // The next press is a stage-2 press: no count message, the pool goes on.
     const std::size_t messages = h.services.messages.size();
     const std::size_t pool = state().pool.size();
-    h.Click(Main("超级按钮5"));
+    h.Click(StartButton());
     EXPECT_EQ(state().stage, 2);
     EXPECT_EQ(h.services.messages.size(), messages);
     EXPECT_EQ(state().pool.size(), pool - 5);
@@ -481,14 +478,14 @@ TEST_F(Draw, ARollingPressAfterTheNewDrawEndedPicksNothing) {
     Participants(40);
     h.services.AnswerAllMessages(true);
     h.services.AnswerAllQuestions(0);
-    h.Click(Main("超级按钮5"));
-    h.At(1000, [&] { h.Click(Main("超级按钮9")); });
+    h.Click(StartButton());
+    h.At(1000, [&] { h.Click(ResetButton()); });
     for (int k = 0; k < 300; ++k) {
-        h.At(1500 + 500 * k, [&] { h.Click(Main("超级按钮5")); });
+        h.At(1500 + 500 * k, [&] { h.Click(StartButton()); });
     }
-    h.Click(Main("超级按钮5"));
+    h.Click(StartButton());
     ASSERT_EQ(state().stage, 8);
-    EXPECT_EQ(Caption("超级按钮5"), "抽奖结束");
+    EXPECT_EQ(Caption(StartButton()), "抽奖结束");
     EXPECT_FALSE(ButtonEnabled());
     for (const JournalRecord& r : ParseJournal(h.dir.Read("date/抽奖记录.txt"))) {
         EXPECT_LE(r.stage, 8);
@@ -505,13 +502,13 @@ TEST_F(Draw, ResetInAPauseAfterTheRollingStartsANewDraw) {
     for (const Case& c : {Case{0, 14000}, Case{3, 11000}}) {
         SCOPED_TRACE(c.from);
         DrawUpTo(c.from);
-        h.At(c.resetAt, [&] { h.Click(Main("超级按钮9")); });
-        h.Click(Main("超级按钮5"));
+        h.At(c.resetAt, [&] { h.Click(ResetButton()); });
+        h.Click(StartButton());
         EXPECT_EQ(state().stage, 0);
         for (const auto& slot : AllSlots()) {
-            EXPECT_EQ(Caption(slot), "待抽奖") << slot;
+            EXPECT_EQ(Caption(slot), "待抽奖") << slot.control;
         }
-        EXPECT_EQ(Caption("超级按钮5"), "开始抽奖");
+        EXPECT_EQ(Caption(StartButton()), "开始抽奖");
         EXPECT_TRUE(ButtonEnabled());
     }
 }
@@ -530,10 +527,10 @@ TEST_F(Draw, ClickInTheLastPauseRunsTheNextPressNested) {
         SCOPED_TRACE(c.from);
         DrawUpTo(c.from);
         // Rolling 10 s, the winners big, copy, notice, then the pause: click 500 ms into it.
-        h.At(10000 + kSpotlightMs + 500, [&] { EXPECT_TRUE(h.Click(Main("超级按钮5"))); });
-        h.Click(Main("超级按钮5"));
+        h.At(10000 + kSpotlightMs + 500, [&] { EXPECT_TRUE(h.Click(StartButton())); });
+        h.Click(StartButton());
         EXPECT_EQ(state().stage, c.nestedStage);
-        EXPECT_EQ(Caption("超级按钮5"), c.caption);
+        EXPECT_EQ(Caption(StartButton()), c.caption);
         EXPECT_EQ(ButtonEnabled(), c.enabled);
     }
 }
@@ -543,32 +540,32 @@ TEST_F(Draw, ResetRestoresTheBoardButNotThePool) {
     Participants(40);
     h.services.AnswerAllMessages(true);
     for (int press = 0; press < 8; ++press) {
-        h.Click(Main("超级按钮5"));
+        h.Click(StartButton());
     }
     ASSERT_EQ(state().stage, 8);
     const std::size_t messages = h.services.messages.size();
-    h.Click(Main("超级按钮9"));
+    h.Click(ResetButton());
     // The full board is cleared only once the operator has confirmed.
     EXPECT_EQ(GbkToUtf8(h.services.messages.at(messages).text).rfind("奖池名单上已有 36 位", 0),
               0u);
     EXPECT_EQ(h.services.messages.size(), messages + 1);
     EXPECT_EQ(LastNotice(), "重置完毕,请点击生成");
-    EXPECT_FALSE(h.model.Visible(Main(kSpotlightFrame)));
+    EXPECT_FALSE(h.model.Visible(SpotlightFrame()));
     for (const auto& slot : AllSlots()) {
-        EXPECT_EQ(Caption(slot), "待抽奖") << slot;
+        EXPECT_EQ(Caption(slot), "待抽奖") << slot.control;
     }
     for (int k = 1; k <= 5; ++k) {
-        const ControlRef drum = Main(("透明标签" + std::to_string(k)).c_str());
+        const ControlRef drum = DrumLabel(k);
         EXPECT_EQ(h.Text(drum), "祝君中奖");
         EXPECT_TRUE(h.model.Visible(drum));
     }
-    EXPECT_EQ(Caption("超级按钮5"), "开始抽奖");
+    EXPECT_EQ(Caption(StartButton()), "开始抽奖");
     EXPECT_TRUE(ButtonEnabled());
     EXPECT_EQ(state().stage, 0);
     // The award sound is not stopped by the reset.
     EXPECT_NE(h.services.sounds.back().op, SoundRecord::StopAll);
     // The next press is a first press again.
-    h.Click(Main("超级按钮5"));
+    h.Click(StartButton());
     EXPECT_EQ(LastNotice().substr(0, 22), "摇号人数一共为:");
     EXPECT_EQ(state().pool.size(), 35u);
 }
@@ -579,15 +576,15 @@ TEST_F(Draw, AResetOfAFullBoardAsksFirst) {
     state().plan = {5, 10, 20};
     Participants(40);
     h.services.AnswerAllMessages(true);
-    h.Click(Main("超级按钮5"));
-    const std::string first = Caption("三等奖1");
+    h.Click(StartButton());
+    const std::string first = Caption(BoardSlot(Prize::Third, 1));
     h.services.AnswerAllQuestions(std::nullopt);
     h.services.AnswerQuestion(1);
-    h.Click(Main("超级按钮9"));
+    h.Click(ResetButton());
     EXPECT_EQ(h.services.questionDefaults.back(), 1);
-    EXPECT_EQ(Caption("三等奖1"), first);
+    EXPECT_EQ(Caption(BoardSlot(Prize::Third, 1)), first);
     EXPECT_EQ(state().stage, 1);
-    EXPECT_EQ(Caption("超级按钮5"), "继续抽奖");
+    EXPECT_EQ(Caption(StartButton()), "继续抽奖");
 }
 
 // Redraw of an absent winner: the new winner comes from the pool, the replaced one never
@@ -596,14 +593,14 @@ TEST_F(Draw, RedrawReplacesAnAbsentWinner) {
     state().plan = {5, 10, 20};
     Participants(40);
     h.services.AnswerAllMessages(true);
-    h.Click(Main("超级按钮5"));
+    h.Click(StartButton());
     const std::vector<int> pool = state().pool;
-    const std::string absent = Caption("三等奖2");
+    const std::string absent = Caption(BoardSlot(Prize::Third, 2));
 
     h.services.AnswerAllQuestions(std::nullopt);
     h.services.AnswerQuestion(1);  // cancelled
-    h.Input(Main("三等奖2"), Event::DoubleClick);
-    EXPECT_EQ(Caption("三等奖2"), absent);
+    h.Input(BoardSlot(Prize::Third, 2), Event::DoubleClick);
+    EXPECT_EQ(Caption(BoardSlot(Prize::Third, 2)), absent);
     EXPECT_EQ(state().pool, pool);
     EXPECT_EQ(GbkToUtf8(h.services.messages.back().text)
                   .rfind("三等奖第2位的中奖者“" + absent + "”不在场", 0),
@@ -612,10 +609,10 @@ TEST_F(Draw, RedrawReplacesAnAbsentWinner) {
 
     h.services.AnswerQuestion(0);
     const std::size_t sounds = h.services.sounds.size();
-    h.Input(Main("三等奖2"), Event::DoubleClick);
-    const std::string replacement = Caption("三等奖2");
+    h.Input(BoardSlot(Prize::Third, 2), Event::DoubleClick);
+    const std::string replacement = Caption(BoardSlot(Prize::Third, 2));
     EXPECT_NE(replacement, absent);
-    EXPECT_EQ(Caption("透明标签2"), replacement);  // the drum of that slot too
+    EXPECT_EQ(Caption(DrumLabel(2)), replacement);  // the drum of that slot too
     EXPECT_EQ(state().pool.size(), pool.size() - 1);
     EXPECT_EQ(std::count(state().pool.begin(), state().pool.end(), std::stoi(absent)), 0);
     EXPECT_EQ(std::count(state().pool.begin(), state().pool.end(), std::stoi(replacement)), 0);
@@ -624,26 +621,26 @@ TEST_F(Draw, RedrawReplacesAnAbsentWinner) {
     // The rest of the draw never brings the absent winner back.
     h.services.AnswerAllQuestions(0);
     while (state().stage < 8) {
-        h.Click(Main("超级按钮5"));
+        h.Click(StartButton());
     }
     for (const auto& slot : AllSlots()) {
-        EXPECT_NE(Caption(slot), absent) << slot;
+        EXPECT_NE(Caption(slot), absent) << slot.control;
     }
 
     // Slots without a winner and presses under way are left alone.
     const std::size_t asked = h.services.questionButtons.size();
-    h.Click(Main("超级按钮9"));
-    h.Input(Main("三等奖2"), Event::DoubleClick);
+    h.Click(ResetButton());
+    h.Input(BoardSlot(Prize::Third, 2), Event::DoubleClick);
     EXPECT_EQ(h.services.questionButtons.size(), asked + 1);  // the reset's question only
-    h.Click(Main("超级按钮5"));
+    h.Click(StartButton());
     std::size_t before = 0;
     std::size_t after = 0;
     h.At(5000, [&] {
         before = h.services.messages.size();
-        h.Input(Main("三等奖1"), Event::DoubleClick);
+        h.Input(BoardSlot(Prize::Third, 1), Event::DoubleClick);
         after = h.services.messages.size();
     });
-    h.Click(Main("超级按钮5"));
+    h.Click(StartButton());
     EXPECT_EQ(after, before);  // no box holds up the press in front of the hall
 }
 
@@ -654,38 +651,38 @@ TEST_F(Draw, PoolRunningDry) {
     Participants(28);
     h.services.AnswerAllMessages(true);
     for (int press = 0; press < 4; ++press) {
-        h.Click(Main("超级按钮5"));  // stages 1, 2, 4, 6: 20 tickets drawn
+        h.Click(StartButton());  // stages 1, 2, 4, 6: 20 tickets drawn
     }
     ASSERT_EQ(state().stage, 6);
     state().plan = {5, 10, 20};
-    h.Click(Main("超级按钮5"));  // stage 7: 5 drawn, 3 left
+    h.Click(StartButton());  // stage 7: 5 drawn, 3 left
     ASSERT_EQ(state().pool.size(), 3u);
-    h.Click(Main("超级按钮5"));  // stage 8 with 3 tickets: labels 4 and 5 get nothing
+    h.Click(StartButton());  // stage 8 with 3 tickets: labels 4 and 5 get nothing
     EXPECT_EQ(state().stage, 8);
-    EXPECT_EQ(Caption("透明标签4"), "");
-    EXPECT_EQ(Caption("透明标签5"), "");
+    EXPECT_EQ(Caption(DrumLabel(4)), "");
+    EXPECT_EQ(Caption(DrumLabel(5)), "");
     EXPECT_TRUE(state().pool.empty());
 
     // Enlarge again after a stage and press with an empty pool.
-    h.Click(Main("超级按钮9"));
+    h.Click(ResetButton());
     state().plan = {3, 5, 15};
     Participants(28);
     for (int press = 0; press < 6; ++press) {
-        h.Click(Main("超级按钮5"));
+        h.Click(StartButton());
     }
     ASSERT_EQ(state().stage, 8);
     ASSERT_TRUE(state().pool.empty());
     state().stage = 7;  // as if the plan had one more stage to play
-    h.model.SetDisabled(Main("超级按钮5"), false);
-    const auto board = Caption("一等奖2");
+    h.model.SetDisabled(StartButton(), false);
+    const auto board = Caption(BoardSlot(Prize::First, 2));
     const std::size_t messages = h.services.messages.size();
     const std::size_t sounds = h.services.sounds.size();
-    h.Click(Main("超级按钮5"));
+    h.Click(StartButton());
     EXPECT_EQ(h.services.messages.size(), messages);
     EXPECT_EQ(LastNotice(), "抽奖人已全部抽完，奖项数超过了抽奖人数，请重置后重新抽奖！");
     EXPECT_EQ(state().stage, 7);
     EXPECT_EQ(h.services.sounds.size(), sounds);
-    EXPECT_EQ(Caption("一等奖2"), board);
+    EXPECT_EQ(Caption(BoardSlot(Prize::First, 2)), board);
 }
 
 // What the hall sees at the end of a prize: its last press shows the winners alone and big
@@ -694,41 +691,42 @@ TEST_F(Draw, PoolRunningDry) {
 TEST_F(Draw, ThePrizesLastPressShowsItsWinnersBigBeforeTheBoard) {
     DrawUpTo(2);
     h.At(10000 + 100, [&] {
-        EXPECT_FALSE(h.model.Visible(Main(kSpotlightFrame))) << "stage 3 is not a prize's last";
+        EXPECT_FALSE(h.model.Visible(SpotlightFrame())) << "stage 3 is not a prize's last";
     });
-    h.Click(Main("超级按钮5"));
+    h.Click(StartButton());
     ASSERT_EQ(state().stage, 3);
 
     bool checkedBig = false;
     h.At(10000 + 100, [&] {
         checkedBig = true;
-        EXPECT_TRUE(h.model.Visible(Main(kSpotlightFrame)));
-        EXPECT_EQ(h.Text(Main(kSpotlightTitle)), "三等奖");
+        EXPECT_TRUE(h.model.Visible(SpotlightFrame()));
+        EXPECT_EQ(h.Text(SpotlightTitle()), "三等奖");
         std::string names;
         for (int k = 1; k <= 5; ++k) {
-            const std::string drum = Caption("透明标签" + std::to_string(k));
-            EXPECT_NE(h.Text(Main(kSpotlightNames)).find(drum), std::string::npos) << drum;
-            EXPECT_FALSE(h.model.Visible(Main(("透明标签" + std::to_string(k)).c_str())));
+            const std::string drum = Caption(DrumLabel(k));
+            EXPECT_NE(h.Text(SpotlightNames()).find(drum), std::string::npos) << drum;
+            EXPECT_FALSE(h.model.Visible(DrumLabel(k)));
         }
-        EXPECT_EQ(Caption("三等奖16"), "待抽奖") << "the board waits for the big moment";
+        EXPECT_EQ(Caption(BoardSlot(Prize::Third, 16)), "待抽奖")
+            << "the board waits for the big moment";
         EXPECT_EQ(GbkToUtf8(h.services.sounds.back().path), "award.wav");
         EXPECT_FALSE(ButtonEnabled());
     });
     h.At(10000 + kSpotlightMs + 100, [&] {
-        EXPECT_FALSE(h.model.Visible(Main(kSpotlightFrame)));
-        EXPECT_TRUE(h.model.Visible(Main("透明标签1")));
-        EXPECT_EQ(Caption("三等奖16"), Caption("透明标签1"));
+        EXPECT_FALSE(h.model.Visible(SpotlightFrame()));
+        EXPECT_TRUE(h.model.Visible(DrumLabel(1)));
+        EXPECT_EQ(Caption(BoardSlot(Prize::Third, 16)), Caption(DrumLabel(1)));
         EXPECT_EQ(LastNotice(), "三等奖抽取完毕！");
         EXPECT_TRUE(ButtonEnabled());
     });
-    h.Click(Main("超级按钮5"));
+    h.Click(StartButton());
     EXPECT_TRUE(checkedBig);
     EXPECT_EQ(state().stage, 4);
 
     // The next press takes the notice away.
-    EXPECT_TRUE(h.model.Visible(Main(kNoticeFrame)));
-    h.At(100, [&] { EXPECT_FALSE(h.model.Visible(Main(kNoticeFrame))); });
-    h.Click(Main("超级按钮5"));
+    EXPECT_TRUE(h.model.Visible(NoticeFrame()));
+    h.At(100, [&] { EXPECT_FALSE(h.model.Visible(NoticeFrame())); });
+    h.Click(StartButton());
 }
 
 // The special prize ends the evening big on the stage with the end notice beside it, until
@@ -736,27 +734,27 @@ TEST_F(Draw, ThePrizesLastPressShowsItsWinnersBigBeforeTheBoard) {
 // the new draw.
 TEST_F(Draw, TheSpecialPrizeStaysBigUntilTheNextKey) {
     DrawUpTo(8);
-    EXPECT_TRUE(h.model.Visible(Main(kSpotlightFrame)));
-    EXPECT_EQ(h.Text(Main(kSpotlightNames)), Caption("特等奖1"));
-    EXPECT_EQ(h.Text(Main(kSpotlightTitle)), "特等奖");
+    EXPECT_TRUE(h.model.Visible(SpotlightFrame()));
+    EXPECT_EQ(h.Text(SpotlightNames()), Caption(SpecialPrizeSlot()));
+    EXPECT_EQ(h.Text(SpotlightTitle()), "特等奖");
     EXPECT_EQ(LastNotice(), "抽奖活动已经结束，谢谢您的参加，如果想重新抽奖，请重置内容");
-    const Control& big = h.model.At(Main(kSpotlightFrame));
-    const Control& notice = h.model.At(Main(kNoticeFrame));
+    const Control& big = h.model.At(SpotlightFrame());
+    const Control& notice = h.model.At(NoticeFrame());
     EXPECT_TRUE(notice.left >= big.left + big.width || big.left >= notice.left + notice.width ||
                 notice.top >= big.top + big.height || big.top >= notice.top + notice.height)
         << "the notice covers the winner";
     EXPECT_TRUE(h.Input(MainWindowRef(), Event::NextKey));
-    EXPECT_FALSE(h.model.Visible(Main(kSpotlightFrame)));
-    EXPECT_FALSE(h.model.Visible(Main(kNoticeFrame)));
-    EXPECT_FALSE(h.model.Visible(Main("透明标签1"))) << "the drums stay away after the draw";
+    EXPECT_FALSE(h.model.Visible(SpotlightFrame()));
+    EXPECT_FALSE(h.model.Visible(NoticeFrame()));
+    EXPECT_FALSE(h.model.Visible(DrumLabel(1))) << "the drums stay away after the draw";
 
     DrawUpTo(3);
-    h.At(10000 + 1000, [&] { h.Click(Main("超级按钮9")); });
-    h.Click(Main("超级按钮5"));
+    h.At(10000 + 1000, [&] { h.Click(ResetButton()); });
+    h.Click(StartButton());
     EXPECT_EQ(state().stage, 0);
-    EXPECT_FALSE(h.model.Visible(Main(kSpotlightFrame)));
-    EXPECT_EQ(Caption("三等奖16"), "待抽奖");
-    EXPECT_TRUE(h.model.Visible(Main("透明标签1")));
+    EXPECT_FALSE(h.model.Visible(SpotlightFrame()));
+    EXPECT_EQ(Caption(BoardSlot(Prize::Third, 16)), "待抽奖");
+    EXPECT_TRUE(h.model.Visible(DrumLabel(1)));
 }
 
 // A redraw rolls and shows the replacement big, then the stage is as it was.
@@ -766,15 +764,15 @@ TEST_F(Draw, ARedrawShowsTheReplacementBig) {
     bool checked = false;
     h.At(2000 + 500, [&] {
         checked = true;
-        EXPECT_TRUE(h.model.Visible(Main(kSpotlightFrame)));
-        EXPECT_EQ(h.Text(Main(kSpotlightTitle)), "三等奖第2位");
-        EXPECT_EQ(h.Text(Main(kSpotlightNames)), Caption("三等奖2"));
+        EXPECT_TRUE(h.model.Visible(SpotlightFrame()));
+        EXPECT_EQ(h.Text(SpotlightTitle()), "三等奖第2位");
+        EXPECT_EQ(h.Text(SpotlightNames()), Caption(BoardSlot(Prize::Third, 2)));
     });
-    h.Input(Main("三等奖2"), Event::DoubleClick);
+    h.Input(BoardSlot(Prize::Third, 2), Event::DoubleClick);
     EXPECT_TRUE(checked);
-    EXPECT_FALSE(h.model.Visible(Main(kSpotlightFrame)));
-    EXPECT_TRUE(h.model.Visible(Main("透明标签2")));
-    EXPECT_EQ(Caption("透明标签2"), Caption("三等奖2"));
+    EXPECT_FALSE(h.model.Visible(SpotlightFrame()));
+    EXPECT_TRUE(h.model.Visible(DrumLabel(2)));
+    EXPECT_EQ(Caption(DrumLabel(2)), Caption(BoardSlot(Prize::Third, 2)));
 }
 
 // Two people of one name need no answer before the draw: the stage says so with the count,
@@ -786,8 +784,8 @@ TEST_F(Draw, NamesakesAreToldOnTheStage) {
         list += NumberToText(i) + (i == 7 ? "人1号"_gbk : "人"_gbk + NumberToText(i) + "号"_gbk) +
                 NumberToText(i) + "\r\n";
     }
-    h.model.SetCaption(Config("编辑框1"), list);
-    h.Click(Main("超级按钮5"));
+    h.model.SetCaption(ParticipantBox(), list);
+    h.Click(StartButton());
     EXPECT_TRUE(h.services.messages.empty());
     EXPECT_TRUE(h.services.questionButtons.empty());
     EXPECT_EQ(state().stage, 1);
@@ -896,22 +894,22 @@ TEST_P(NoTicketTwice, UnderRandomOperatorActions) {
         list += NumberToText(i) + LetterName(i) + NumberToText(i) + "\r\n";
         byName[LetterName(i)] = i;
     }
-    h.model.SetCaption(Config("编辑框1"), list);
+    h.model.SetCaption(ParticipantBox(), list);
     const PrizePlan plans[] = {{5, 10, 20}, {5, 10, 15}, {5, 5, 20}, {5, 5, 15},
                                {3, 10, 20}, {3, 10, 15}, {3, 5, 20}, {3, 5, 15}};
 
     auto checkBoard = [&](int step) {
         std::map<int, std::string> seen;
         for (const auto& slot : AllSlots()) {
-            const std::string text = h.model.Caption({kMainWindow, slot});
+            const std::string text = h.model.Caption(slot);
             if (text.empty() || text == "待抽奖"_gbk || text == " 待抽奖 "_gbk) {
                 continue;
             }
             const int ticket =
                 byName.count(text) ? byName[text] : static_cast<int>(TextToInteger(text));
-            ASSERT_GT(ticket, 0) << slot << " holds " << text;
-            ASSERT_TRUE(seen.emplace(ticket, slot).second)
-                << "ticket " << ticket << " in " << seen[ticket] << " and " << slot
+            ASSERT_GT(ticket, 0) << slot.control << " holds " << text;
+            ASSERT_TRUE(seen.emplace(ticket, slot.control).second)
+                << "ticket " << ticket << " in " << seen[ticket] << " and " << slot.control
                 << " after step " << step;
         }
         for (const auto& [slot, ticket] : state.boardTickets) {
@@ -924,7 +922,7 @@ TEST_P(NoTicketTwice, UnderRandomOperatorActions) {
         switch (chance(0, 9)) {
             case 0:
             case 9:
-                h.Click(Main("超级按钮9"));
+                h.Click(ResetButton());
                 break;
             case 1:
                 state.plan = plans[chance(0, 7)];
@@ -937,27 +935,26 @@ TEST_P(NoTicketTwice, UnderRandomOperatorActions) {
                 // clicked while it rolls.
                 const auto slots = AllSlots();
                 if (chance(0, 2) == 0) {
-                    const char* button = chance(0, 1) ? "超级按钮9" : "超级按钮5";
-                    h.At(chance(0, 2500), [&h, button] { h.Click(Main(button)); });
+                    const ControlRef button = chance(0, 1) ? ResetButton() : StartButton();
+                    h.At(chance(0, 2500), [&h, button] { h.Click(button); });
                 }
-                h.Input(Main(slots[static_cast<std::size_t>(
-                                       chance(0, static_cast<int>(slots.size()) - 1))]
-                                 .c_str()),
-                        Event::DoubleClick);
+                h.Input(
+                    slots[static_cast<std::size_t>(chance(0, static_cast<int>(slots.size()) - 1))],
+                    Event::DoubleClick);
                 h.Advance(3000);
                 break;
             }
             default: {
                 // A press, with now and then clicks of reset or start inside its pauses.
                 for (int extra = chance(0, 2); extra > 0; --extra) {
-                    const char* button = chance(0, 1) ? "超级按钮9" : "超级按钮5";
-                    h.At(chance(0, 16000), [&h, button] { h.Click(Main(button)); });
+                    const ControlRef button = chance(0, 1) ? ResetButton() : StartButton();
+                    h.At(chance(0, 16000), [&h, button] { h.Click(button); });
                 }
                 if (chance(0, 3) == 0) {
                     h.At(chance(0, 16000),
                          [&state, &chance, &plans] { state.plan = plans[chance(0, 7)]; });
                 }
-                h.Click(Main("超级按钮5"));
+                h.Click(StartButton());
                 h.Advance(20000);  // let posted clicks that missed the press run too
                 break;
             }

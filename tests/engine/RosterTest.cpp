@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "designs/Controls.h"
 #include "engine/DrawEngine.h"
 #include "platform/Gbk.h"
 #include "platform/Text.h"
@@ -61,16 +62,16 @@ TEST_F(Roster, BuildPoolReplacesEverything) {
 TEST_F(Roster, DrawWinnerTakesThePickedEntryOut) {
     state().mode = DisplayMode::Number;
     engine().BuildPool(5);
-    engine().DrawWinner(Main("透明标签1"));
+    engine().DrawWinner(DrumLabel(1));
     ASSERT_FALSE(h.services.randomBytes.empty());
     PickGenerator same(h.services.randomBytes.back(), "", "");
     std::vector<int> pool = {1, 2, 3, 4, 5};
-    for (const char* label : {"透明标签1", "透明标签2"}) {
-        if (std::string(label) != "透明标签1") {
-            engine().DrawWinner(Main(label));
+    for (int k : {1, 2}) {
+        if (k != 1) {
+            engine().DrawWinner(DrumLabel(k));
         }
         const std::size_t at = same.Next(pool.size());
-        EXPECT_EQ(h.Text(Main(label)), std::to_string(pool[at]));
+        EXPECT_EQ(h.Text(DrumLabel(k)), std::to_string(pool[at]));
         pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(at));
         EXPECT_EQ(Pool(), pool);
     }
@@ -90,12 +91,12 @@ TEST_F(Roster, NameModeFallsBackToTheTicketNumber) {
     for (const Case& c : {Case{1, "陈一木"}, Case{3, "3"}, Case{4, "4"}}) {
         h.services.rollRandom().Push(c.pick);
         engine().RollTick(2);
-        EXPECT_EQ(h.Text(Main("透明标签2")), c.shown);
+        EXPECT_EQ(h.Text(DrumLabel(2)), c.shown);
     }
     EXPECT_EQ(Pool().size(), 4u);  // rolling never takes a ticket out
     state().pool = {3};
-    engine().DrawWinner(Main("透明标签3"));
-    EXPECT_EQ(h.Text(Main("透明标签3")), "3");
+    engine().DrawWinner(DrumLabel(3));
+    EXPECT_EQ(h.Text(DrumLabel(3)), "3");
 }
 
 TEST_F(Roster, RollTickShowsOnlyPoolEntriesAndLeavesAnEmptyPoolAlone) {
@@ -104,18 +105,18 @@ TEST_F(Roster, RollTickShowsOnlyPoolEntriesAndLeavesAnEmptyPoolAlone) {
     state().pool = {7};
     for (int k = 1; k <= 5; ++k) {
         engine().RollTick(k);
-        EXPECT_EQ(h.Text(Main(("透明标签" + std::to_string(k)).c_str())), "7");
+        EXPECT_EQ(h.Text(DrumLabel(k)), "7");
     }
     state().pool = {4, 8, 15};
     for (int i = 0; i < 50; ++i) {
         engine().RollTick(1);
-        const std::string shown = h.Text(Main("透明标签1"));
+        const std::string shown = h.Text(DrumLabel(1));
         EXPECT_TRUE(shown == "4" || shown == "8" || shown == "15") << shown;
     }
     state().pool.clear();
-    h.SetText(Main("透明标签1"), "祝君中奖");
+    h.SetText(DrumLabel(1), "祝君中奖");
     engine().RollTick(1);
-    EXPECT_EQ(h.Text(Main("透明标签1")), "祝君中奖");
+    EXPECT_EQ(h.Text(DrumLabel(1)), "祝君中奖");
 }
 
 // While the drums roll, no name shows on two drums at once, however the rolling picks fall;
@@ -124,7 +125,7 @@ TEST_F(Roster, RollingDrumsNeverShowOneNameTwice) {
     state().mode = DisplayMode::Number;
     state().rollLowerBound = 1;
     state().pool = {3, 9, 12, 20, 21, 40};
-    auto drum = [](int k) { return Main(("透明标签" + std::to_string(k)).c_str()); };
+    auto drum = [](int k) { return DrumLabel(k); };
     for (int round = 0; round < 40; ++round) {
         for (int k = 1; k <= 5; ++k) {
             h.services.rollRandom().Push(1 + (round + k) % 3);  // picks that keep colliding

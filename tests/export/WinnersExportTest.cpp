@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "designs/Controls.h"
 #include "platform/Gbk.h"
 #include "support/Harness.h"
 
@@ -49,7 +50,7 @@ class WinnersExportTest : public ::testing::Test {
   protected:
     void SetUp() override {
         h.Start();
-        h.SetText(Main("透明标签7"), kTitle);
+        h.SetText(WinnersTitle(), kTitle);
     }
     // The GBK path of a file in the run directory.
     std::string Path(const std::string& utf8Name) const {
@@ -63,20 +64,20 @@ class WinnersExportTest : public ::testing::Test {
     void SaveAs(const std::string& utf8Name) {
         h.services.AnswerDialog(Path(utf8Name));
         h.services.AnswerMessage();
-        h.Click(Main("超级按钮4"));
+        h.Click(SaveButton());
     }
-    int Page() const { return h.model.At(Main("选择夹1")).currentPage; }
+    int Page() const { return h.model.At(BoardTabs()).currentPage; }
 
     Harness h;
 };
 
 TEST_F(WinnersExportTest, UntouchedBoardWithScreenshotAndMessage) {
-    h.model.SetCurrentPage(Main("选择夹1"), 1);
+    h.model.SetCurrentPage(BoardTabs(), 1);
     SaveAs("获奖名单");
 
     ASSERT_EQ(h.services.dialogs.size(), 1u);
     const auto& dialog = h.services.dialogs[0];
-    EXPECT_EQ(dialog.dialog, Main("通用对话框1"));
+    EXPECT_EQ(dialog.dialog, WinnersFileDialog());
     EXPECT_EQ(dialog.kind, 1);
     EXPECT_EQ(GbkToUtf8(dialog.fileName), "获奖名单");
     EXPECT_EQ(GbkToUtf8(dialog.filter), "文本文档（*.txt）|（*.txt）");
@@ -95,13 +96,13 @@ TEST_F(WinnersExportTest, UntouchedBoardWithScreenshotAndMessage) {
 
 TEST_F(WinnersExportTest, SecondSaveFromTheMenuOffersThePathAndReplacesBothFiles) {
     SaveAs("获奖名单");
-    h.SetText(Main("特等奖1"), "陈一木");
+    h.SetText(SpecialPrizeSlot(), "陈一木");
     h.services.screenshotBytes = "BM-second";
 
     h.services.AnswerDialog(Path("获奖名单"));
     h.services.AnswerMessage();
-    h.services.AnswerMenu("保存中奖");
-    h.Input(Main("图片框1"), Event::RightRelease);
+    h.services.AnswerMenu(SaveWinnersItem().control);
+    h.Input(StagePicture(), Event::RightRelease);
 
     ASSERT_EQ(h.services.dialogs.size(), 2u);
     EXPECT_EQ(h.services.dialogs[1].fileName, Path("获奖名单"));
@@ -112,10 +113,10 @@ TEST_F(WinnersExportTest, SecondSaveFromTheMenuOffersThePathAndReplacesBothFiles
 
 TEST_F(WinnersExportTest, BoardAfterADrawOfThreeFiveAndFifteen) {
     h.program->State().plan = {3, 5, 15};
-    h.model.SetCaption(Config("编辑框1"), testing::Roster(28));
+    h.model.SetCaption(ParticipantBox(), testing::Roster(28));
     h.services.AnswerAllMessages(true);
     for (int press = 0; press < 8 && h.program->State().stage < 8; ++press) {
-        h.Click(Main("超级按钮5"));
+        h.Click(StartButton());
     }
     ASSERT_EQ(h.program->State().stage, 8);
     SaveAs("获奖名单");
@@ -176,14 +177,14 @@ TEST_F(WinnersExportTest, ATypedSuffixIsKeptAndTxtStillAppended) {
 // The board is read before the dialog opens; the title of the message after the write.
 TEST_F(WinnersExportTest, TheFilesHoldTheBoardAsItWasWhenTheDialogOpened) {
     h.At(5, [&] {
-        h.SetText(Main("特等奖1"), "吴三禾");
-        h.SetText(Main("透明标签7"), "新标题");
+        h.SetText(SpecialPrizeSlot(), "吴三禾");
+        h.SetText(WinnersTitle(), "新标题");
         h.services.screenshotBytes = "BM-later";
     });
     h.services.AnswerDialog(Path("获奖名单"), 10);
     h.services.AnswerMessage();
     const std::string picture = h.services.screenshotBytes;
-    h.Click(Main("超级按钮4"));
+    h.Click(SaveButton());
     EXPECT_EQ(File("获奖名单.txt"), kUntouchedBoard);
     EXPECT_EQ(h.dir.Read("获奖名单1.bmp"), picture);  // the picture of that same board
     ASSERT_EQ(h.services.messages.size(), 1u);
@@ -193,14 +194,14 @@ TEST_F(WinnersExportTest, TheFilesHoldTheBoardAsItWasWhenTheDialogOpened) {
 }
 
 TEST_F(WinnersExportTest, CancelWritesNothingAndKeepsThePage) {
-    h.model.SetCurrentPage(Main("选择夹1"), 1);
+    h.model.SetCurrentPage(BoardTabs(), 1);
     h.services.AnswerDialog(std::nullopt);
-    h.Click(Main("超级按钮4"));
+    h.Click(SaveButton());
     EXPECT_EQ(Page(), 1);
     EXPECT_TRUE(h.services.messages.empty());
     EXPECT_FALSE(Exists("获奖名单.txt"));
     EXPECT_FALSE(Exists("获奖名单1.bmp"));
-    EXPECT_EQ(GbkToUtf8(h.model.At(Main("通用对话框1")).fileName), "获奖名单");
+    EXPECT_EQ(GbkToUtf8(h.model.At(WinnersFileDialog()).fileName), "获奖名单");
 }
 
 TEST_F(WinnersExportTest, AFailedWriteSaysSoAndLeavesFilesAlone) {
@@ -221,7 +222,7 @@ TEST_F(WinnersExportTest, AFailedWriteSaysSoAndLeavesFilesAlone) {
         EXPECT_NE(said.find("原有的文件都没有改动"), std::string::npos) << said;
         EXPECT_EQ(h.services.messages[0].icon, kIconError);
         EXPECT_EQ(h.services.messages[0].title, "");
-        EXPECT_EQ(h.model.At(Main("通用对话框1")).fileName, Path(name));
+        EXPECT_EQ(h.model.At(WinnersFileDialog()).fileName, Path(name));
     }
     EXPECT_FALSE(Exists("没有的文件夹"));
     EXPECT_EQ(h.dir.Read("锁定.txt"), "old list");

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "designs/Controls.h"
 #include "engine/DrawState.h"
 #include "journal/Journal.h"
 #include "lists/Spreadsheet.h"
@@ -62,7 +63,7 @@ class WinnersSpreadsheet : public ::testing::Test {
   protected:
     void SetUp() override {
         h.Start();
-        h.SetText(Main("透明标签7"), "2017年获奖名单");
+        h.SetText(WinnersTitle(), "2017年获奖名单");
         h.services.AnswerAllMessages(true);
         h.services.AnswerAllQuestions(0);  // resets and redraws are confirmed
     }
@@ -70,12 +71,12 @@ class WinnersSpreadsheet : public ::testing::Test {
     // A fresh draw, pressed `presses` times or, with none given, to its end.
     void Draw(DisplayMode mode, PrizePlan plan, int participants,
               std::optional<int> presses = std::nullopt) {
-        h.Click(Main("超级按钮9"));
+        h.Click(ResetButton());
         state().mode = mode;
         state().plan = plan;
-        h.model.SetCaption(Config("编辑框1"), testing::Roster(participants));
+        h.model.SetCaption(ParticipantBox(), testing::Roster(participants));
         for (int press = 0; presses ? press < *presses : state().stage < 8; ++press) {
-            ASSERT_TRUE(h.Click(Main("超级按钮5")));
+            ASSERT_TRUE(h.Click(StartButton()));
         }
     }
     std::string Path(const std::string& utf8Name) const {
@@ -88,7 +89,7 @@ class WinnersSpreadsheet : public ::testing::Test {
     // Saves as 获奖名单 and reads the spreadsheet back.
     Table Save() {
         h.services.AnswerDialog(Path("获奖名单"));
-        h.Click(Main("超级按钮4"));
+        h.Click(SaveButton());
         const std::optional<Table> table = ReadXlsx(h.dir.Read("获奖名单.xlsx"));
         EXPECT_TRUE(table.has_value()) << "no readable 获奖名单.xlsx";
         return table.value_or(Table{});
@@ -107,11 +108,11 @@ class WinnersSpreadsheet : public ::testing::Test {
     Harness h;
 };
 
-struct Prize {
+struct PrizeRows {
     const char* name;
     int slots;
 };
-const Prize kBoard[] = {{"特等奖", 1}, {"一等奖", 5}, {"二等奖", 10}, {"三等奖", 20}};
+const PrizeRows kBoard[] = {{"特等奖", 1}, {"一等奖", 5}, {"二等奖", 10}, {"三等奖", 20}};
 
 TEST_F(WinnersSpreadsheet, AFullDrawListsEveryWinnerWithTheNameOfTheirLineInEitherMode) {
     const std::vector<std::string> names = ListNames(40);
@@ -125,7 +126,7 @@ TEST_F(WinnersSpreadsheet, AFullDrawListsEveryWinnerWithTheNameOfTheirLineInEith
         const auto journal = JournalTimes();
         std::set<std::string> tickets;
         std::size_t r = 1;
-        for (const Prize& prize : kBoard) {
+        for (const PrizeRows& prize : kBoard) {
             for (int k = 1; k <= prize.slots; ++k, ++r) {
                 const std::string slot = prize.name + std::to_string(k);
                 SCOPED_TRACE(slot);
@@ -214,9 +215,9 @@ TEST_F(WinnersSpreadsheet, OnlyDrawnSlotsAreListed) {
 
 TEST_F(WinnersSpreadsheet, ARedrawnSlotShowsItsNewWinnerAndTheTimeOfTheRedraw) {
     Draw(DisplayMode::Number, {5, 10, 20}, 40, 1);
-    const std::string absent = h.Text(Main("三等奖2"));
-    h.Input(Main("三等奖2"), Event::DoubleClick);
-    const std::string replacement = h.Text(Main("三等奖2"));
+    const std::string absent = h.Text(BoardSlot(Prize::Third, 2));
+    h.Input(BoardSlot(Prize::Third, 2), Event::DoubleClick);
+    const std::string replacement = h.Text(BoardSlot(Prize::Third, 2));
     ASSERT_NE(replacement, absent);
 
     const Table table = Save();
@@ -268,7 +269,7 @@ TEST_F(WinnersSpreadsheet, AFailedWriteSaysSoAndLeavesAnOlderSpreadsheetUntouche
 
         h.services.messages.clear();
         h.services.AnswerDialog(Path(c.name));
-        h.Click(Main("超级按钮4"));
+        h.Click(SaveButton());
 
         ASSERT_EQ(h.services.messages.size(), 1u);
         const std::string said = GbkToUtf8(h.services.messages[0].text);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "designs/Controls.h"
 #include "platform/Gbk.h"
 #include "platform/Text.h"
 #include "support/Harness.h"
@@ -100,7 +101,7 @@ class JournalOfADraw : public ::testing::Test {
         h.services.AnswerAllQuestions(0);
         h.program->State().plan = {5, 10, 20};
         h.program->State().mode = DisplayMode::Number;
-        h.model.SetCaption(Config("编辑框1"), testing::Roster(40));
+        h.model.SetCaption(ParticipantBox(), testing::Roster(40));
     }
     std::vector<JournalRecord> Records() { return ParseJournal(h.dir.Read("date/抽奖记录.txt")); }
     // The kinds of the records as letters: B build, P pick, R redraw, X reset, E end,
@@ -112,7 +113,7 @@ class JournalOfADraw : public ::testing::Test {
         }
         return kinds;
     }
-    void Press() { h.Click(Main("超级按钮5")); }
+    void Press() { h.Click(StartButton()); }
     Harness h;
 };
 
@@ -149,28 +150,28 @@ TEST_F(JournalOfADraw, OperatorSequences) {
     const Case cases[] = {
         {"reset after two presses",
          [](Harness& run) {
-             run.Click(Main("超级按钮5"));
-             run.Click(Main("超级按钮5"));
-             run.Click(Main("超级按钮9"));
+             run.Click(StartButton());
+             run.Click(StartButton());
+             run.Click(ResetButton());
          },
          "BK" + std::string(10, 'P') + "X"},
         {"a press nested in the last pause of stage 4",
          [](Harness& run) {
              for (int i = 0; i < 3; ++i)
-                 run.Click(Main("超级按钮5"));
+                 run.Click(StartButton());
              // In its 2 s pause, after the winners were shown big.
-             run.At(11000 + kSpotlightMs, [&run] { run.Click(Main("超级按钮5")); });
-             run.Click(Main("超级按钮5"));
+             run.At(11000 + kSpotlightMs, [&run] { run.Click(StartButton()); });
+             run.Click(StartButton());
          },
          "BK" + std::string(25, 'P')},
         {"a redraw",
          [](Harness& run) {
-             run.Click(Main("超级按钮5"));
-             run.Input(Main("三等奖2"), Event::DoubleClick);
+             run.Click(StartButton());
+             run.Input(BoardSlot(Prize::Third, 2), Event::DoubleClick);
          },
          "BK" + std::string(5, 'P') + "R"},
         {"a reset of an empty board before any draw",
-         [](Harness& run) { run.Click(Main("超级按钮9")); }, ""},
+         [](Harness& run) { run.Click(ResetButton()); }, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -178,14 +179,14 @@ TEST_F(JournalOfADraw, OperatorSequences) {
                                 std::filesystem::u8path("抽奖记录.txt"));
         c.act(h);
         EXPECT_EQ(Kinds(), c.kinds);
-        h.Click(Main("超级按钮9"));
+        h.Click(ResetButton());
     }
     // The reset keeps the board it cleared.
     std::filesystem::remove(std::filesystem::path(h.dir.path()) / "date" /
                             std::filesystem::u8path("抽奖记录.txt"));
     Press();
-    const std::string third1 = h.model.Caption(Main("三等奖1"));
-    h.Click(Main("超级按钮9"));
+    const std::string third1 = h.model.Caption(BoardSlot(Prize::Third, 1));
+    h.Click(ResetButton());
     const auto records = Records();
     ASSERT_EQ(records.back().kind, RecordKind::Reset);
     ASSERT_EQ(records.back().board.size(), 5u);
@@ -194,14 +195,14 @@ TEST_F(JournalOfADraw, OperatorSequences) {
 
 TEST_F(JournalOfADraw, TheRedrawRecordSaysWhoWasReplacedByWhom) {
     Press();
-    const std::string before = h.model.Caption(Main("三等奖3"));
-    h.Input(Main("三等奖3"), Event::DoubleClick);
+    const std::string before = h.model.Caption(BoardSlot(Prize::Third, 3));
+    h.Input(BoardSlot(Prize::Third, 3), Event::DoubleClick);
     const JournalRecord r = Records().back();
     ASSERT_EQ(r.kind, RecordKind::Redraw);
     EXPECT_EQ(r.slot, "三等奖3");
     EXPECT_EQ(NumberToText(r.oldTicket), before);
     EXPECT_EQ(r.oldShown, before);
-    EXPECT_EQ(r.shown, h.model.Caption(Main("三等奖3")));
+    EXPECT_EQ(r.shown, h.model.Caption(BoardSlot(Prize::Third, 3)));
     EXPECT_NE(r.ticket, r.oldTicket);
 }
 
@@ -209,7 +210,7 @@ TEST_F(JournalOfADraw, TheRedrawRecordSaysWhoWasReplacedByWhom) {
 TEST_F(JournalOfADraw, TheJournalKeepsItsLastDraws) {
     for (int draw = 1; draw <= Journal::kKeptDraws + 5; ++draw) {
         Press();
-        h.Click(Main("超级按钮9"));
+        h.Click(ResetButton());
     }
     int builds = 0;
     for (const auto& r : Records()) {
@@ -234,9 +235,9 @@ TEST(Journal, AFailedWriteIsSaidOnceAndTheDrawGoesOn) {
     h.Start();
     h.services.AnswerAllMessages(true);
     h.program->State().plan = {5, 10, 20};
-    h.model.SetCaption(Config("编辑框1"), testing::Roster(40));
-    h.Click(Main("超级按钮5"));
-    h.Click(Main("超级按钮5"));
+    h.model.SetCaption(ParticipantBox(), testing::Roster(40));
+    h.Click(StartButton());
+    h.Click(StartButton());
     EXPECT_EQ(h.program->State().stage, 2);
     int warnings = 0;
     for (const auto& m : h.services.messages) {
@@ -252,7 +253,7 @@ TEST_F(JournalOfADraw, RecordsThatCouldNotBeWrittenGoWithTheNext) {
     for (int press = 0; press < 8; ++press) {
         Press();
     }
-    h.Click(Main("超级按钮9"));
+    h.Click(ResetButton());
     const std::string file = h.dir.path() + "/date/抽奖记录.txt";
     const std::string before = h.dir.Read("date/抽奖记录.txt");
     std::filesystem::rename(file, file + ".away");
@@ -267,7 +268,7 @@ TEST_F(JournalOfADraw, RecordsThatCouldNotBeWrittenGoWithTheNext) {
     for (std::size_t i = records.size() - 12; i < records.size(); ++i) {
         EXPECT_EQ(records[i].draw, 2) << i;
     }
-    h.Click(Main("超级按钮9"));
+    h.Click(ResetButton());
     Press();
     EXPECT_EQ(Records().back().draw, 3);
 }
@@ -300,7 +301,7 @@ TEST(Journal, AJournalTooLargeIsMovedAsideAndItsLastDrawsKept) {
     ASSERT_EQ(h.services.questionButtons.size(), 1u);
     EXPECT_EQ(h.program->State().draw, 70);
     EXPECT_EQ(h.program->State().stage, 1);
-    EXPECT_EQ(h.model.Caption(Main("三等奖3")), "9");
+    EXPECT_EQ(h.model.Caption(BoardSlot(Prize::Third, 3)), "9");
     bool told = false;
     for (const auto& m : h.services.messages) {
         told = told || GbkToUtf8(m.text).find("太大") != std::string::npos;
@@ -317,8 +318,8 @@ TEST(Journal, AJournalTooLargeIsMovedAsideAndItsLastDrawsKept) {
     }
     EXPECT_EQ(aside, bytes.size());
     h.services.AnswerQuestion(0);  // clear the board
-    h.Click(Main("超级按钮9"));
-    h.Click(Main("超级按钮5"));
+    h.Click(ResetButton());
+    h.Click(StartButton());
     EXPECT_EQ(h.program->State().draw, 71);
 }
 

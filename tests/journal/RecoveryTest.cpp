@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <set>
 
+#include "designs/Controls.h"
 #include "journal/Journal.h"
 #include "platform/Gbk.h"
 #include "platform/Text.h"
@@ -34,8 +35,8 @@ Snapshot Take(Harness& h) {
     s.pool = h.program->State().pool;
     std::sort(s.pool.begin(), s.pool.end());
     s.stage = h.program->State().stage;
-    s.button = h.Text(Main("超级按钮5"));
-    s.enabled = !h.model.Disabled(Main("超级按钮5"));
+    s.button = h.Text(StartButton());
+    s.enabled = !h.model.Disabled(StartButton());
     return s;
 }
 
@@ -66,7 +67,7 @@ TEST(Recovery, AtEveryStageTheDrawComesBack) {
             StartAnswering(*first);
             first->program->State().mode = DisplayMode::Name;
             for (int p = 1; p < presses; ++p) {
-                first->Click(Main("超级按钮5"));
+                first->Click(StartButton());
             }
             Snapshot expected;
             if (midPause) {
@@ -75,7 +76,7 @@ TEST(Recovery, AtEveryStageTheDrawComesBack) {
                     expected = Take(*first);
                     first->services.Exit(9);
                 });
-                first->Click(Main("超级按钮5"));
+                first->Click(StartButton());
                 // The picks were on the disk before anyone saw them: they come back on
                 // the board.
                 const auto records = ParseJournal(first->dir.Read("date/抽奖记录.txt"));
@@ -87,7 +88,7 @@ TEST(Recovery, AtEveryStageTheDrawComesBack) {
                 expected.button = "继续抽奖";
                 expected.enabled = true;
             } else {
-                first->Click(Main("超级按钮5"));
+                first->Click(StartButton());
                 expected = Take(*first);
             }
             if (presses == 8) {
@@ -106,11 +107,11 @@ TEST(Recovery, AtEveryStageTheDrawComesBack) {
                       (std::vector<std::string>{"恢复"_gbk, "不恢复"_gbk}));
             EXPECT_EQ(again.services.questionDefaults[0], 0);  // Enter restores
             EXPECT_EQ(Take(again), expected);
-            EXPECT_EQ(again.Text(Config("编辑人数")), "40");
+            EXPECT_EQ(again.Text(ParticipantCount()), "40");
 
             again.program->State().mode = DisplayMode::Number;
             while (again.program->State().stage < 8) {
-                again.Click(Main("超级按钮5"));
+                again.Click(StartButton());
             }
             std::set<std::string> winners;
             for (const ControlRef& slot : BoardSlots()) {
@@ -127,8 +128,8 @@ TEST(Recovery, AChangedListIsRefusedAndNoAbandonsTheDraw) {
     auto first = std::make_unique<Harness>();
     Install(*first, testing::Roster(40));
     StartAnswering(*first);
-    first->Click(Main("超级按钮5"));
-    first->Click(Main("超级按钮5"));
+    first->Click(StartButton());
+    first->Click(StartButton());
     const testing::TempDir& dir = first->dir;
 
     // The list was edited since and the draw's own copy of it is gone: refused, nothing
@@ -147,8 +148,8 @@ TEST(Recovery, AChangedListIsRefusedAndNoAbandonsTheDraw) {
         EXPECT_NE(GbkToUtf8(last.text).find("无法恢复：抽奖名单和那次抽奖时的名单不一样了"),
                   std::string::npos);
         EXPECT_EQ(again.program->State().stage, 0);
-        EXPECT_EQ(again.Text(Main("三等奖1")), "待抽奖");
-        EXPECT_EQ(again.Text(Main("超级按钮5")), "开始抽奖");
+        EXPECT_EQ(again.Text(BoardSlot(Prize::Third, 1)), "待抽奖");
+        EXPECT_EQ(again.Text(StartButton()), "开始抽奖");
     }
     // The old list is back: "No" leaves the board empty and the draw abandoned for good.
     Install(*first, testing::Roster(40));
@@ -158,7 +159,7 @@ TEST(Recovery, AChangedListIsRefusedAndNoAbandonsTheDraw) {
         again.services.AnswerQuestion(1);
         StartAnswering(again);
         EXPECT_EQ(again.program->State().stage, 0);
-        EXPECT_EQ(again.Text(Main("三等奖1")), "待抽奖");
+        EXPECT_EQ(again.Text(BoardSlot(Prize::Third, 1)), "待抽奖");
         EXPECT_EQ(ParseJournal(dir.Read("date/抽奖记录.txt")).back().kind, RecordKind::Abandon);
     }
     {
@@ -181,17 +182,17 @@ TEST(Recovery, AListRenumberedAtTheFirstPressComesBackWithTheDraw) {
     Install(*first, plain);
     StartAnswering(*first);
     first->services.AnswerQuestion(0);  // number it, then start
-    first->Click(Main("超级按钮5"));
+    first->Click(StartButton());
     ASSERT_EQ(first->program->State().stage, 1);
     const Snapshot expected = Take(*first);
-    const std::string renumbered = first->model.Caption(Config("编辑框1"));
+    const std::string renumbered = first->model.Caption(ParticipantBox());
     ASSERT_NE(renumbered, plain);
 
     Harness again(first->dir);
     again.services.AnswerQuestion(0);
     StartAnswering(again);
     EXPECT_EQ(Take(again), expected);
-    EXPECT_EQ(again.model.Caption(Config("编辑框1")), renumbered);
+    EXPECT_EQ(again.model.Caption(ParticipantBox()), renumbered);
     EXPECT_NE(GbkToUtf8(again.services.messages.back().text).find("已换回那次抽奖时的名单"),
               std::string::npos);
 }
@@ -233,8 +234,8 @@ TEST(Recovery, ARedrawIsRestoredToo) {
     Install(*first, testing::Roster(40));
     StartAnswering(*first);
     first->services.AnswerAllQuestions(0);
-    first->Click(Main("超级按钮5"));
-    first->Input(Main("三等奖4"), Event::DoubleClick);
+    first->Click(StartButton());
+    first->Input(BoardSlot(Prize::Third, 4), Event::DoubleClick);
     const Snapshot expected = Take(*first);
     Harness again(first->dir);
     again.services.AnswerQuestion(0);
@@ -356,7 +357,7 @@ TEST(Recovery, ADamagedJournalIsRefusedAndSaysWhy) {
         EXPECT_TRUE(h.services.questionButtons.empty());
         EXPECT_EQ(h.program->State().stage, 0);
         EXPECT_TRUE(h.program->State().boardTickets.empty());
-        EXPECT_EQ(h.Text(Main("三等奖1")), "待抽奖");
+        EXPECT_EQ(h.Text(BoardSlot(Prize::Third, 1)), "待抽奖");
         EXPECT_EQ(h.dir.Read("date/抽奖记录.txt"), bytes);
     }
 }
@@ -421,7 +422,7 @@ TEST(Recovery, ACutShortPressOrAResetRollIsRestoredSoundly) {
         const long long draw = h.program->State().draw;
         // A reset roll took 15 out of the pool of 40: it runs dry before the special prize.
         for (int press = 0; press < 8 && h.program->State().stage < 8; ++press) {
-            h.Click(Main("超级按钮5"));
+            h.Click(StartButton());
         }
         std::set<int> winners;
         for (const auto& [slot, ticket] : h.program->State().boardTickets) {
@@ -429,8 +430,8 @@ TEST(Recovery, ACutShortPressOrAResetRollIsRestoredSoundly) {
         }
         EXPECT_EQ(winners.size(), c.atTheEnd);
         h.services.AnswerQuestion(0);  // clear the board
-        h.Click(Main("超级按钮9"));
-        h.Click(Main("超级按钮5"));
+        h.Click(ResetButton());
+        h.Click(StartButton());
         EXPECT_EQ(h.program->State().draw, draw + 1);
     }
 }
@@ -445,12 +446,12 @@ TEST(Recovery, RecordsAfterTheEndAreNoDamage) {
         StartAnswering(*first);
         first->services.AnswerAllQuestions(0);
         for (int press = 0; press < 8; ++press) {
-            first->Click(Main("超级按钮5"));
+            first->Click(StartButton());
         }
         if (reset) {
-            first->Click(Main("超级按钮9"));
+            first->Click(ResetButton());
         } else {
-            first->Input(Main("特等奖1"), Event::DoubleClick);
+            first->Input(SpecialPrizeSlot(), Event::DoubleClick);
         }
         const RecordKind last = ParseJournal(first->dir.Read("date/抽奖记录.txt")).back().kind;
         ASSERT_EQ(last, reset ? RecordKind::Reset : RecordKind::Redraw);
@@ -474,7 +475,7 @@ TEST(Recovery, ADrawMendedOnceRestoresAgain) {
     first->services.AnswerQuestion(0);
     StartAnswering(*first);
     ASSERT_EQ(first->program->State().stage, 1);
-    first->Click(Main("超级按钮5"));
+    first->Click(StartButton());
     ASSERT_EQ(first->program->State().stage, 2);
     const Snapshot expected = Take(*first);
 

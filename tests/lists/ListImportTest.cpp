@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "designs/Controls.h"
 #include "lists/ListImport.h"
 #include "platform/Gbk.h"
 #include "platform/Ini.h"
@@ -261,8 +262,8 @@ TEST(ListImport, FilesAsPeopleHaveThem) {
         h.Start();
         h.model.SetVisible(ConfigWindowRef(), true);
         const std::string old = "1旧1";
-        h.SetText(Config("编辑框1"), old);
-        h.SetText(Config("编辑人数"), "7");
+        h.SetText(ParticipantBox(), old);
+        h.SetText(ParticipantCount(), "7");
         const std::string bytes = c.bytes(h);
         const std::string path = h.dir.Write(c.fileName, bytes);
         h.services.AnswerAllMessages(true);
@@ -270,24 +271,24 @@ TEST(ListImport, FilesAsPeopleHaveThem) {
             h.services.AnswerQuestion(*c.answer);
         }
         h.services.AnswerDialog(Utf8ToGbk(path));
-        h.Click(Config("按钮3"));
+        h.Click(ImportButton());
 
-        EXPECT_EQ(h.Text(Config("编辑框1")), c.box);
-        EXPECT_EQ(h.Text(Config("编辑人数")), c.count);
+        EXPECT_EQ(h.Text(ParticipantBox()), c.box);
+        EXPECT_EQ(h.Text(ParticipantCount()), c.count);
         const std::string copy = Utf8ToGbk(h.dir.path() + "/date/抽奖名单.txt");
         switch (c.kept) {
             case Kept::Source:
                 EXPECT_EQ(Remembered(h), Utf8ToGbk(path));
-                EXPECT_EQ(h.model.Caption(Config("透明标签2")), Utf8ToGbk(path));
+                EXPECT_EQ(h.model.Caption(ListPathLabel()), Utf8ToGbk(path));
                 break;
             case Kept::Copy:
                 EXPECT_EQ(Remembered(h), copy);
-                EXPECT_EQ(h.model.Caption(Config("透明标签2")), copy);
-                EXPECT_EQ(h.dir.Read("date/抽奖名单.txt"), h.model.Caption(Config("编辑框1")));
+                EXPECT_EQ(h.model.Caption(ListPathLabel()), copy);
+                EXPECT_EQ(h.dir.Read("date/抽奖名单.txt"), h.model.Caption(ParticipantBox()));
                 break;
             case Kept::Nothing:
                 EXPECT_EQ(Remembered(h), "<none>");
-                EXPECT_EQ(h.Text(Config("透明标签2")), "抽奖路径");
+                EXPECT_EQ(h.Text(ListPathLabel()), "抽奖路径");
                 break;
         }
         EXPECT_EQ(h.dir.Read(c.fileName), bytes);  // the operator's file is never touched
@@ -306,7 +307,7 @@ TEST(ListImport, TheRememberedListIsDecodedAtStart) {
     const std::string path = h.dir.Write("list.txt", "1甲1\n2乙2\r3丙3\n");
     h.dir.Write("date/pos.ini", testing::Entry("lujing", path));
     h.Start();
-    EXPECT_EQ(h.Text(Config("编辑框1")), "1甲1\r\n2乙2\r\n3丙3\r\n");
+    EXPECT_EQ(h.Text(ParticipantBox()), "1甲1\r\n2乙2\r\n3丙3\r\n");
     EXPECT_EQ(h.dir.Read("list.txt"), "1甲1\n2乙2\r3丙3\n");
 
     Harness broken;
@@ -314,7 +315,7 @@ TEST(ListImport, TheRememberedListIsDecodedAtStart) {
     broken.dir.Write("date/pos.ini", testing::Entry("lujing", binary));
     broken.services.AnswerMessage();
     broken.Start();
-    EXPECT_EQ(broken.Text(Config("编辑框1")), "");
+    EXPECT_EQ(broken.Text(ParticipantBox()), "");
     ASSERT_EQ(broken.services.messages.size(), 1u);
     EXPECT_NE(GbkToUtf8(broken.services.messages[0].text).find("上次导入的名单无法读取"),
               std::string::npos);
@@ -329,9 +330,9 @@ TEST(ListImport, AListThatCannotBeKeptIsSaid) {
     const std::string path = h.dir.Write("list.txt", "1甲1\n2乙2\n");
     h.services.AnswerAllMessages(true);
     h.services.AnswerDialog(Utf8ToGbk(path));
-    h.Click(Config("按钮3"));
-    EXPECT_EQ(h.Text(Config("编辑框1")), "1甲1\r\n2乙2\r\n");
-    EXPECT_EQ(h.Text(Config("透明标签2")), "抽奖路径");
+    h.Click(ImportButton());
+    EXPECT_EQ(h.Text(ParticipantBox()), "1甲1\r\n2乙2\r\n");
+    EXPECT_EQ(h.Text(ListPathLabel()), "抽奖路径");
     // The list's own word, then, once, why no setting can be kept.
     ASSERT_EQ(h.services.messages.size(), 2u);
     EXPECT_NE(GbkToUtf8(h.services.messages[0].text).find("下次启动需要重新导入"),

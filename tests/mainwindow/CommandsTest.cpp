@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "designs/Controls.h"
 #include "platform/Gbk.h"
 #include "settings/Settings.h"
 #include "support/Harness.h"
@@ -37,9 +38,9 @@ std::string Stored(Harness& h, const char* key) {
 }
 
 // Releases the right button over the bare background and chooses a menu item.
-void Choose(Harness& h, const char* item) {
-    h.services.AnswerMenu(item);
-    h.Input(Main("图片框1"), Event::RightRelease);
+void Choose(Harness& h, const ControlRef& item) {
+    h.services.AnswerMenu(item.control);
+    h.Input(StagePicture(), Event::RightRelease);
 }
 
 class CommandsTest : public ::testing::Test {
@@ -49,7 +50,7 @@ class CommandsTest : public ::testing::Test {
         music = GbkToUtf8(h.program->Main().backgroundMusicPath);
         h.services.sounds.clear();
     }
-    std::string SoundCaption() { return h.Text(Main("超级按钮1")); }
+    std::string SoundCaption() { return h.Text(SoundButton()); }
 
     Harness h;
     std::string music;  // the background music of the start, UTF-8
@@ -57,45 +58,45 @@ class CommandsTest : public ::testing::Test {
 
 TEST_F(CommandsTest, SoundToggleFollowsItsCaption) {
     ASSERT_EQ(SoundCaption(), "关闭音效");
-    h.Click(Main("超级按钮1"));
+    h.Click(SoundButton());
     EXPECT_EQ(SoundCaption(), "开启音效");
     EXPECT_EQ(Sounds(h), std::vector<std::string>{"stop"});
 
-    h.Click(Main("超级按钮1"));
+    h.Click(SoundButton());
     EXPECT_EQ(SoundCaption(), "关闭音效");
     EXPECT_EQ(Sounds(h), (std::vector<std::string>{"stop", "loop " + music}));
 }
 
 TEST_F(CommandsTest, MinimiseSilencesEvenWhenAlreadySilent) {
-    h.Click(Main("超级按钮2"));
+    h.Click(MinimiseButton());
     EXPECT_EQ(State(h), WindowState::Minimised);
     EXPECT_EQ(SoundCaption(), "开启音效");
     EXPECT_EQ(Sounds(h), std::vector<std::string>{"stop"});
 
     h.model.SetWindowState(MainWindowRef(), WindowState::Normal);  // restored by the operator
-    h.Click(Main("超级按钮2"));
+    h.Click(MinimiseButton());
     EXPECT_EQ(State(h), WindowState::Minimised);
     EXPECT_EQ(SoundCaption(), "开启音效");
     EXPECT_EQ(Sounds(h), (std::vector<std::string>{"stop", "stop"}));
 
     // The music does not come back with the window; the toggle brings it back.
-    h.Click(Main("超级按钮1"));
+    h.Click(SoundButton());
     EXPECT_EQ(SoundCaption(), "关闭音效");
     EXPECT_EQ(Sounds(h).back(), "loop " + music);
 }
 
 TEST_F(CommandsTest, NewMusicPlaysAtOnceWhateverTheToggleSays) {
     const std::string chosen = h.dir.Write("music/新歌.wav", "RIFF");
-    h.Click(Main("超级按钮1"));
+    h.Click(SoundButton());
     h.services.sounds.clear();
 
     h.services.AnswerDialog(Utf8ToGbk(chosen));
-    Choose(h, "背景音乐");
+    Choose(h, BackgroundMusicItem());
     EXPECT_EQ(Sounds(h), (std::vector<std::string>{"stop", "loop " + chosen}));
     EXPECT_EQ(SoundCaption(), "开启音效");
     EXPECT_EQ(Stored(h, "背景音"), chosen);
 
-    h.Click(Main("超级按钮1"));
+    h.Click(SoundButton());
     EXPECT_EQ(SoundCaption(), "关闭音效");
     EXPECT_EQ(Sounds(h).back(), "loop " + chosen);
 }
@@ -103,19 +104,19 @@ TEST_F(CommandsTest, NewMusicPlaysAtOnceWhateverTheToggleSays) {
 TEST_F(CommandsTest, PictureChooserShowsAndStoresThePicture) {
     const std::string chosen = h.dir.Write("pictures/背景.jpg", "JPEG bytes");
     h.services.AnswerDialog(Utf8ToGbk(chosen));
-    Choose(h, "背景图片");
-    EXPECT_EQ(h.model.At(Main("图片框1")).picture, "JPEG bytes");
+    Choose(h, BackgroundPictureItem());
+    EXPECT_EQ(h.model.At(StagePicture()).picture, "JPEG bytes");
     EXPECT_EQ(Stored(h, "背景图"), chosen);
 }
 
 TEST_F(CommandsTest, CancelledChoosersChangeNothing) {
-    h.model.SetPicture(Main("图片框1"), "designed");
-    for (const char* item : {"背景图片", "背景音乐"}) {
+    h.model.SetPicture(StagePicture(), "designed");
+    for (const ControlRef& item : {BackgroundPictureItem(), BackgroundMusicItem()}) {
         h.services.AnswerDialog(std::nullopt);
         Choose(h, item);
     }
     EXPECT_EQ(h.services.dialogs.size(), 2u);
-    EXPECT_EQ(h.model.At(Main("图片框1")).picture, "designed");
+    EXPECT_EQ(h.model.At(StagePicture()).picture, "designed");
     EXPECT_EQ(GbkToUtf8(h.program->Main().backgroundMusicPath), music);
     EXPECT_TRUE(h.services.sounds.empty());
     EXPECT_FALSE(std::filesystem::exists(GbkToUtf8(Settings(h.services).PositionsFile())));
@@ -125,36 +126,36 @@ TEST_F(CommandsTest, BackgroundChoicesComeBackAtTheNextStart) {
     const std::string picture = h.dir.Write("pictures/背景.jpg", "JPEG bytes");
     const std::string song = h.dir.Write("music/新歌.wav", "RIFF");
     h.services.AnswerDialog(Utf8ToGbk(picture));
-    Choose(h, "背景图片");
+    Choose(h, BackgroundPictureItem());
     h.services.AnswerDialog(Utf8ToGbk(song));
-    Choose(h, "背景音乐");
+    Choose(h, BackgroundMusicItem());
 
     Harness next(h.dir);
     next.Start();
-    EXPECT_EQ(next.model.At(Main("图片框1")).picture, "JPEG bytes");
+    EXPECT_EQ(next.model.At(StagePicture()).picture, "JPEG bytes");
     EXPECT_EQ(Sounds(next), std::vector<std::string>{"loop " + song});
 }
 
 TEST_F(CommandsTest, PopupOnlyOverTheBareBackground) {
     h.services.SetMouse({600, 400});
     h.services.AnswerMenu(std::nullopt);
-    h.Input(Main("图片框1"), Event::RightRelease);
+    h.Input(StagePicture(), Event::RightRelease);
     ASSERT_EQ(h.services.menus.size(), 1u);
     EXPECT_EQ(h.services.menus[0].x, 603);
     EXPECT_EQ(h.services.menus[0].y, 403);
 
-    h.Input(Main("图片框1"), Event::RightPress);
-    h.Input(Main("透明标签1"), Event::RightRelease);
-    h.Input(Main("特等奖1"), Event::RightRelease);
+    h.Input(StagePicture(), Event::RightPress);
+    h.Input(DrumLabel(1), Event::RightRelease);
+    h.Input(SpecialPrizeSlot(), Event::RightRelease);
     EXPECT_EQ(h.services.menus.size(), 1u);
 }
 
 // Each command, from its top-bar button or its menu item, with what it must do.
 TEST(Commands, EveryButtonAndMenuItemDoesItsJob) {
-    auto dialogOpened = [](const char* dialog, const char* filter) {
+    auto dialogOpened = [](const ControlRef& dialog, const char* filter) {
         return [=](Harness& h) {
             ASSERT_EQ(h.services.dialogs.size(), 1u);
-            EXPECT_EQ(h.services.dialogs[0].dialog, Main(dialog));
+            EXPECT_EQ(h.services.dialogs[0].dialog, dialog);
             EXPECT_EQ(GbkToUtf8(h.services.dialogs[0].filter), filter);
         };
     };
@@ -164,25 +165,25 @@ TEST(Commands, EveryButtonAndMenuItemDoesItsJob) {
         EXPECT_EQ(h.services.requests.back(), std::pair(ConfigWindowRef(), Prop::Focus));
     };
     struct Case {
-        const char* control;
+        ControlRef control;
         bool menuItem;
         std::function<void(Harness&)> expect;
     };
     const Case cases[] = {
-        {"超级按钮3", false, configShown},
-        {"基本设置", true, configShown},
-        {"超级按钮4", false, dialogOpened("通用对话框1", "文本文档（*.txt）|（*.txt）")},
-        {"保存中奖", true, dialogOpened("通用对话框1", "文本文档（*.txt）|（*.txt）")},
-        {"背景音乐", true, dialogOpened("通用对话框3", "音乐*.wav|*.wav")},
-        {"背景图片", true, dialogOpened("通用对话框2", "图片*.jpg|*.jpg")},
-        {"最小化", true,
+        {SettingsButton(), false, configShown},
+        {BasicSettingsItem(), true, configShown},
+        {SaveButton(), false, dialogOpened(WinnersFileDialog(), "文本文档（*.txt）|（*.txt）")},
+        {SaveWinnersItem(), true, dialogOpened(WinnersFileDialog(), "文本文档（*.txt）|（*.txt）")},
+        {BackgroundMusicItem(), true, dialogOpened(MusicDialog(), "音乐*.wav|*.wav")},
+        {BackgroundPictureItem(), true, dialogOpened(PictureDialog(), "图片*.jpg|*.jpg")},
+        {MinimiseItem(), true,
          [](Harness& h) {
              EXPECT_EQ(State(h), WindowState::Minimised);
              EXPECT_TRUE(h.services.sounds.empty());  // the music goes on
-             EXPECT_EQ(h.Text(Main("超级按钮1")), "关闭音效");
+             EXPECT_EQ(h.Text(SoundButton()), "关闭音效");
          }},
-        {"退出软件", true, [](Harness& h) { EXPECT_EQ(h.services.exitCode, 0); }},
-        {"超级按钮10", false,
+        {ExitItem(), true, [](Harness& h) { EXPECT_EQ(h.services.exitCode, 0); }},
+        {AboutButton(), false,
          [](Harness& h) {
              ASSERT_EQ(h.services.messages.size(), 1u);
              const auto& m = h.services.messages[0];
@@ -200,7 +201,7 @@ TEST(Commands, EveryButtonAndMenuItemDoesItsJob) {
          }},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.control);
+        SCOPED_TRACE(c.control.control);
         Harness h;
         h.Start();
         h.services.sounds.clear();
@@ -210,18 +211,18 @@ TEST(Commands, EveryButtonAndMenuItemDoesItsJob) {
         if (c.menuItem) {
             Choose(h, c.control);
         } else {
-            h.Click(Main(c.control));
+            h.Click(c.control);
         }
         c.expect(h);
     }
 }
 
 TEST_F(CommandsTest, HiddenWindowButtonsWorkOnceShown) {
-    const ControlRef onTop = Main("最前显示");
-    const auto focusOnBackground = std::pair{Main("图片框1"), Prop::Focus};
-    for (const char* name : {"最前显示", "超级按钮6", "超级按钮7"}) {
-        EXPECT_FALSE(h.Click(Main(name))) << name << " is hidden at start";
-        h.model.SetVisible(Main(name), true);
+    const ControlRef onTop = TopMostButton();
+    const auto focusOnBackground = std::pair{StagePicture(), Prop::Focus};
+    for (const ControlRef& button : {TopMostButton(), SmallWindowButton(), CloseButton()}) {
+        EXPECT_FALSE(h.Click(button)) << button.control << " is hidden at start";
+        h.model.SetVisible(button, true);
     }
     h.services.requests.clear();
 
@@ -235,24 +236,24 @@ TEST_F(CommandsTest, HiddenWindowButtonsWorkOnceShown) {
     EXPECT_EQ(GbkToUtf8(h.model.At(onTop).hint), "打开总在最前");
     EXPECT_EQ(h.services.requests, std::vector(2, focusOnBackground));
 
-    h.Click(Main("超级按钮6"));
+    h.Click(SmallWindowButton());
     EXPECT_EQ(State(h), WindowState::Minimised);
     EXPECT_TRUE(h.services.sounds.empty());
     EXPECT_EQ(h.services.requests.size(), 3u);
 
-    h.Click(Main("超级按钮7"));
+    h.Click(CloseButton());
     EXPECT_EQ(h.services.exitCode, 0);
     EXPECT_EQ(h.services.requests, std::vector(4, focusOnBackground));
 }
 
 TEST_F(CommandsTest, TabChangeShowsTheFirstPrizeHeadingOnlyOnTheFirstPage) {
-    const ControlRef heading = Main("一等奖标签");
+    const ControlRef heading = PrizeHeading(Prize::First);
     h.model.SetVisible(heading, false);
-    h.Input(Main("选择夹1"), Event::TabChanged);
+    h.Input(BoardTabs(), Event::TabChanged);
     EXPECT_TRUE(h.model.Visible(heading));
 
-    h.model.SetCurrentPage(Main("选择夹1"), 1);
-    h.Input(Main("选择夹1"), Event::TabChanged);
+    h.model.SetCurrentPage(BoardTabs(), 1);
+    h.Input(BoardTabs(), Event::TabChanged);
     EXPECT_FALSE(h.model.Visible(heading));
 }
 
@@ -269,11 +270,11 @@ TEST(Commands, LeavingADrawUnderWayAsksFirst) {
         return h.model.At(MainWindowRef()).windowState == WindowState::Minimised;
     };
     const Case cases[] = {
-        {"menu exit", [](Harness& h) { Choose(h, "退出软件"); }, exited},
+        {"menu exit", [](Harness& h) { Choose(h, ExitItem()); }, exited},
         {"exit button",
          [](Harness& h) {
-             h.model.SetVisible(Main("超级按钮7"), true);
-             h.Click(Main("超级按钮7"));
+             h.model.SetVisible(CloseButton(), true);
+             h.Click(CloseButton());
          },
          exited},
         {"closed by the window system",
@@ -283,8 +284,8 @@ TEST(Commands, LeavingADrawUnderWayAsksFirst) {
              }
          },
          exited},
-        {"minimise and silence", [](Harness& h) { h.Click(Main("超级按钮2")); }, minimised},
-        {"menu minimise", [](Harness& h) { Choose(h, "最小化"); }, minimised},
+        {"minimise and silence", [](Harness& h) { h.Click(MinimiseButton()); }, minimised},
+        {"menu minimise", [](Harness& h) { Choose(h, MinimiseItem()); }, minimised},
     };
     for (const Case& c : cases) {
         for (int stage : {0, 3, 8}) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "designs/Controls.h"
 #include "mainwindow/ScreenChoice.h"
 #include "platform/Gbk.h"
 #include "settings/Settings.h"
@@ -47,10 +48,10 @@ TEST(Stage, StoredSizeOrTheScreensSize) {
                     Entry("透明标签3x", "590") + Entry("透明标签3y", "-7") + c.stage);
         h.Start();
         EXPECT_EQ(Rect(h, MainWindowRef()), c.window);
-        EXPECT_EQ(Rect(h, Main("图片框1")), c.window);
-        EXPECT_EQ(Rect(h, Main("外形框31")), (std::vector<int>{0, 0, c.window[2], 32}));
+        EXPECT_EQ(Rect(h, StagePicture()), c.window);
+        EXPECT_EQ(Rect(h, TopBar()), (std::vector<int>{0, 0, c.window[2], 32}));
         // Places are stage units whatever the stage: the view does the scaling.
-        EXPECT_EQ(Rect(h, Main("透明标签3")), (std::vector<int>{590, -7, 200, 50}));
+        EXPECT_EQ(Rect(h, DrumLabel(3)), (std::vector<int>{590, -7, 200, 50}));
     }
 }
 
@@ -65,10 +66,10 @@ TEST(Stage, TheFirstReleaseKeepsTheStageAStoredOneStays) {
         h.Start();
         // The pointer in stage units, as the view reports it.
         h.services.SetMouse({100, 100});
-        h.Input(Main("超级按钮5"), Event::RightPress);
+        h.Input(StartButton(), Event::RightPress);
         h.services.SetMouse({700, 450});
         h.Advance(150);
-        h.Input(Main("超级按钮5"), Event::RightRelease);
+        h.Input(StartButton(), Event::RightRelease);
         const Settings settings(h.services);
         EXPECT_EQ(settings.Read("超级按钮5x") + "," + settings.Read("超级按钮5y"), "690,440");
         const auto stage = settings.StageSize();
@@ -128,7 +129,7 @@ class ScreenMenuTest : public ::testing::Test {
   protected:
     void PopupChoosing(std::optional<std::string> item) {
         h.services.AnswerMenu(std::move(item));
-        h.Input(Main("图片框1"), Event::RightRelease);
+        h.Input(StagePicture(), Event::RightRelease);
     }
     Harness h;
 };
@@ -136,14 +137,14 @@ class ScreenMenuTest : public ::testing::Test {
 TEST_F(ScreenMenuTest, OneScreenOffersNoChoice) {
     h.Start();
     PopupChoosing(std::nullopt);
-    EXPECT_FALSE(h.model.Visible(Main(kScreensMenu)));
+    EXPECT_FALSE(h.model.Visible(ScreensMenu()));
 }
 
 TEST_F(ScreenMenuTest, TwoScreensAreOfferedTheOneInUseChecked) {
     h.services.SetScreens(kTwoScreens);
     h.Start();
     PopupChoosing(std::nullopt);
-    EXPECT_TRUE(h.model.Visible(Main(kScreensMenu)));
+    EXPECT_TRUE(h.model.Visible(ScreensMenu()));
     struct Row {
         bool visible;
         std::string caption;

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "designs/Controls.h"
 #include "mainwindow/StartUp.h"
 #include "platform/Files.h"
 #include "platform/Gbk.h"
@@ -29,20 +30,20 @@ TEST(StartUp, FirstRunWithoutSettings) {
         const Control& window = h.model.At(MainWindowRef());
         EXPECT_EQ((std::vector<int>{window.left, window.top, window.width, window.height}),
                   (std::vector<int>{0, 0, 1366, 768}));
-        const Control& picture = h.model.At(Main("图片框1"));
+        const Control& picture = h.model.At(StagePicture());
         EXPECT_EQ((std::vector<int>{picture.left, picture.top, picture.width, picture.height}),
                   (std::vector<int>{0, 0, 1366, 768}));
-        const Control& bar = h.model.At(Main("外形框31"));
+        const Control& bar = h.model.At(TopBar());
         EXPECT_EQ((std::vector<int>{bar.left, bar.top, bar.width, bar.height}),
                   (std::vector<int>{0, 0, 1366, 32}));
-        for (const char* name : kDraggable) {
-            EXPECT_EQ(h.model.At(Main(name)).left, 0) << name;
-            EXPECT_EQ(h.model.At(Main(name)).top, 0) << name;
+        for (const ControlRef& control : DraggableControls()) {
+            EXPECT_EQ(h.model.At(control).left, 0) << control.control;
+            EXPECT_EQ(h.model.At(control).top, 0) << control.control;
         }
         // No company name; the winners title and the year line are this year's.
-        EXPECT_EQ(h.Text(Main("透明标签6")), "");
-        EXPECT_EQ(h.Text(Main("透明标签7")), "2026年获奖名单");
-        EXPECT_EQ(h.Text(Main("透明标签8")), "2026年");
+        EXPECT_EQ(h.Text(CompanyTitle()), "");
+        EXPECT_EQ(h.Text(WinnersTitle()), "2026年获奖名单");
+        EXPECT_EQ(h.Text(YearTitle()), "2026年");
         ASSERT_FALSE(h.services.sounds.empty());
         const SoundRecord& music = h.services.sounds.front();
         EXPECT_EQ(GbkToUtf8(music.path), h.dir.path() + "/Sound/背景音乐2.wav");
@@ -92,20 +93,20 @@ TEST(StartUp, StoredPlacesTitlesPictureAndMusic) {
                                     Entry("背景音", "/music/年会.wav"));
     h.Start();
     struct Place {
-        const char* name;
+        ControlRef control;
         int left, top;
     };
-    for (const Place& p : {Place{"透明标签3", 590, -7}, Place{"外形框1", 12, -3},
-                           Place{"超级按钮5", 0, 0}, Place{"透明标签1", 0, 0}}) {
-        EXPECT_EQ(h.model.At(Main(p.name)).left, p.left) << p.name;
-        EXPECT_EQ(h.model.At(Main(p.name)).top, p.top) << p.name;
+    for (const Place& p : {Place{DrumLabel(3), 590, -7}, Place{BoardFrame(), 12, -3},
+                           Place{StartButton(), 0, 0}, Place{DrumLabel(1), 0, 0}}) {
+        EXPECT_EQ(h.model.At(p.control).left, p.left) << p.control.control;
+        EXPECT_EQ(h.model.At(p.control).top, p.top) << p.control.control;
     }
     // Places move; sizes stay as designed.
-    EXPECT_EQ(h.model.At(Main("外形框1")).width, 336);
-    EXPECT_EQ(h.Text(Main("透明标签6")), "星光科技");
-    EXPECT_EQ(h.Text(Main("透明标签7")), "年会获奖名单");
-    EXPECT_EQ(h.Text(Main("透明标签8")), "2026年");
-    EXPECT_EQ(h.model.At(Main("图片框1")).picture, "picture bytes");
+    EXPECT_EQ(h.model.At(BoardFrame()).width, 336);
+    EXPECT_EQ(h.Text(CompanyTitle()), "星光科技");
+    EXPECT_EQ(h.Text(WinnersTitle()), "年会获奖名单");
+    EXPECT_EQ(h.Text(YearTitle()), "2026年");
+    EXPECT_EQ(h.model.At(StagePicture()).picture, "picture bytes");
     EXPECT_EQ(GbkToUtf8(h.services.sounds.at(0).path), "/music/年会.wav");
     EXPECT_EQ(GbkToUtf8(h.program->Main().backgroundMusicPath), "/music/年会.wav");
 }
@@ -113,9 +114,9 @@ TEST(StartUp, StoredPlacesTitlesPictureAndMusic) {
 TEST(StartUp, AMissingPictureFileClearsThePicture) {
     Harness h;
     h.dir.Write("date/pos.ini", Entry("背景图", h.dir.path() + "/gone.jpg"));
-    h.model.SetPicture(Main("图片框1"), "designed");
+    h.model.SetPicture(StagePicture(), "designed");
     h.Start();
-    EXPECT_EQ(h.model.At(Main("图片框1")).picture, "");
+    EXPECT_EQ(h.model.At(StagePicture()).picture, "");
 }
 
 // The participant list remembered from the last import is the roster at start; with 36
@@ -140,8 +141,8 @@ TEST(StartUp, ParticipantsAtStart) {
         ASSERT_EQ(h.services.notices.size(), 1u);
         EXPECT_EQ(GbkToUtf8(h.services.notices[0].text),
                   "抽奖人数一共为:36---开始抽奖人为:1陈一木1---结束抽奖人为:36赵六丁36");
-        EXPECT_TRUE(h.model.Visible(Main(kNoticeFrame)));
-        EXPECT_EQ(h.Text(Config("编辑人数")), "36");
+        EXPECT_TRUE(h.model.Visible(NoticeFrame()));
+        EXPECT_EQ(h.Text(ParticipantCount()), "36");
         ASSERT_EQ(h.program->State().pool.size(), 36u);
         EXPECT_EQ(h.program->State().pool.front(), 1);
         EXPECT_EQ(h.program->State().pool.back(), 36);
@@ -152,7 +153,7 @@ TEST(StartUp, ParticipantsAtStart) {
 TEST(StartUp, TopBarFollowsThePointer) {
     Harness h;
     h.Start();
-    const ControlRef bar = Main("外形框31");
+    const ControlRef bar = TopBar();
     struct Step {
         int y;
         int top;
@@ -164,7 +165,7 @@ TEST(StartUp, TopBarFollowsThePointer) {
         h.Advance(10);
         EXPECT_EQ(h.model.At(bar).top, s.top) << "pointer at y = " << s.y;
     }
-    EXPECT_EQ(h.model.Period(Main("时钟1_外形框31")), 10);
+    EXPECT_EQ(h.model.Period(TopBarTimer()), 10);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "mainwindow/MainWindowDesign.h"
+#include "designs/Controls.h"
 #include "platform/Gbk.h"
 #include "support/Harness.h"
 #include "support/IniText.h"
@@ -14,7 +14,7 @@ namespace {
 using testing::Harness;
 using testing::Ini;
 
-const ControlRef kHint = Main(kTopBarHint);
+const ControlRef kHint = TopBarHintLine();
 
 // The pointer goes to the top edge, then back down to the stage.
 void OpenTopBar(Harness& h) {
@@ -77,11 +77,11 @@ TEST(TopBarHint, GoesOnceTheBarIsOpenedAndStaysGone) {
 
     first.services.SetMouse({640, 3});
     first.Advance(10);
-    EXPECT_EQ(first.model.At(Main("外形框31")).top, 0);
+    EXPECT_EQ(first.model.At(TopBar()).top, 0);
     EXPECT_FALSE(first.model.Visible(kHint));
     first.services.SetMouse({640, 400});
     first.Advance(30);
-    EXPECT_LT(first.model.At(Main("外形框31")).top, 0);
+    EXPECT_LT(first.model.At(TopBar()).top, 0);
     EXPECT_FALSE(first.model.Visible(kHint));
     EXPECT_EQ(
         first.dir.Read("date/系统配置.ini"),
@@ -93,7 +93,7 @@ TEST(TopBarHint, GoesOnceTheBarIsOpenedAndStaysGone) {
     EXPECT_FALSE(second.model.Visible(kHint));
     OpenTopBar(second);
     EXPECT_FALSE(second.model.Visible(kHint));
-    EXPECT_EQ(second.Text(Main("透明标签6")), "星光科技");
+    EXPECT_EQ(second.Text(CompanyTitle()), "星光科技");
 }
 
 // Without a date folder the mark cannot be kept: the hint goes for this run without a word

@@ -7,12 +7,13 @@
 #include <QTest>
 
 #include "TestWindow.h"
-#include "mainwindow/MainWindowDesign.h"
+#include "designs/ConfigWindowDesign.h"
+#include "designs/Controls.h"
+#include "designs/MainWindowDesign.h"
 #include "qt/Fonts.h"
 #include "qt/FrameWidget.h"
 #include "qt/LabelWidget.h"
 #include "qt/Screen.h"
-#include "settings/ConfigWindowDesign.h"
 
 namespace lottery::qt::testing {
 namespace {
@@ -25,8 +26,7 @@ class DesignsTest : public ::testing::Test {
         view.Build();
         view.ShowWindows();
     }
-    QWidget* Main(const char* name) { return view.Widget({kMainWindow, name}); }
-    QWidget* Config(const char* name) { return view.Widget({kConfigWindow, name}); }
+    QWidget* Widget(const ControlRef& ref) { return view.Widget(ref); }
 
     Model model;
     View view;
@@ -52,9 +52,9 @@ TEST_F(DesignsTest, TheMainWindowIsAFramelessBlackTopLevelAndTheSettingsWindowHi
 }
 
 TEST_F(DesignsTest, TheBoardAndTheTitlesHaveTheirLookAndFonts) {
-    EXPECT_EQ(dynamic_cast<FrameWidget*>(Main("外形框1"))->look(), FrameWidget::Look::Panel);
-    EXPECT_EQ(dynamic_cast<FrameWidget*>(Main("外形框31"))->look(), FrameWidget::Look::Bar);
-    EXPECT_EQ(dynamic_cast<FrameWidget*>(Main("框_三等奖7"))->look(),
+    EXPECT_EQ(dynamic_cast<FrameWidget*>(Widget(BoardFrame()))->look(), FrameWidget::Look::Panel);
+    EXPECT_EQ(dynamic_cast<FrameWidget*>(Widget(TopBar()))->look(), FrameWidget::Look::Bar);
+    EXPECT_EQ(dynamic_cast<FrameWidget*>(Widget(SlotFrame(BoardSlot(Prize::Third, 7))))->look(),
               FrameWidget::Look::StageBorder);
 }
 
@@ -77,33 +77,36 @@ TEST_F(DesignsTest, TheStageScalesPlacesAndLetters) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         model.Move(MainWindowRef(), 0, 0, c.stage.width(), c.stage.height());
-        model.Move({kMainWindow, "图片框1"}, 0, 0, c.stage.width(), c.stage.height());
-        model.Move({kMainWindow, "外形框31"}, 0, 0, c.stage.width());
-        model.Move({kMainWindow, "透明标签3"}, 100, 50);
+        model.Move(StagePicture(), 0, 0, c.stage.width(), c.stage.height());
+        model.Move(TopBar(), 0, 0, c.stage.width());
+        model.Move(DrumLabel(3), 100, 50);
         auto scaled = [&c](int v) { return qRound(v * c.factor); };
 
         EXPECT_EQ(view.WindowWidget(kMainWindow)->size(), screen);
-        EXPECT_EQ(Main("图片框1")->geometry(), QRect(QPoint(0, 0), screen)) << "the whole screen";
-        EXPECT_EQ(Main("外形框31")->geometry(), QRect(0, 0, screen.width(), scaled(32)));
-        EXPECT_EQ(Main("超级按钮9")->geometry(),
+        EXPECT_EQ(Widget(StagePicture())->geometry(), QRect(QPoint(0, 0), screen))
+            << "the whole screen";
+        EXPECT_EQ(Widget(TopBar())->geometry(), QRect(0, 0, screen.width(), scaled(32)));
+        EXPECT_EQ(Widget(ResetButton())->geometry(),
                   QRect(scaled(96), scaled(4), scaled(84), scaled(32)));
-        EXPECT_EQ(Main("透明标签3")->geometry(), QRect(c.offset + QPoint(scaled(100), scaled(50)),
-                                                       QSize(scaled(200), scaled(50))));
-        EXPECT_EQ(Main("框_一等奖1")->mapTo(Main("外形框1"), QPoint(0, 0)),
+        EXPECT_EQ(
+            Widget(DrumLabel(3))->geometry(),
+            QRect(c.offset + QPoint(scaled(100), scaled(50)), QSize(scaled(200), scaled(50))));
+        EXPECT_EQ(Widget(SlotFrame(BoardSlot(Prize::First, 1)))
+                      ->mapTo(Widget(BoardFrame()), QPoint(0, 0)),
                   QPoint(scaled(6 + 6), scaled(204 + 4)));
         struct Letters {
-            const char* label;
+            ControlRef label;
             const char* family;
             int pixels;
         };
         for (const Letters& l :
-             {Letters{"透明标签1", kSerifFamily, 49}, Letters{"透明标签6", kSerifFamily, 69},
-              Letters{"透明标签7", kSerifFamily, 37}, Letters{"透明标签8", kSansFamily, 64},
-              Letters{"三等奖7", kSerifFamily, 18}}) {
-            const QFontInfo info(Main(l.label)->font());
-            EXPECT_EQ(info.family(), QString::fromLatin1(l.family)) << l.label;
-            EXPECT_EQ(info.pixelSize(), scaled(l.pixels)) << l.label;
-            EXPECT_TRUE(info.bold()) << l.label;
+             {Letters{DrumLabel(1), kSerifFamily, 49}, Letters{CompanyTitle(), kSerifFamily, 69},
+              Letters{WinnersTitle(), kSerifFamily, 37}, Letters{YearTitle(), kSansFamily, 64},
+              Letters{BoardSlot(Prize::Third, 7), kSerifFamily, 18}}) {
+            const QFontInfo info(Widget(l.label)->font());
+            EXPECT_EQ(info.family(), QString::fromLatin1(l.family)) << l.label.control;
+            EXPECT_EQ(info.pixelSize(), scaled(l.pixels)) << l.label.control;
+            EXPECT_TRUE(info.bold()) << l.label.control;
         }
         // Through the stage: a pointer on the screen is a place on the stage, and back.
         const QPoint global = view.FromStage(QPoint(100, 50));
@@ -114,9 +117,9 @@ TEST_F(DesignsTest, TheStageScalesPlacesAndLetters) {
 
 TEST_F(DesignsTest, TheWinnersTitleBoxRefusesTheSeventeenthByteAndAnEmoji) {
     model.SetVisible({kConfigWindow, kConfigWindow}, true);
-    auto* title = dynamic_cast<QLineEdit*>(Config("获奖标题"));
+    auto* title = dynamic_cast<QLineEdit*>(Widget(TitleBox()));
     ASSERT_NE(title, nullptr);
-    model.SetCaption({kConfigWindow, "获奖标题"}, "");
+    model.SetCaption(TitleBox(), "");
     title->setFocus();
     QTest::keyClicks(title, "2025");
     for (const QString& c :
@@ -127,7 +130,7 @@ TEST_F(DesignsTest, TheWinnersTitleBoxRefusesTheSeventeenthByteAndAnEmoji) {
     }
     QTest::keyClicks(title, "!");
     // 4 + 2 * 6 = 16 bytes: the seventeenth is refused, the emoji before it too.
-    EXPECT_EQ(model.Caption({kConfigWindow, "获奖标题"}), "2025年获奖名单表"_gbk);
+    EXPECT_EQ(model.Caption(TitleBox()), "2025年获奖名单表"_gbk);
 }
 
 }  // namespace

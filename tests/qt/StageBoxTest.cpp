@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "TestWindow.h"
+#include "designs/Controls.h"
 #include "platform/Gbk.h"
 #include "qt/RealServices.h"
 #include "qt/StageBox.h"
@@ -31,8 +32,8 @@ class StageBoxTest : public ::testing::Test {
     StageBoxTest() : view(model) {
         Control main = MakeControl(kMainWindow, Kind::Window, "", 0, 0, 1280, 800, "翠鸮抽奖系统");
         main.visible = true;
-        model.AddWindow({main, MakeControl("超级按钮5", Kind::SuperButton, kMainWindow, 500, 600,
-                                           200, 60, "开始抽奖")});
+        model.AddWindow({main, MakeControl(StartButton().control, Kind::SuperButton, kMainWindow,
+                                           500, 600, 200, 60, "开始抽奖")});
         view.Build();
         view.ShowWindows();
         QApplication::processEvents();

@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 
+#include "designs/Controls.h"
 #include "platform/Gbk.h"
 #include "platform/Ini.h"
 #include "support/Harness.h"
@@ -23,12 +24,13 @@ std::vector<int> PlanOf(Harness& h) {
 }
 
 std::vector<int> PrizeSelections(Harness& h) {
-    return {h.model.At(Config("组合框3")).selection, h.model.At(Config("组合框1")).selection,
-            h.model.At(Config("组合框2")).selection};
+    return {h.model.At(PrizeCountChoice(Prize::First)).selection,
+            h.model.At(PrizeCountChoice(Prize::Second)).selection,
+            h.model.At(PrizeCountChoice(Prize::Third)).selection};
 }
 
-bool Checked(Harness& h, const char* radio) {
-    return h.model.At(Config(radio)).checked;
+bool Checked(Harness& h, const ControlRef& radio) {
+    return h.model.At(radio).checked;
 }
 
 void ShowConfigWindow(Harness& h) {
@@ -54,22 +56,22 @@ TEST(ConfigWindow, FirstRunWithoutSettings) {
         const char* text;
     };
     const Expected texts[] = {
-        {Main("透明标签6"), ""},
-        {Main("透明标签7"), "2026年获奖名单"},
-        {Main("透明标签8"), "2026年"},
-        {Config("开始抽奖"), ""},
-        {Config("抽奖过程"), ""},
-        {Config("结束抽奖"), ""},
-        {Config("颁奖声音"), ""},
-        {Config("编辑框1"), ""},
-        {Config("透明标签2"), "抽奖路径"},
-        {Config("公司名称"), "翠鸮软件工作室"},
-        {Config("获奖标题"), "2026年获奖名单"},
-        {Config("底部年份"), "2026年"},
-        {Main("一等奖标签"), "一等奖:(共五名)"},
-        {Main("二等奖标签"), "二等奖:(共十名)"},
-        {Main("三等奖标签"), "三等奖:(共二十名)"},
-        {Config("透明标签8"), "中奖人数:36"},
+        {CompanyTitle(), ""},
+        {WinnersTitle(), "2026年获奖名单"},
+        {YearTitle(), "2026年"},
+        {SoundBox(Sound::Start), ""},
+        {SoundBox(Sound::Rolling), ""},
+        {SoundBox(Sound::End), ""},
+        {SoundBox(Sound::Award), ""},
+        {ParticipantBox(), ""},
+        {ListPathLabel(), "抽奖路径"},
+        {CompanyBox(), "翠鸮软件工作室"},
+        {TitleBox(), "2026年获奖名单"},
+        {YearBox(), "2026年"},
+        {PrizeHeading(Prize::First), "一等奖:(共五名)"},
+        {PrizeHeading(Prize::Second), "二等奖:(共十名)"},
+        {PrizeHeading(Prize::Third), "三等奖:(共二十名)"},
+        {WinnersCount(), "中奖人数:36"},
     };
     for (bool dateFolder : {true, false}) {
         SCOPED_TRACE(dateFolder ? "empty date folder" : "no date folder");
@@ -79,14 +81,14 @@ TEST(ConfigWindow, FirstRunWithoutSettings) {
             EXPECT_EQ(h.Text(e.control), e.text) << e.control.control;
         }
         EXPECT_EQ(h.program->State().mode, DisplayMode::Name);
-        EXPECT_TRUE(Checked(h, "单选框3"));
-        EXPECT_FALSE(Checked(h, "单选框2"));
+        EXPECT_TRUE(Checked(h, ShowNamesRadio()));
+        EXPECT_FALSE(Checked(h, ShowNumbersRadio()));
         EXPECT_EQ(PlanOf(h), (std::vector<int>{5, 10, 20}));
         EXPECT_EQ(PrizeSelections(h), (std::vector<int>{1, 1, 1}));  // as designed
         ASSERT_FALSE(h.services.sounds.empty());
         EXPECT_EQ(h.services.sounds[0].path, h.dir.path() + "/Sound/" + "背景音乐2.wav"_gbk);
         EXPECT_TRUE(h.services.sounds[0].loop);
-        EXPECT_EQ(h.model.At(Config("通用对话框2")).initialDir, h.dir.path());
+        EXPECT_EQ(h.model.At(ListDialog()).initialDir, h.dir.path());
         EXPECT_FALSE(h.model.Visible(ConfigWindowRef()));
         EXPECT_EQ(std::filesystem::exists(h.dir.path() + "/date"), dateFolder);
         if (dateFolder) {
@@ -112,8 +114,8 @@ TEST(ConfigWindow, StoredDisplayMode) {
         }
         h.Start();
         EXPECT_EQ(h.program->State().mode, c.mode);
-        EXPECT_EQ(Checked(h, "单选框2"), c.mode == DisplayMode::Number);
-        EXPECT_EQ(Checked(h, "单选框3"), c.mode == DisplayMode::Name);
+        EXPECT_EQ(Checked(h, ShowNumbersRadio()), c.mode == DisplayMode::Number);
+        EXPECT_EQ(Checked(h, ShowNamesRadio()), c.mode == DisplayMode::Name);
     }
 }
 
@@ -152,10 +154,10 @@ TEST(ConfigWindow, StoredPrizeIndexes) {
         h.Start();
         EXPECT_EQ(PlanOf(h), c.plan);
         EXPECT_EQ(PrizeSelections(h), c.selections);
-        EXPECT_EQ(h.Text(Config("透明标签8")), c.winners);
-        EXPECT_EQ(h.Text(Main("一等奖标签")), "一等奖:(共" + words.at(c.plan[0]) + "名)");
-        EXPECT_EQ(h.Text(Main("二等奖标签")), "二等奖:(共" + words.at(c.plan[1]) + "名)");
-        EXPECT_EQ(h.Text(Main("三等奖标签")), "三等奖:(共" + words.at(c.plan[2]) + "名)");
+        EXPECT_EQ(h.Text(WinnersCount()), c.winners);
+        EXPECT_EQ(h.Text(PrizeHeading(Prize::First)), "一等奖:(共" + words.at(c.plan[0]) + "名)");
+        EXPECT_EQ(h.Text(PrizeHeading(Prize::Second)), "二等奖:(共" + words.at(c.plan[1]) + "名)");
+        EXPECT_EQ(h.Text(PrizeHeading(Prize::Third)), "三等奖:(共" + words.at(c.plan[2]) + "名)");
     }
 }
 
@@ -166,24 +168,24 @@ TEST(ConfigWindow, PrizeBoxesStoreTheChosenIndex) {
     ShowConfigWindow(h);
 
     // "五" in the second-prize box while first is 3 and third 20.
-    h.model.SetSelection(Config("组合框1"), 0);
-    h.Input(Config("组合框1"), Event::ListClosed);
+    h.model.SetSelection(PrizeCountChoice(Prize::Second), 0);
+    h.Input(PrizeCountChoice(Prize::Second), Event::ListClosed);
     EXPECT_EQ(PlanOf(h), (std::vector<int>{3, 5, 20}));
-    EXPECT_EQ(h.Text(Config("透明标签8")), "中奖人数:29");
-    EXPECT_EQ(h.Text(Main("二等奖标签")), "二等奖:(共五名)");
+    EXPECT_EQ(h.Text(WinnersCount()), "中奖人数:29");
+    EXPECT_EQ(h.Text(PrizeHeading(Prize::Second)), "二等奖:(共五名)");
 
     // Closing a list without a new choice stores the shown item and changes nothing else.
-    h.Input(Config("组合框2"), Event::ListClosed);
-    h.Input(Config("组合框3"), Event::ListClosed);
+    h.Input(PrizeCountChoice(Prize::Third), Event::ListClosed);
+    h.Input(PrizeCountChoice(Prize::First), Event::ListClosed);
     EXPECT_EQ(PlanOf(h), (std::vector<int>{3, 5, 20}));
-    EXPECT_EQ(h.Text(Config("透明标签8")), "中奖人数:29");
+    EXPECT_EQ(h.Text(WinnersCount()), "中奖人数:29");
     EXPECT_EQ(PositionsFile(h), Entry("一等奖", "0") + Entry("二等奖", "0") + Entry("三等奖", "1"));
 
-    h.model.SetSelection(Config("组合框3"), 1);
-    h.Input(Config("组合框3"), Event::ListClosed);
+    h.model.SetSelection(PrizeCountChoice(Prize::First), 1);
+    h.Input(PrizeCountChoice(Prize::First), Event::ListClosed);
     EXPECT_EQ(PlanOf(h), (std::vector<int>{5, 5, 20}));
-    EXPECT_EQ(h.Text(Config("透明标签8")), "中奖人数:31");
-    EXPECT_EQ(h.Text(Main("一等奖标签")), "一等奖:(共五名)");
+    EXPECT_EQ(h.Text(WinnersCount()), "中奖人数:31");
+    EXPECT_EQ(h.Text(PrizeHeading(Prize::First)), "一等奖:(共五名)");
     EXPECT_EQ(Stored(h, "一等奖"), "1");
 }
 
@@ -192,51 +194,50 @@ TEST(ConfigWindow, RadioBoxesSetAndStoreTheDisplayMode) {
     h.Start();
     ShowConfigWindow(h);
     struct Step {
-        const char* radio;
+        ControlRef radio;
         DisplayMode mode;
         const char* stored;
     };
-    for (const Step& s :
-         {Step{"单选框2", DisplayMode::Number, "假"}, Step{"单选框3", DisplayMode::Name, "真"}}) {
-        h.model.SetChecked(Config(s.radio), true);  // as the view does before the click
-        h.Click(Config(s.radio));
+    for (const Step& s : {Step{ShowNumbersRadio(), DisplayMode::Number, "假"},
+                          Step{ShowNamesRadio(), DisplayMode::Name, "真"}}) {
+        h.model.SetChecked(s.radio, true);  // as the view does before the click
+        h.Click(s.radio);
         EXPECT_EQ(h.program->State().mode, s.mode);
         EXPECT_EQ(PositionsFile(h), Entry("显示", s.stored));
-        EXPECT_EQ(Checked(h, "单选框2"), s.mode == DisplayMode::Number);
-        EXPECT_EQ(Checked(h, "单选框3"), s.mode == DisplayMode::Name);
+        EXPECT_EQ(Checked(h, ShowNumbersRadio()), s.mode == DisplayMode::Number);
+        EXPECT_EQ(Checked(h, ShowNamesRadio()), s.mode == DisplayMode::Name);
     }
 }
 
 TEST(ConfigWindow, SoundPickersStoreShowAndPreview) {
     struct Picker {
-        const char* button;
-        const char* box;
+        Sound sound;
         const char* key;
     };
-    const Picker pickers[] = {{"按钮4", "开始抽奖", "startmusie"},
-                              {"按钮5", "抽奖过程", "musie"},
-                              {"按钮6", "结束抽奖", "endmusie"},
-                              {"按钮9", "颁奖声音", "bjmusie"}};
+    const Picker pickers[] = {{Sound::Start, "startmusie"},
+                              {Sound::Rolling, "musie"},
+                              {Sound::End, "endmusie"},
+                              {Sound::Award, "bjmusie"}};
     for (const Picker& p : pickers) {
-        SCOPED_TRACE(p.button);
+        SCOPED_TRACE(p.key);
         Harness h;
         h.Start();
         ShowConfigWindow(h);
         h.services.sounds.clear();
 
         h.services.AnswerDialog(std::nullopt);
-        h.Click(Config(p.button));
-        EXPECT_EQ(h.Text(Config(p.box)), "");
+        h.Click(SoundPickButton(p.sound));
+        EXPECT_EQ(h.Text(SoundBox(p.sound)), "");
         EXPECT_FALSE(std::filesystem::exists(h.dir.path() + "/date/pos.ini"));
         EXPECT_TRUE(h.services.sounds.empty());
 
         const std::string path = h.dir.path() + "/声音/" + p.key + ".wav";
         h.services.AnswerDialog(Utf8ToGbk(path));
-        h.Click(Config(p.button));
+        h.Click(SoundPickButton(p.sound));
         ASSERT_EQ(h.services.dialogs.size(), 2u);
-        EXPECT_EQ(h.services.dialogs[1].dialog, Config("通用对话框1"));
+        EXPECT_EQ(h.services.dialogs[1].dialog, SoundDialog());
         EXPECT_EQ(h.services.dialogs[1].filter, ".wav");
-        EXPECT_EQ(h.Text(Config(p.box)), path);
+        EXPECT_EQ(h.Text(SoundBox(p.sound)), path);
         EXPECT_EQ(Stored(h, p.key), path);
         // Everything stops, the background music too; the preview plays once.
         ASSERT_EQ(h.services.sounds.size(), 2u);
@@ -289,14 +290,14 @@ TEST(ConfigWindow, ConfirmChecksTheBoxesAndWritesTheTitles) {
         h.dir.Write("date/系统配置.ini", kOldTitles);
         h.Start();
         ShowConfigWindow(h);
-        h.SetText(Config("公司名称"), c.company);
-        h.SetText(Config("获奖标题"), c.title);
-        h.SetText(Config("底部年份"), c.year);
-        h.SetText(Config("编辑人数"), "77");
+        h.SetText(CompanyBox(), c.company);
+        h.SetText(TitleBox(), c.title);
+        h.SetText(YearBox(), c.year);
+        h.SetText(ParticipantCount(), "77");
         if (c.message) {
             h.services.AnswerMessage();
         }
-        h.Click(Config("按钮1"));
+        h.Click(ConfirmButton());
         if (c.message) {
             ASSERT_EQ(h.services.messages.size(), 1u);
             EXPECT_EQ(GbkToUtf8(h.services.messages[0].text), c.message);
@@ -305,8 +306,8 @@ TEST(ConfigWindow, ConfirmChecksTheBoxesAndWritesTheTitles) {
             EXPECT_TRUE(h.services.messages.empty());
         }
         EXPECT_EQ(GbkToUtf8(SettingsFile(h)), GbkToUtf8(c.file));
-        EXPECT_EQ((std::vector<std::string>{h.Text(Main("透明标签6")), h.Text(Main("透明标签7")),
-                                            h.Text(Main("透明标签8"))}),
+        EXPECT_EQ((std::vector<std::string>{h.Text(CompanyTitle()), h.Text(WinnersTitle()),
+                                            h.Text(YearTitle())}),
                   c.labels);
         EXPECT_TRUE(h.model.Visible(ConfigWindowRef()));
     }
@@ -316,21 +317,21 @@ TEST(ConfigWindow, RestoreWritesTheDefaultsAndEmptiesTheBoxes) {
     Harness h;
     h.Start();
     ShowConfigWindow(h);
-    h.Click(Config("按钮2"));
-    for (const char* box : {"公司名称", "获奖标题", "底部年份"}) {
-        EXPECT_EQ(h.Text(Config(box)), "") << box;
+    h.Click(RestoreTitlesButton());
+    for (const ControlRef& box : {CompanyBox(), TitleBox(), YearBox()}) {
+        EXPECT_EQ(h.Text(box), "") << box.control;
     }
     // The year of the party, as a start without stored titles shows it.
     const std::string defaults = Ini({"[System configuration]", "Winning the title=2026年获奖名单",
                                       "Particular year=2026年", "Company name=翠鸮软件工作室"});
     EXPECT_EQ(SettingsFile(h), defaults);
-    EXPECT_EQ(h.Text(Main("透明标签6")), "翠鸮软件工作室");
-    EXPECT_EQ(h.Text(Main("透明标签7")), "2026年获奖名单");
-    EXPECT_EQ(h.Text(Main("透明标签8")), "2026年");
+    EXPECT_EQ(h.Text(CompanyTitle()), "翠鸮软件工作室");
+    EXPECT_EQ(h.Text(WinnersTitle()), "2026年获奖名单");
+    EXPECT_EQ(h.Text(YearTitle()), "2026年");
 
     // The boxes are empty now, so a confirm stops at the first check.
     h.services.AnswerMessage();
-    h.Click(Config("按钮1"));
+    h.Click(ConfirmButton());
     ASSERT_EQ(h.services.messages.size(), 1u);
     EXPECT_EQ(GbkToUtf8(h.services.messages[0].text), "公司名称不能为空！");
     EXPECT_EQ(SettingsFile(h), defaults);
@@ -370,10 +371,10 @@ TEST(ConfigWindow, TitlesNotStoredShowThisYear) {
             h.dir.Write("date/系统配置.ini", *c.file);
         }
         h.Start();
-        EXPECT_EQ(h.Text(Main("透明标签7")), c.title);
-        EXPECT_EQ(h.Text(Config("获奖标题")), c.title);
-        EXPECT_EQ(h.Text(Main("透明标签8")), c.year);
-        EXPECT_EQ(h.Text(Config("底部年份")), c.year);
+        EXPECT_EQ(h.Text(WinnersTitle()), c.title);
+        EXPECT_EQ(h.Text(TitleBox()), c.title);
+        EXPECT_EQ(h.Text(YearTitle()), c.year);
+        EXPECT_EQ(h.Text(YearBox()), c.year);
         EXPECT_EQ(std::filesystem::exists(h.dir.path() + "/date/系统配置.ini"), c.file.has_value());
         if (c.file) {
             EXPECT_EQ(SettingsFile(h), *c.file);
@@ -405,34 +406,34 @@ TEST(ConfigWindow, WindowsSettingsFilesAreReadAndKeptAsTheyAre) {
     h.Start();
     ShowConfigWindow(h);
 
-    EXPECT_EQ(h.Text(Main("透明标签6")), "星光科技");
-    EXPECT_EQ(h.Text(Main("透明标签7")), "年会获奖名单");
-    EXPECT_EQ(h.Text(Main("透明标签8")), "2026年");
+    EXPECT_EQ(h.Text(CompanyTitle()), "星光科技");
+    EXPECT_EQ(h.Text(WinnersTitle()), "年会获奖名单");
+    EXPECT_EQ(h.Text(YearTitle()), "2026年");
     // The boxes show what is stored, so that confirming writes it back unchanged.
-    EXPECT_EQ(h.Text(Config("公司名称")), "星光科技");
-    EXPECT_EQ(h.Text(Config("获奖标题")), "年会获奖名单");
-    EXPECT_EQ(h.Text(Config("底部年份")), "2026年");
-    EXPECT_EQ(h.Text(Config("开始抽奖")), dir + "/声音/开始.wav");
-    EXPECT_EQ(h.Text(Config("抽奖过程")), "");
-    EXPECT_EQ(h.Text(Config("颁奖声音")), dir + "/声音/颁奖.wav");
-    EXPECT_EQ(h.Text(Config("编辑框1")), "1陈一木1\r\n2吴三禾2\r\n3张三丰3");
+    EXPECT_EQ(h.Text(CompanyBox()), "星光科技");
+    EXPECT_EQ(h.Text(TitleBox()), "年会获奖名单");
+    EXPECT_EQ(h.Text(YearBox()), "2026年");
+    EXPECT_EQ(h.Text(SoundBox(Sound::Start)), dir + "/声音/开始.wav");
+    EXPECT_EQ(h.Text(SoundBox(Sound::Rolling)), "");
+    EXPECT_EQ(h.Text(SoundBox(Sound::Award)), dir + "/声音/颁奖.wav");
+    EXPECT_EQ(h.Text(ParticipantBox()), "1陈一木1\r\n2吴三禾2\r\n3张三丰3");
     EXPECT_EQ(h.program->State().mode, DisplayMode::Number);
     EXPECT_EQ(PlanOf(h), (std::vector<int>{3, 10, 15}));
-    EXPECT_EQ(h.Text(Config("透明标签8")), "中奖人数:29");
+    EXPECT_EQ(h.Text(WinnersCount()), "中奖人数:29");
 
-    h.model.SetChecked(Config("单选框3"), true);
-    h.Click(Config("单选框3"));
-    h.model.SetSelection(Config("组合框1"), 0);
-    h.Input(Config("组合框1"), Event::ListClosed);
-    h.SetText(Config("公司名称"), "月光科技");
-    h.SetText(Config("获奖标题"), "获奖名单");
-    h.SetText(Config("底部年份"), "2027年");
-    h.Click(Config("按钮1"));
+    h.model.SetChecked(ShowNamesRadio(), true);
+    h.Click(ShowNamesRadio());
+    h.model.SetSelection(PrizeCountChoice(Prize::Second), 0);
+    h.Input(PrizeCountChoice(Prize::Second), Event::ListClosed);
+    h.SetText(CompanyBox(), "月光科技");
+    h.SetText(TitleBox(), "获奖名单");
+    h.SetText(YearBox(), "2027年");
+    h.Click(ConfirmButton());
 
     EXPECT_EQ(GbkToUtf8(PositionsFile(h)), GbkToUtf8(positions("真", "0")));
     EXPECT_EQ(GbkToUtf8(SettingsFile(h)),
               GbkToUtf8(titles("2027年", "52", "获奖名单", "月光科技")));
-    EXPECT_EQ(h.Text(Main("透明标签6")), "月光科技");
+    EXPECT_EQ(h.Text(CompanyTitle()), "月光科技");
 }
 
 // What the operator set is there at the next start, the titles in their boxes too (a year
@@ -444,36 +445,36 @@ TEST(ConfigWindow, ChoicesLastUntilTheNextStart) {
     ShowConfigWindow(first);
     const std::string list = first.dir.Write("名单.txt", testing::Roster(4));
     first.services.AnswerDialog(Utf8ToGbk(list));
-    first.Click(Config("按钮3"));
-    first.model.SetSelection(Config("组合框2"), 0);
-    first.Input(Config("组合框2"), Event::ListClosed);
-    first.model.SetChecked(Config("单选框2"), true);
-    first.Click(Config("单选框2"));
+    first.Click(ImportButton());
+    first.model.SetSelection(PrizeCountChoice(Prize::Third), 0);
+    first.Input(PrizeCountChoice(Prize::Third), Event::ListClosed);
+    first.model.SetChecked(ShowNumbersRadio(), true);
+    first.Click(ShowNumbersRadio());
     first.services.AnswerDialog(Utf8ToGbk(first.dir.path() + "/结束.wav"));
-    first.Click(Config("按钮6"));
-    first.SetText(Config("公司名称"), "星光科技");
-    first.SetText(Config("底部年份"), "");
-    first.Click(Config("按钮1"));
+    first.Click(SoundPickButton(Sound::End));
+    first.SetText(CompanyBox(), "星光科技");
+    first.SetText(YearBox(), "");
+    first.Click(ConfirmButton());
 
     Harness second(first.dir);
     second.Start();
-    EXPECT_EQ(second.model.Caption(Config("编辑框1")), testing::Roster(4));
-    EXPECT_EQ(second.Text(Config("透明标签2")), "抽奖路径");
-    EXPECT_EQ(second.Text(Config("结束抽奖")), first.dir.path() + "/结束.wav");
+    EXPECT_EQ(second.model.Caption(ParticipantBox()), testing::Roster(4));
+    EXPECT_EQ(second.Text(ListPathLabel()), "抽奖路径");
+    EXPECT_EQ(second.Text(SoundBox(Sound::End)), first.dir.path() + "/结束.wav");
     EXPECT_EQ(second.program->State().mode, DisplayMode::Number);
     EXPECT_EQ(PlanOf(second), (std::vector<int>{5, 10, 15}));
-    EXPECT_EQ(second.Text(Main("透明标签6")), "星光科技");
-    EXPECT_EQ(second.Text(Config("公司名称")), "星光科技");
-    EXPECT_EQ(second.Text(Config("获奖标题")), "2026年获奖名单");
-    EXPECT_EQ(second.Text(Config("底部年份")), "");
+    EXPECT_EQ(second.Text(CompanyTitle()), "星光科技");
+    EXPECT_EQ(second.Text(CompanyBox()), "星光科技");
+    EXPECT_EQ(second.Text(TitleBox()), "2026年获奖名单");
+    EXPECT_EQ(second.Text(YearBox()), "");
     // Confirming after the restart, say for another prize count, keeps the company name.
-    second.Click(Config("按钮1"));
-    EXPECT_EQ(second.Text(Main("透明标签6")), "星光科技");
+    second.Click(ConfirmButton());
+    EXPECT_EQ(second.Text(CompanyTitle()), "星光科技");
 
     std::filesystem::remove(list);
     Harness third(first.dir);
     third.Start();
-    EXPECT_EQ(third.model.Caption(Config("编辑框1")), "");
+    EXPECT_EQ(third.model.Caption(ParticipantBox()), "");
 }
 
 // The button says it opens web pages and its hint names them; where no browser starts the
@@ -485,14 +486,14 @@ TEST(ConfigWindow, DownloadButtonOpensTwoPages) {
         Harness h;
         h.Start();
         ShowConfigWindow(h);
-        EXPECT_EQ(h.Text(Config("按钮10")), "下载背景和音乐\r\n（打开网页）");
-        EXPECT_EQ(GbkToUtf8(h.model.At(Config("按钮10")).hint),
+        EXPECT_EQ(h.Text(DownloadButton()), "下载背景和音乐\r\n（打开网页）");
+        EXPECT_EQ(GbkToUtf8(h.model.At(DownloadButton()).hint),
                   "在浏览器中打开下载网页：\r\n" + pages);
         h.services.browser = browser;
         if (!browser) {
             h.services.AnswerMessage();
         }
-        h.Click(Config("按钮10"));
+        h.Click(DownloadButton());
         EXPECT_EQ(h.services.urls,
                   (std::vector<std::string>{"https://unsplash.com/", "https://freesound.org/"}));
         if (browser) {
@@ -513,38 +514,44 @@ TEST(ConfigWindow, ClosingOnlyHides) {
     Harness h;
     h.Start();
     ShowConfigWindow(h);
-    h.SetText(Config("编辑框1"), "1甲1");
-    h.model.SetChecked(Config("单选框2"), true);
-    h.Click(Config("单选框2"));
+    h.SetText(ParticipantBox(), "1甲1");
+    h.model.SetChecked(ShowNumbersRadio(), true);
+    h.Click(ShowNumbersRadio());
     EXPECT_FALSE(h.model.CanClose(kConfigWindow));
     EXPECT_FALSE(h.model.Visible(ConfigWindowRef()));
     ShowConfigWindow(h);
-    EXPECT_EQ(h.Text(Config("编辑框1")), "1甲1");
-    EXPECT_TRUE(Checked(h, "单选框2"));
+    EXPECT_EQ(h.Text(ParticipantBox()), "1甲1");
+    EXPECT_TRUE(Checked(h, ShowNumbersRadio()));
     EXPECT_EQ(h.program->State().mode, DisplayMode::Number);
 }
 
 // The limits of typed text count GBK bytes: twice the Chinese characters the hints name.
 TEST(ConfigWindow, DesignedBoxes) {
     struct Box {
-        const char* name;
+        ControlRef box;
         int maxBytes;
         bool readOnly;
     };
-    const Box boxes[] = {{"公司名称", 32, false}, {"获奖标题", 16, false}, {"底部年份", 12, false},
-                         {"编辑人数", 6, false},  {"编辑框1", 0, false},   {"开始抽奖", 0, true},
-                         {"抽奖过程", 0, true},   {"结束抽奖", 0, true},   {"颁奖声音", 0, true}};
+    const Box boxes[] = {{CompanyBox(), 32, false},
+                         {TitleBox(), 16, false},
+                         {YearBox(), 12, false},
+                         {ParticipantCount(), 6, false},
+                         {ParticipantBox(), 0, false},
+                         {SoundBox(Sound::Start), 0, true},
+                         {SoundBox(Sound::Rolling), 0, true},
+                         {SoundBox(Sound::End), 0, true},
+                         {SoundBox(Sound::Award), 0, true}};
     Harness h;
     for (const Box& b : boxes) {
-        const Control& c = h.model.At(Config(b.name));
-        EXPECT_EQ(c.maxBytes, b.maxBytes) << b.name;
-        EXPECT_EQ(c.readOnly, b.readOnly) << b.name;
-        EXPECT_EQ(c.multiLine, std::string(b.name) == "编辑框1") << b.name;
+        const Control& c = h.model.At(b.box);
+        EXPECT_EQ(c.maxBytes, b.maxBytes) << b.box.control;
+        EXPECT_EQ(c.readOnly, b.readOnly) << b.box.control;
+        EXPECT_EQ(c.multiLine, b.box == ParticipantBox()) << b.box.control;
     }
-    EXPECT_EQ(h.model.At(Config("单选框2")).group, h.model.At(Config("单选框3")).group);
-    EXPECT_EQ(h.model.At(Config("通用对话框1")).filter, ".wav");
+    EXPECT_EQ(h.model.At(ShowNumbersRadio()).group, h.model.At(ShowNamesRadio()).group);
+    EXPECT_EQ(h.model.At(SoundDialog()).filter, ".wav");
     EXPECT_EQ(
-        h.model.At(Config("通用对话框2")).filter,
+        h.model.At(ListDialog()).filter,
         "名单 .txt .csv .xlsx|*.txt;*.csv;*.xlsx|文本 .txt|*.txt|表格 .csv .xlsx|*.csv;*.xlsx|所有文件|*"_gbk);
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <utility>
 
+#include "designs/Controls.h"
 #include "lists/Spreadsheet.h"
 #include "platform/Files.h"
 #include "platform/Gbk.h"
@@ -32,7 +33,7 @@ std::string PathOf(const Harness& h, const std::string& relative) {
 
 void Import(Harness& h, const std::string& gbkPath) {
     h.services.AnswerDialog(gbkPath);
-    h.Click(Config("按钮3"));
+    h.Click(ImportButton());
 }
 
 std::string Remembered(const Harness& h) {
@@ -40,11 +41,11 @@ std::string Remembered(const Harness& h) {
 }
 
 std::string List(const Harness& h) {
-    return h.model.Caption(Config("编辑框1"));
+    return h.model.Caption(ParticipantBox());
 }
 
 std::string Count(const Harness& h) {
-    return h.Text(Config("编辑人数"));
+    return h.Text(ParticipantCount());
 }
 
 std::vector<std::string> Messages(const Harness& h) {
@@ -58,8 +59,8 @@ std::vector<std::string> Messages(const Harness& h) {
 // Saves, and returns the save button's caption seen while the save waits.
 std::string SaveWatchingCaption(Harness& h) {
     std::string during;
-    h.At(100, [&] { during = h.Text(Config("按钮8")); });
-    h.Click(Config("按钮8"));
+    h.At(100, [&] { during = h.Text(SaveListButton()); });
+    h.Click(SaveListButton());
     h.Advance(1000);
     return during;
 }
@@ -87,7 +88,7 @@ TEST(ParticipantFiles, LinesAreCountedOnImportAndSave) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         h.services.messages.clear();
-        h.SetText(Config("编辑框1"), "1旧1");
+        h.SetText(ParticipantBox(), "1旧1");
         const std::string path = PathOf(h, "名单.txt");
         h.dir.Write("名单.txt", c.text);
         if (c.kept) {
@@ -104,10 +105,10 @@ TEST(ParticipantFiles, LinesAreCountedOnImportAndSave) {
         }
         EXPECT_EQ(List(h), c.text);
         EXPECT_EQ(Count(h), c.count);
-        EXPECT_EQ(h.model.Caption(Config("透明标签2")), path);
+        EXPECT_EQ(h.model.Caption(ListPathLabel()), path);
         EXPECT_EQ(Remembered(h), path);
 
-        h.SetText(Config("编辑人数"), "");
+        h.SetText(ParticipantCount(), "");
         if (c.summary) {
             h.services.AnswerMessage();
         }
@@ -191,15 +192,15 @@ TEST(ParticipantFiles, SaveWritesTheBoxAndImportGivesItBack) {
     h.dir.Write("名单.txt", testing::Roster(3));
     Import(h, path);
     const std::string edited = "1陈一木1\r\n2吴三禾2\r\n\r\n4[李]\\四4\r\n"_gbk;
-    h.model.SetCaption(Config("编辑框1"), edited);
+    h.model.SetCaption(ParticipantBox(), edited);
 
     // The caption says so while events go on, then reads as designed again.
     EXPECT_EQ(SaveWatchingCaption(h), "保存成功");
-    EXPECT_EQ(h.Text(Config("按钮8")), "保存txt抽奖人");
+    EXPECT_EQ(h.Text(SaveListButton()), "保存txt抽奖人");
     EXPECT_EQ(h.dir.Read("名单.txt"), edited);  // no zero byte, no byte-order mark
     EXPECT_EQ(Count(h), "4");
 
-    h.SetText(Config("编辑框1"), "");
+    h.SetText(ParticipantBox(), "");
     h.services.AnswerQuestion(1);  // the blank line is asked about; kept
     Import(h, path);
     EXPECT_EQ(List(h), edited);
@@ -212,14 +213,14 @@ TEST(ParticipantFiles, SaveBeforeAnyImportIsRefused) {
     h.dir.Write("date/pos.ini", Entry("lujing", remembered));
     Start(h);
     ASSERT_EQ(List(h), testing::Roster(3));
-    h.SetText(Config("编辑框1"), "1甲1");
+    h.SetText(ParticipantBox(), "1甲1");
     h.services.AnswerMessage();
-    h.Click(Config("按钮8"));
+    h.Click(SaveListButton());
     ASSERT_EQ(h.services.messages.size(), 1u);
     EXPECT_EQ(GbkToUtf8(h.services.messages[0].text), "先导入抽奖人数txt");
     EXPECT_EQ(h.services.messages[0].title, "");
     EXPECT_EQ(h.dir.Read("上次.txt"), testing::Roster(3));
-    EXPECT_EQ(h.Text(Config("按钮8")), "保存txt抽奖人");
+    EXPECT_EQ(h.Text(SaveListButton()), "保存txt抽奖人");
     EXPECT_EQ(Count(h), "52");
 }
 
@@ -244,15 +245,15 @@ TEST(ParticipantFiles, AFailedSaveSaysSo) {
         h.dir.Write(std::string(c.what) + "/名单.txt", testing::Roster(3));
         Import(h, Utf8ToGbk(folder + "/名单.txt"));
         c.spoil(folder);
-        h.SetText(Config("编辑框1"), "1甲1");
-        h.SetText(Config("编辑人数"), "9");
+        h.SetText(ParticipantBox(), "1甲1");
+        h.SetText(ParticipantCount(), "9");
         h.services.messages.clear();
         h.services.AnswerMessage();
         EXPECT_EQ(SaveWatchingCaption(h), "保存txt抽奖人");
         ASSERT_EQ(h.services.messages.size(), 1u);
         EXPECT_EQ(GbkToUtf8(h.services.messages[0].text), "写出数据失败");
         EXPECT_EQ(h.services.messages[0].icon, kIconError);
-        EXPECT_EQ(h.Text(Config("按钮8")), "保存txt抽奖人");
+        EXPECT_EQ(h.Text(SaveListButton()), "保存txt抽奖人");
         EXPECT_EQ(Count(h), "9");
         EXPECT_EQ(std::filesystem::exists(folder + "/名单.txt"), c.fileStays);
         if (c.fileStays) {
@@ -306,7 +307,7 @@ TEST(ParticipantFiles, FoldersDevicesAndHugeFilesAreNoLists) {
         EXPECT_EQ(h.services.messages.at(0).icon, kIconError);
         EXPECT_EQ(List(h), testing::Roster(3));
         EXPECT_EQ(Count(h), "3");
-        EXPECT_EQ(h.model.Caption(Config("透明标签2")), good);
+        EXPECT_EQ(h.model.Caption(ListPathLabel()), good);
         EXPECT_EQ(Remembered(h), good);
     }
 }
@@ -536,7 +537,7 @@ TEST(ParticipantFiles, AnImportThatWouldLoseDataKeepsTheList) {
         EXPECT_EQ(h.services.messages[0].icon, kIconError);
         EXPECT_EQ(List(h), testing::Roster(40));
         EXPECT_EQ(Count(h), "40");
-        EXPECT_EQ(h.model.Caption(Config("透明标签2")), good);
+        EXPECT_EQ(h.model.Caption(ListPathLabel()), good);
         EXPECT_EQ(Remembered(h), good);
         EXPECT_FALSE(std::filesystem::exists(h.dir.path() + "/date/抽奖名单.txt"));
         EXPECT_EQ(h.dir.Read(c.fileName), bytes);
@@ -580,17 +581,17 @@ TEST(ParticipantFiles, ARememberedFileIsReadByTheSameRules) {
 TEST(ParticipantFiles, ACancelledImportChangesNothing) {
     Harness h;
     Start(h);
-    h.SetText(Config("编辑框1"), "1甲1");
+    h.SetText(ParticipantBox(), "1甲1");
     h.services.AnswerDialog(std::nullopt);
-    h.Click(Config("按钮3"));
+    h.Click(ImportButton());
     ASSERT_EQ(h.services.dialogs.size(), 1u);
-    EXPECT_EQ(h.services.dialogs[0].dialog, Config("通用对话框2"));
+    EXPECT_EQ(h.services.dialogs[0].dialog, ListDialog());
     EXPECT_EQ(
         h.services.dialogs[0].filter,
         "名单 .txt .csv .xlsx|*.txt;*.csv;*.xlsx|文本 .txt|*.txt|表格 .csv .xlsx|*.csv;*.xlsx|所有文件|*"_gbk);
     EXPECT_EQ(h.services.dialogs[0].initialDir, h.dir.path());
-    EXPECT_EQ(h.Text(Config("编辑框1")), "1甲1");
-    EXPECT_EQ(h.Text(Config("透明标签2")), "抽奖路径");
+    EXPECT_EQ(h.Text(ParticipantBox()), "1甲1");
+    EXPECT_EQ(h.Text(ListPathLabel()), "抽奖路径");
     EXPECT_EQ(Count(h), "52");
     EXPECT_FALSE(std::filesystem::exists(h.dir.path() + "/date/pos.ini"));
 }

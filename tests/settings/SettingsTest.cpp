@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "designs/Controls.h"
 #include "platform/Gbk.h"
 #include "support/Harness.h"
 
@@ -78,8 +79,8 @@ TEST(Settings, FirstFailedWriteOfARunIsToldOnce) {
         h.Start();
         h.model.SetVisible(ConfigWindowRef(), true);
         h.services.AnswerMessage();
-        h.model.SetChecked(Config("单选框2"), true);
-        h.Click(Config("单选框2"));
+        h.model.SetChecked(ShowNumbersRadio(), true);
+        h.Click(ShowNumbersRadio());
         ASSERT_EQ(h.services.messages.size(), 1u);
         EXPECT_EQ(GbkToUtf8(h.services.messages[0].text),
                   GbkToUtf8(SettingsWriteFailureText(c.error)));
@@ -87,10 +88,10 @@ TEST(Settings, FirstFailedWriteOfARunIsToldOnce) {
         EXPECT_EQ(h.program->State().mode, DisplayMode::Number);
 
         // Later writes, to either file, fail silently.
-        h.model.SetChecked(Config("单选框3"), true);
-        h.Click(Config("单选框3"));
-        h.SetText(Config("公司名称"), "新公司");
-        h.Click(Config("按钮1"));
+        h.model.SetChecked(ShowNamesRadio(), true);
+        h.Click(ShowNamesRadio());
+        h.SetText(CompanyBox(), "新公司");
+        h.Click(ConfirmButton());
         EXPECT_EQ(h.services.messages.size(), 1u);
         EXPECT_EQ(h.program->State().mode, DisplayMode::Name);
 
@@ -99,9 +100,9 @@ TEST(Settings, FirstFailedWriteOfARunIsToldOnce) {
         next.Start();
         next.model.SetVisible(ConfigWindowRef(), true);
         next.services.AnswerMessage();
-        next.model.SetChecked(Config("单选框2"), true);
-        next.Click(Config("单选框2"));
-        next.Click(Config("单选框3"));
+        next.model.SetChecked(ShowNumbersRadio(), true);
+        next.Click(ShowNumbersRadio());
+        next.Click(ShowNamesRadio());
         EXPECT_EQ(next.services.messages.size(), 1u);
     }
 }

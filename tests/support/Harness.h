@@ -1,15 +1,14 @@
 #pragma once
 // The whole program on the model with virtual time, in a temporary run directory.
 // Tests read like the operator's actions:
-//   h.Start(); h.Click(Main("超级按钮5")); h.Advance(15000); EXPECT_EQ(h.Text(...), "继续抽奖");
+//   h.Start(); h.Click(StartButton()); h.Advance(15000); EXPECT_EQ(h.Text(...), "继续抽奖");
 #include <memory>
 #include <string>
 #include <utility>
 
-#include "mainwindow/MainWindowDesign.h"
+#include "designs/Controls.h"
 #include "mainwindow/Program.h"
 #include "platform/Model.h"
-#include "settings/ConfigWindowDesign.h"
 #include "support/VirtualServices.h"
 
 namespace lottery::testing {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "designs/Controls.h"
 #include "engine/StageShow.h"
 #include "platform/Gbk.h"
 
@@ -256,8 +257,8 @@ void VirtualServices::Changed(const ControlRef& ref, Prop prop) {
     if (prop == Prop::Focus || prop == Prop::Redraw) {
         requests.emplace_back(ref, prop);
     }
-    if (prop == Prop::Visible && ref == Main(kNoticeFrame) && model_.Visible(ref)) {
-        notices.push_back({model_.Caption(Main(kNoticeText)), kIconNone, "", now_});
+    if (prop == Prop::Visible && ref == NoticeFrame() && model_.Visible(ref)) {
+        notices.push_back({model_.Caption(NoticeText()), kIconNone, "", now_});
     }
     if (prop != Prop::Period) {
         return;

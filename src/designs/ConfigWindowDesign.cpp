@@ -1,4 +1,4 @@
-#include "settings/ConfigWindowDesign.h"
+#include "designs/ConfigWindowDesign.h"
 
 #include <string>
 
@@ -23,7 +23,7 @@ Control Edit(const char* name, int left, int top, int width, int height, const c
     return c;
 }
 
-Control SoundBox(const char* name, int top) {
+Control SoundFileBox(const char* name, int top) {
     Control c = Make(name, Kind::EditBox, 89, top, 346, 20);
     c.readOnly = true;
     return c;
@@ -80,16 +80,16 @@ std::vector<Control> ConfigWindowDesign() {
     d.push_back(Make("按钮10", Kind::Button, 203, 136, 96, 48, "下载背景和音乐\r\n（打开网页）"));
     d.push_back(Make("按钮3", Kind::Button, 400, 2, 74, 182, "导入txt抽奖人"));
     d.push_back(Make("标签13", Kind::Label, 8, 195, 83, 16, "开始抽奖声音"));
-    d.push_back(SoundBox("开始抽奖", 194));
+    d.push_back(SoundFileBox("开始抽奖", 194));
     d.push_back(Make("按钮4", Kind::Button, 437, 191, 32, 24, "..."));
     d.push_back(Make("标签14", Kind::Label, 8, 222, 75, 16, "抽奖过程声音"));
-    d.push_back(SoundBox("抽奖过程", 221));
+    d.push_back(SoundFileBox("抽奖过程", 221));
     d.push_back(Make("按钮5", Kind::Button, 437, 218, 32, 24, "..."));
     d.push_back(Make("标签15", Kind::Label, 8, 251, 75, 16, "结束抽奖声音"));
-    d.push_back(SoundBox("结束抽奖", 248));
+    d.push_back(SoundFileBox("结束抽奖", 248));
     d.push_back(Make("按钮6", Kind::Button, 437, 246, 32, 24, "..."));
     d.push_back(Make("标签9", Kind::Label, 9, 276, 56, 16, "颁奖声音"));
-    d.push_back(SoundBox("颁奖声音", 274));
+    d.push_back(SoundFileBox("颁奖声音", 274));
     d.push_back(Make("按钮9", Kind::Button, 437, 272, 32, 24, "..."));
     d.push_back(Make("选择框1", Kind::CheckBox, 368, 359, 101, 40, "持续抽奖"));
     d.push_back(Make("透明标签7", Kind::TransparentLabel, 7, 402, 64, 32, "一等奖人数:"));

@@ -1,9 +1,8 @@
-#include "mainwindow/MainWindowDesign.h"
+#include "designs/MainWindowDesign.h"
 
 #include <string>
 
-#include "engine/DrawEngine.h"
-#include "engine/StageShow.h"
+#include "designs/Controls.h"
 #include "platform/Design.h"
 #include "platform/Gbk.h"
 
@@ -121,7 +120,7 @@ std::vector<Control> MainWindowDesign() {
     d.push_back(start);
     const int kDrumTops[] = {256, 302, 440, 348, 394};
     for (int k = 0; k < 5; ++k) {
-        d.push_back(WithFont(MakeControl("透明标签" + std::to_string(k + 1), Kind::TransparentLabel,
+        d.push_back(WithFont(MakeControl(DrumLabel(k + 1).control, Kind::TransparentLabel,
                                          "图片框1", 530, kDrumTops[k], 200, 50, "祝君中奖"),
                              "宋体", 49, true));
     }
@@ -134,33 +133,37 @@ std::vector<Control> MainWindowDesign() {
 
     // What the next draw is committed to, in the bottom right corner until its first press
     // (the engine places it and fills it in).
-    Control proof = MakeControl(kProofFrame, Kind::Frame, "图片框1", 884, 608, 380, 176);
+    Control proof = MakeControl(ProofFrame().control, Kind::Frame, "图片框1", 884, 608, 380, 176);
     proof.visible = false;
     d.push_back(proof);
-    d.push_back(WithFont(MakeControl(kProofText, Kind::Label, kProofFrame, 12, 10, 204, 156),
-                         "黑体", 14, true));
-    d.push_back(MakeControl(kProofCode, Kind::QrCode, kProofFrame, 216, 10, 156, 156));
+    d.push_back(WithFont(
+        MakeControl(ProofText().control, Kind::Label, ProofFrame().control, 12, 10, 204, 156),
+        "黑体", 14, true));
+    d.push_back(
+        MakeControl(ProofCode().control, Kind::QrCode, ProofFrame().control, 216, 10, 156, 156));
 
     // Notices to the hall, on the stage clear of the board and the drums, and the winners of
     // a prize shown big; the draw places, sizes and fills them.
-    Control notice = MakeControl(kNoticeFrame, Kind::Frame, "图片框1", 0, 0, 360, 120);
+    Control notice = MakeControl(NoticeFrame().control, Kind::Frame, "图片框1", 0, 0, 360, 120);
     notice.visible = false;
     d.push_back(notice);
-    d.push_back(WithFont(MakeControl(kNoticeText, Kind::Label, kNoticeFrame, 16, 16, 328, 88),
-                         "黑体", 24, true));
-    Control spotlight = MakeControl(kSpotlightFrame, Kind::Frame, "图片框1", 0, 0, 400, 300);
+    d.push_back(WithFont(
+        MakeControl(NoticeText().control, Kind::Label, NoticeFrame().control, 16, 16, 328, 88),
+        "黑体", 24, true));
+    Control spotlight =
+        MakeControl(SpotlightFrame().control, Kind::Frame, "图片框1", 0, 0, 400, 300);
     spotlight.visible = false;
     d.push_back(spotlight);
-    d.push_back(WithFont(
-        MakeControl(kSpotlightTitle, Kind::TransparentLabel, kSpotlightFrame, 0, 0, 400, 60),
-        "黑体", 50, true));
-    d.push_back(WithFont(
-        MakeControl(kSpotlightNames, Kind::TransparentLabel, kSpotlightFrame, 0, 60, 400, 240),
-        "宋体", 100, true));
+    d.push_back(WithFont(MakeControl(SpotlightTitle().control, Kind::TransparentLabel,
+                                     SpotlightFrame().control, 0, 0, 400, 60),
+                         "黑体", 50, true));
+    d.push_back(WithFont(MakeControl(SpotlightNames().control, Kind::TransparentLabel,
+                                     SpotlightFrame().control, 0, 60, 400, 240),
+                         "宋体", 100, true));
 
     // The top bar's hint, centred under the top edge by start-up.
-    Control hint = WithFont(MakeControl(kTopBarHint, Kind::Label, "图片框1", 340, 0, 600, 20,
-                                        "鼠标移到屏幕最上方，打开设置、重置、保存等按钮"),
+    Control hint = WithFont(MakeControl(TopBarHintLine().control, Kind::Label, "图片框1", 340, 0,
+                                        600, 20, "鼠标移到屏幕最上方，打开设置、重置、保存等按钮"),
                             "黑体", 15, false);
     hint.visible = false;
     d.push_back(hint);
@@ -170,7 +173,7 @@ std::vector<Control> MainWindowDesign() {
     d.push_back(Dialog("通用对话框2", 0, "", "图片*.jpg|*.jpg"));
     d.push_back(Dialog("通用对话框3", 0, "", "音乐*.wav|*.wav"));
     for (int k = 1; k <= 5; ++k) {
-        d.push_back(Timer("摇号" + std::to_string(k)));
+        d.push_back(Timer(RollTimer(k).control));
     }
     for (const char* follow : {"透明标签1", "透明标签2", "透明标签3", "透明标签4", "透明标签5",
                                "透明标签6", "透明标签8", "外形框1", "超级按钮5"}) {
@@ -185,15 +188,17 @@ std::vector<Control> MainWindowDesign() {
         d.push_back(MakeControl(item, Kind::MenuItem, "设置", 0, 0, 0, 0, item));
     }
     // Only before a draw's first press.
-    Control outside = MakeControl(kOutsideItem, Kind::MenuItem, "设置", 0, 0, 0, 0, "输入外部值");
+    Control outside =
+        MakeControl(OutsideValueItem().control, Kind::MenuItem, "设置", 0, 0, 0, 0, "输入外部值");
     outside.disabled = true;
     d.push_back(outside);
-    Control screens = MakeControl(kScreensMenu, Kind::Menu, "设置", 0, 0, 0, 0, kScreensMenu);
+    Control screens =
+        MakeControl(ScreensMenu().control, Kind::Menu, "设置", 0, 0, 0, 0, ScreensMenu().control);
     screens.visible = false;
     d.push_back(screens);
     for (int k = 0; k < kScreenItems; ++k) {
-        Control item = MakeControl(ScreenItem(k).control, Kind::MenuItem, kScreensMenu, 0, 0, 0, 0,
-                                   ScreenItem(k).control);
+        Control item = MakeControl(ScreenItem(k).control, Kind::MenuItem, ScreensMenu().control, 0,
+                                   0, 0, 0, ScreenItem(k).control);
         item.visible = false;
         d.push_back(item);
     }
