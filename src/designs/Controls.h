@@ -156,11 +156,9 @@ inline ControlRef ProofText() {
 inline ControlRef ProofCode() {
     return Main("核验码");
 }
-// The notice panel and its text; the winners panel, its heading and the names. The program's
-// probes still name the panel by kNoticeFrame.
-inline constexpr const char* kNoticeFrame = "提示框";
+// The notice panel and its text; the winners panel, its heading and the names.
 inline ControlRef NoticeFrame() {
-    return Main(kNoticeFrame);
+    return Main("提示框");
 }
 inline ControlRef NoticeText() {
     return Main("舞台提示");

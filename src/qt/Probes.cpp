@@ -12,8 +12,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
+#include <vector>
 
-#include "engine/StageShow.h"
+#include "designs/Controls.h"
 #include "platform/Model.h"
 #include "qt/FirstFrame.h"
 #include "qt/RunLock.h"
@@ -181,17 +182,25 @@ class LayoutDump : public QObject {
             return;
         }
         QTextStream out(&file);
-        for (const char* name :
-             {"图片框1", "外形框31", "超级按钮3", "外形框1", "透明标签7", "超级按钮5", "透明标签6",
-              "透明标签8", "透明标签1", "透明标签2", "透明标签3", "透明标签4", "透明标签5",
-              "特等奖1", "三等奖1", kNoticeFrame}) {
-            const QWidget* w = view_.Widget({kMainWindow, name});
+        std::vector<ControlRef> shown = {StagePicture(), TopBar(),       SettingsButton(),
+                                         BoardFrame(),   WinnersTitle(), StartButton(),
+                                         CompanyTitle(), YearTitle()};
+        for (int k = 1; k <= kDrums; ++k) {
+            shown.push_back(DrumLabel(k));
+        }
+        for (const ControlRef& ref :
+             {SpecialPrizeSlot(), BoardSlot(Prize::Third, 1), NoticeFrame()}) {
+            shown.push_back(ref);
+        }
+        for (const ControlRef& ref : shown) {
+            const QWidget* w = view_.Widget(ref);
             if (w == nullptr || !w->isVisible()) {
                 continue;
             }
             const QRect r(w->mapToGlobal(QPoint(0, 0)), w->size());
-            out << QString::fromUtf8(name) << ' ' << r.x() << ' ' << r.y() << ' ' << r.width()
-                << ' ' << r.height() << ' ' << std::max(w->font().pixelSize(), 0) << '\n';
+            out << QString::fromStdString(ref.control) << ' ' << r.x() << ' ' << r.y() << ' '
+                << r.width() << ' ' << r.height() << ' ' << std::max(w->font().pixelSize(), 0)
+                << '\n';
         }
     }
     const View& view_;

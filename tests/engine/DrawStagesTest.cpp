@@ -841,20 +841,20 @@ TEST_F(Draw, TheTestLoopShowsWhatWaits) {
         due = h.services.NextDue();
         now = h.services.Now();
     });
-    h.Click(Main("超级按钮5"));
+    h.Click(StartButton());
     EXPECT_EQ(pending, 6u);
     ASSERT_TRUE(due.has_value());
     EXPECT_LE(*due - now, 100);
     EXPECT_EQ(h.services.PendingTasks(), 1u) << h.services.DumpQueue();  // the top bar's
 
     h.services.AnswerAllQuestions(std::nullopt);
-    h.At(1000, [&] { h.Click(Main("超级按钮9")); });
+    h.At(1000, [&] { h.Click(ResetButton()); });
     ::testing::TestPartResultArray failures;
     {
         ::testing::ScopedFakeTestPartResultReporter reporter(
             ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
         try {
-            h.Click(Main("超级按钮5"));
+            h.Click(StartButton());
         } catch (const testing::UnansweredModal&) {
         }
     }
