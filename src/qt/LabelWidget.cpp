@@ -196,9 +196,11 @@ LabelWidget::Picture LabelWidget::ComposeStage(qreal dpr) const {
         line = line.trimmed();
     }
     const QFont f = Fitted(font(), lines, width() - 2, 0.6);
+    // Drawn as fitted: blanks at the ends would push a name that just fits onto two lines.
+    const QString shown = lines.join(QLatin1Char('\n'));
     const qreal shadow = DecorationScale(this);
     const int flags = Qt::AlignCenter | Qt::TextWordWrap;
-    const QRectF text = QFontMetricsF(f).boundingRect(QRectF(rect()), flags, text_);
+    const QRectF text = QFontMetricsF(f).boundingRect(QRectF(rect()), flags, shown);
     const QRect area =
         text.united(text.translated(shadow, shadow)).toAlignedRect().adjusted(-2, -2, 2, 2) &
         rect();
@@ -209,14 +211,14 @@ LabelWidget::Picture LabelWidget::ComposeStage(qreal dpr) const {
     QPainter painter(&image);
     painter.translate(-area.topLeft());
     // Slots still waiting for a winner step back, so that the winners stand out.
-    if (text_.trimmed() == QStringLiteral("待抽奖")) {
+    if (shown == QStringLiteral("待抽奖")) {
         painter.setOpacity(0.55);
     }
     painter.setFont(f);
     painter.setPen(look::kShadow);
-    painter.drawText(QRectF(rect()).translated(shadow, shadow), flags, text_);
+    painter.drawText(QRectF(rect()).translated(shadow, shadow), flags, shown);
     painter.setPen(look::kLabelText);
-    painter.drawText(rect(), flags, text_);
+    painter.drawText(rect(), flags, shown);
     painter.end();
     return {std::move(image), area.topLeft()};
 }

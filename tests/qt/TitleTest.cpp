@@ -204,5 +204,28 @@ TEST(TitleTest, LongNamesInABoardSlotShrinkToOneLineAndStayWhole) {
     }
 }
 
+// The board's slots as shipped, 58 x 30 with letters of 18 pixels: the designed " 待抽奖 "
+// stays on one line, centred like its neighbours, its blanks not counted.
+TEST(TitleTest, ASlotsBlanksNeitherWrapNorShiftIt) {
+    QWidget top;
+    QFont font(FamilyOf("宋体"));
+    font.setPixelSize(18);
+    font.setBold(true);
+    QRect inks[2];
+    int i = 0;
+    for (const char* text : {"待抽奖", " 待抽奖 "}) {
+        SCOPED_TRACE(text);
+        LabelWidget label(&top, LabelWidget::Look::Stage);
+        label.setFont(font);
+        label.setGeometry(0, 0, 58, 30);
+        label.SetText(QString::fromUtf8(text));
+        inks[i] = Inked(Painted(label));
+        ASSERT_FALSE(inks[i].isEmpty());
+        EXPECT_LE(inks[i].height(), 22) << "one line";
+        ++i;
+    }
+    EXPECT_EQ(inks[0], inks[1]);
+}
+
 }  // namespace
 }  // namespace lottery::qt::testing
