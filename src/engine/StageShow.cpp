@@ -5,6 +5,7 @@
 
 #include "designs/Controls.h"
 #include "platform/Gbk.h"
+#include "platform/Text.h"
 
 namespace lottery {
 
@@ -20,26 +21,6 @@ long long Overlap(const Box& a, const Box& b) {
     const long long w = std::min(a.left + a.width, b.left + b.width) - std::max(a.left, b.left);
     const long long h = std::min(a.top + a.height, b.top + b.height) - std::max(a.top, b.top);
     return w > 0 && h > 0 ? w * h : 0;
-}
-
-// The lines of a GBK text, whatever its line ends.
-std::vector<std::string> Lines(const std::string& gbk) {
-    std::vector<std::string> lines(1);
-    for (std::size_t i = 0; i < gbk.size(); ++i) {
-        const auto c = static_cast<unsigned char>(gbk[i]);
-        if (c == '\r' || c == '\n') {
-            if (c == '\r' && i + 1 < gbk.size() && gbk[i + 1] == '\n') {
-                ++i;
-            }
-            lines.emplace_back();
-        } else {
-            lines.back() += gbk[i];
-            if (c >= 0x81 && i + 1 < gbk.size()) {
-                lines.back() += gbk[++i];
-            }
-        }
-    }
-    return lines;
 }
 
 std::string Joined(const std::vector<std::string>& lines, const std::string& between) {
@@ -116,7 +97,7 @@ void StageShow::Notice(const std::string& gbk) {
     // Wrapped at the panel's width, a line for every so many letters.
     const double perLine = std::max(1.0, static_cast<double>(width - 2 * pad) / letters);
     int rows = 0;
-    const std::vector<std::string> lines = Lines(gbk);
+    const std::vector<std::string> lines = SplitLines(gbk);
     for (const std::string& line : lines) {
         rows += std::max(1, static_cast<int>(std::ceil(TextEms(line) / perLine - 0.01)));
     }

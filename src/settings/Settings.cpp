@@ -46,10 +46,6 @@ std::string Settings::ImportedListFile() const {
     return JoinPath(JoinPath(services_.RunDirectory(), "date"), "抽奖名单.txt"_gbk);
 }
 
-std::string Settings::Title(std::string_view utf8Key) const {
-    return StoredTitle(utf8Key).value_or(std::string());
-}
-
 std::optional<std::string> Settings::StoredTitle(std::string_view utf8Key) const {
     return IniFind(SettingsFile(), kTitleSection, Utf8ToGbk(utf8Key));
 }

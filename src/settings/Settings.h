@@ -44,8 +44,7 @@ class Settings {
     // operator's own file is never written over in another encoding or format.
     std::string ImportedListFile() const;
 
-    // Section "System configuration" of the settings file; missing reads as "".
-    std::string Title(std::string_view utf8Key) const;
+    // Section "System configuration" of the settings file; nothing where the key is missing.
     std::optional<std::string> StoredTitle(std::string_view utf8Key) const;
     void WriteTitle(std::string_view utf8Key, std::string_view value) const;
     // What a title shows where none is stored: the year line and the winners title follow
