@@ -39,7 +39,7 @@ struct Fixture {
     explicit Fixture(int n) : services(model, "/tmp"), program(model, services) {
         text = Participants(n);
         program.Engine().TakeRoster(SplitLines(text));
-        program.State().rollLowerBound = 1;
+        program.Session().rollLowerBound = 1;
         program.Engine().BuildPool(n);
     }
     Model model;
@@ -70,7 +70,7 @@ void FindNameOfLastTicket(benchmark::State& st) {
 void RollTickNameMode(benchmark::State& st) {
     const int n = static_cast<int>(st.range(0));
     Fixture f(n);
-    f.program.State().mode = DisplayMode::Name;
+    f.program.Session().mode = DisplayMode::Name;
     int slot = 0;
     for (auto _ : st) {
         f.program.Engine().RollTick(slot % 5 + 1);
@@ -81,9 +81,9 @@ void RollTickNameMode(benchmark::State& st) {
 void DrawWinnerNameMode(benchmark::State& st) {
     const int n = static_cast<int>(st.range(0));
     Fixture f(n);
-    f.program.State().mode = DisplayMode::Name;
+    f.program.Session().mode = DisplayMode::Name;
     for (auto _ : st) {
-        if (f.program.State().pool.size() < 2) {
+        if (f.program.Session().pool.size() < 2) {
             st.PauseTiming();
             f.program.Engine().BuildPool(n);
             st.ResumeTiming();
@@ -179,7 +179,7 @@ void FirstPress(benchmark::State& st) {
         model.SetCaption(ParticipantBox(), text);
         st.ResumeTiming();
         model.Input(StartButton(), Event::Click);
-        benchmark::DoNotOptimize(program.State().pool.size());
+        benchmark::DoNotOptimize(program.Session().pool.size());
     }
     std::filesystem::remove_all(run);
 }

@@ -188,7 +188,7 @@ DrawCheckResult CheckDraws(const std::vector<JournalRecord>& records, std::strin
 }
 
 std::string DrawCertificate(const std::vector<JournalRecord>& records, long long draw,
-                            const std::vector<std::string>& names) {
+                            const std::vector<Participant>& people) {
     const auto build = std::find_if(records.rbegin(), records.rend(), [draw](const auto& r) {
         return r.kind == RecordKind::Build && r.draw == draw;
     });
@@ -198,7 +198,7 @@ std::string DrawCertificate(const std::vector<JournalRecord>& records, long long
     const JournalRecord& proof = *std::prev(build);
     // The names are those of the list the draw was built from: one a participant.
     if (proof.kind != RecordKind::Proof || proof.draw != draw ||
-        build->count != static_cast<int>(names.size())) {
+        build->count != static_cast<int>(people.size())) {
         return {};
     }
     std::vector<std::string> lines = {
@@ -229,8 +229,8 @@ std::string DrawCertificate(const std::vector<JournalRecord>& records, long long
                            (it->kind == RecordKind::Redraw ? "补抽 " : "") +
                            (it->slot.empty() ? "未上榜" : GbkToUtf8(SlotTitle(it->slot))) +
                            "  票号 " + std::to_string(it->ticket);
-        if (it->ticket >= 1 && it->ticket <= static_cast<int>(names.size())) {
-            const std::string name = Trimmed(names[static_cast<std::size_t>(it->ticket - 1)]);
+        if (it->ticket >= 1 && it->ticket <= static_cast<int>(people.size())) {
+            const std::string name = Trimmed(people[static_cast<std::size_t>(it->ticket - 1)].name);
             line += name.empty() ? "" : "  " + GbkToUtf8(name);
         }
         if (at != pool.end()) {

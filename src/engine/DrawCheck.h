@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/DrawSession.h"
 #include "journal/Journal.h"
 
 namespace lottery {
@@ -24,10 +25,10 @@ DrawCheckResult CheckDraws(const std::vector<JournalRecord>& records, std::strin
                            std::optional<long long> only = std::nullopt);
 
 // The certificate of draw `draw` for a person to read (GBK, CRLF): fingerprint, commitment,
-// seed, outside value, programme, and every pick in order with its place in the pool; names
-// are those of the list (index 0 is ticket 1). Empty when the draw has no proof.
+// seed, outside value, programme, and every pick in order with its place in the pool; the
+// names are those of the participants (index 0 is ticket 1). Empty when the draw has no proof.
 std::string DrawCertificate(const std::vector<JournalRecord>& records, long long draw,
-                            const std::vector<std::string>& names);
+                            const std::vector<Participant>& people);
 
 // A list file as GBK: UTF-8 (with or without its mark) is converted, GBK taken as it is.
 std::string ListFileAsGbk(std::string_view bytes);

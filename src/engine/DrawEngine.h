@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "designs/Controls.h"
-#include "engine/DrawState.h"
+#include "engine/DrawSession.h"
+#include "engine/PressRules.h"
 #include "engine/StageShow.h"
 #include "journal/DrawProof.h"
 #include "journal/Journal.h"
@@ -25,7 +26,7 @@ std::string TextBetween(std::string_view text, std::string_view startMarker,
 
 class DrawEngine : public ModelObserver {
   public:
-    DrawEngine(Model& model, Services& services, DrawState& state);
+    DrawEngine(Model& model, Services& services, DrawSession& session);
     ~DrawEngine() override;
     DrawEngine(const DrawEngine&) = delete;
     DrawEngine& operator=(const DrawEngine&) = delete;
@@ -78,31 +79,29 @@ class DrawEngine : public ModelObserver {
     void HideProof();
     // Keys the generator for a new draw and says so in the journal's start of it.
     JournalRecord StartProof(const std::vector<std::string>& lines);
-    std::string ShownText(int ticket) const;
     // The participant lines when a draw starts, after the operator has seen what the check
-    // found; nothing when the operator chose not to start.
-    std::optional<std::vector<std::string>> CheckedLines();
+    // found (the session's, split once); none when the operator chose not to start.
+    const std::vector<std::string>* CheckedLines();
     void StartSound(Sound sound, bool loop);
-    // Copies the stage's winners (`results`, as the drums showed them) to its slots of the
+    // Puts the round's winners (`shown`, as the drums showed them) on its slots of the
     // board once its pause is over.
-    void RunStage(int stage, const std::vector<int>& tickets,
-                  const std::vector<std::string>& results);
+    void RunStage(const PressRound& round, const std::vector<int>& tickets,
+                  const std::vector<std::string>& shown);
     // A presenter remote's key, or the space bar, on the stage: the notice goes, and so do
     // the winners shown big once the draw has ended.
     void NextKey();
-    // Takes a random ticket out of the pool. Needs a non-empty pool.
-    int TakeTicket();
-    // The stage this press fills, once the plan's skips are applied.
-    int TargetStage() const;
+    // The generator of the draw's picks: the draw's own, or for a pool nobody pressed for (a
+    // draw of an older journal restored) one from a seed of its own, which nothing records.
+    Random& Picks();
     void Restore(const UnfinishedDraw& draw, const std::vector<std::string>& lines);
 
     Model& model_;
     Services& services_;
-    DrawState& state_;
+    DrawSession& session_;
     Journal journal_;
     std::string nextSeed_;
     std::string outside_;
-    // The generator of the draw under way (state_.draw).
+    // The generator of the draw under way (session_.draw).
     std::optional<PickGenerator> picks_;
     bool proofShown_ = false;
     StageShow show_;
@@ -114,14 +113,5 @@ inline constexpr int kSpotlightMs = 3000;
 // What the QR code of the proof panel holds (ASCII but the outside value, which is UTF-8).
 std::string ProofCodeText(int count, std::string_view fingerprint, std::string_view commitment,
                           std::string_view outsideUtf8);
-
-// The five slots a stage fills, or none for stage 8 and beyond.
-std::vector<ControlRef> StageSlots(int stage);
-// "三等奖第3位" for the slot 三等奖3, "特等奖" for the single special prize; GBK.
-std::string SlotTitle(const std::string& slot);
-// The prize a stage draws (1 to 4 third, 5 and 6 second, 7 first, 8 the special prize); GBK.
-std::string StagePrize(int stage);
-// Every slot of the board, in the order the reset writes them.
-std::vector<ControlRef> BoardSlots();
 
 }  // namespace lottery

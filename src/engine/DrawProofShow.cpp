@@ -27,7 +27,7 @@ void DrawEngine::ShowProof() {
     if (nextSeed_.size() != kSeedBytes) {
         NewSeed();
     }
-    const auto lines = SplitLines(model_.Caption(ParticipantBox()));
+    const auto& lines = session_.Lines(model_.Caption(ParticipantBox()));
     const int count = static_cast<int>(lines.size());
     const std::string fingerprint = ListFingerprint(lines);
     const std::string commitment = Commitment(nextSeed_);
@@ -66,7 +66,11 @@ void DrawEngine::HideProof() {
 }
 
 void DrawEngine::Changed(const ControlRef& ref, Prop prop) {
-    if (proofShown_ && prop == Prop::Caption && ref == ParticipantBox()) {
+    if (prop != Prop::Caption || ref != ParticipantBox()) {
+        return;
+    }
+    session_.ListEdited();
+    if (proofShown_) {
         ShowProof();
     }
 }
@@ -79,7 +83,7 @@ JournalRecord DrawEngine::StartProof(const std::vector<std::string>& lines) {
     picks_.emplace(nextSeed_, GbkToUtf8(outside_), fingerprint);
     JournalRecord proof;
     proof.kind = RecordKind::Proof;
-    proof.draw = state_.draw;
+    proof.draw = session_.draw;
     proof.fingerprint = ToHex(fingerprint);
     proof.algorithm = kPickAlgorithm;
     proof.commitment = ToHex(Commitment(nextSeed_));
@@ -92,7 +96,9 @@ JournalRecord DrawEngine::StartProof(const std::vector<std::string>& lines) {
 }
 
 void DrawEngine::EnterOutsideValue() {
-    const auto tooLate = [this] { return !proofShown_ || state_.stage != 0 || state_.busy > 0; };
+    const auto tooLate = [this] {
+        return !proofShown_ || session_.stage != 0 || session_.busy > 0;
+    };
     if (tooLate()) {
         services_.MessageBox("抽奖已经开始，外部值只能在第一次按“开始抽奖”之前输入。"_gbk,
                              kIconInformation, "外部值"_gbk);

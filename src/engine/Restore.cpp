@@ -89,12 +89,12 @@ void DrawEngine::OfferRestore() {
             kIconError, "恢复抽奖"_gbk);
         return;
     }
-    Restore(unfinished, SplitLines(model_.Caption(box)));
+    Restore(unfinished, session_.Lines(model_.Caption(box)));
 }
 
 void DrawEngine::Restore(const UnfinishedDraw& draw, const std::vector<std::string>& lines) {
     TakeRoster(lines);
-    state_.pool = RestoredPool(draw);
+    session_.pool = RestoredPool(draw);
     // The generator goes on where the journal's picks left it.
     picks_.reset();
     if (draw.proof) {
@@ -106,17 +106,17 @@ void DrawEngine::Restore(const UnfinishedDraw& draw, const std::vector<std::stri
         }
     }
     HideProof();
-    state_.rollLowerBound = 1;
+    session_.rollLowerBound = 1;
     model_.SetCaption(ParticipantCount(), NumberToText(draw.count));
-    state_.boardTickets.clear();
+    session_.board.clear();
     for (const auto& [slot, pick] : draw.board) {
         model_.SetCaption(Main(slot.c_str()), pick.second);
-        state_.boardTickets[slot] = pick.first;
+        session_.Place(slot, pick.first, pick.second);
     }
-    state_.draw = draw.draw;
-    state_.stage = draw.stage;
+    session_.draw = draw.draw;
+    session_.stage = draw.stage;
     const ControlRef button = StartButton();
-    if (state_.stage == 8) {
+    if (session_.stage == 8) {
         for (int k = 1; k <= 5; ++k) {
             model_.SetVisible(DrumLabel(k), false);
         }

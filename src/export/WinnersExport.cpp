@@ -33,9 +33,9 @@ std::vector<WinnerRow> WinnersExport::Winners() const {
     // board, and what came before it does not count.
     std::map<std::string, const JournalRecord*> latest;
     const std::vector<JournalRecord> records =
-        state_.boardTickets.empty() ? std::vector<JournalRecord>() : journal_.Read();
+        session_.board.empty() ? std::vector<JournalRecord>() : journal_.Read();
     for (const JournalRecord& r : records) {
-        if (r.draw != state_.draw) {
+        if (r.draw != session_.draw) {
             continue;
         }
         if (r.kind == RecordKind::Reset) {
@@ -50,17 +50,15 @@ std::vector<WinnerRow> WinnersExport::Winners() const {
         int number = 0;
         for (int k = 1; k <= prize.slots; ++k) {
             const std::string slot = BoardSlot(prize.prize, k).control;
-            const auto held = state_.boardTickets.find(slot);
-            if (held == state_.boardTickets.end() || held->second <= 0) {
+            const Winner* held = session_.WinnerAt(slot);
+            if (held == nullptr) {
                 continue;
             }
             WinnerRow row;
             row.prize = Utf8ToGbk(prize.name);
             row.number = ++number;
-            row.ticket = held->second;
-            if (row.ticket <= static_cast<int>(state_.names.size())) {
-                row.name = state_.names[static_cast<std::size_t>(row.ticket - 1)];
-            }
+            row.ticket = held->ticket;
+            row.name = session_.NameOf(row.ticket);
             // A journal that missed this winner (it could not be written) gives no time
             // rather than the time of someone else.
             const auto record = latest.find(slot);
@@ -74,7 +72,12 @@ std::vector<WinnerRow> WinnersExport::Winners() const {
 }
 
 std::string WinnersExport::BoardText() const {
-    auto slot = [this](Prize prize, int k) { return model_.Caption(BoardSlot(prize, k)); };
+    // A winner as the hall saw it; an empty slot as the board shows it.
+    auto shown = [this](const ControlRef& slot) {
+        const Winner* held = session_.WinnerAt(slot.control);
+        return held != nullptr ? held->shown : model_.Caption(slot);
+    };
+    auto slot = [&](Prize prize, int k) { return shown(BoardSlot(prize, k)); };
     // Five neighbouring slots from `first` on, five blanks between them.
     auto row = [&](Prize prize, int first) {
         std::string line = slot(prize, first);
@@ -94,7 +97,7 @@ std::string WinnersExport::BoardText() const {
         "",
         "特等奖一名"_gbk,
         "",
-        model_.Caption(SpecialPrizeSlot()),
+        shown(SpecialPrizeSlot()),
         "",
         "",
         "一等奖五名"_gbk,
@@ -129,8 +132,8 @@ void WinnersExport::Save() {
     // The picture too: it must show the board the text file holds.
     const std::string picture = services_.Screenshot(kMainWindow);
     const std::string certificate =
-        state_.draw > 0 ? DrawCertificate(journal_.Read(), state_.draw, state_.names)
-                        : std::string();
+        session_.draw > 0 ? DrawCertificate(journal_.Read(), session_.draw, session_.people)
+                          : std::string();
     const ControlRef dialog = WinnersFileDialog();
     if (!services_.OpenFileDialog(dialog)) {
         return;

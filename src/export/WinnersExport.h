@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/DrawState.h"
+#include "engine/DrawSession.h"
 #include "export/WinnersWorkbook.h"
 #include "journal/Journal.h"
 #include "platform/Model.h"
@@ -14,8 +14,8 @@ namespace lottery {
 
 class WinnersExport {
   public:
-    WinnersExport(Model& model, Services& services, const DrawState& state)
-        : model_(model), services_(services), state_(state), journal_(services) {}
+    WinnersExport(Model& model, Services& services, const DrawSession& session)
+        : model_(model), services_(services), session_(session), journal_(services) {}
     // Asks for a file name in the main window's save dialog; cancelling does nothing.
     void Save();
 
@@ -27,7 +27,7 @@ class WinnersExport {
 
     Model& model_;
     Services& services_;
-    const DrawState& state_;
+    const DrawSession& session_;
     // Read only: it knows when each winner was drawn.
     Journal journal_;
 };

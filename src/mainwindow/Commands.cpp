@@ -18,7 +18,7 @@ const char* const kSoundOn = "开启音效";
 const char* const kContact = "技术支持：support@cuixiao-studio.example";
 }  // namespace
 
-Commands::Commands(Model& model, Services& services, MainState& main, const DrawState& draw,
+Commands::Commands(Model& model, Services& services, MainState& main, const DrawSession& draw,
                    WinnersExport& winners)
     : model_(model),
       services_(services),

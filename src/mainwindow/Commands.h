@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/DrawState.h"
+#include "engine/DrawSession.h"
 #include "export/WinnersExport.h"
 #include "mainwindow/MainState.h"
 #include "platform/Model.h"
@@ -15,7 +15,7 @@ namespace lottery {
 
 class Commands {
   public:
-    Commands(Model& model, Services& services, MainState& main, const DrawState& draw,
+    Commands(Model& model, Services& services, MainState& main, const DrawSession& draw,
              WinnersExport& winners);
     // The reset button belongs to the draw engine and is connected there.
     void Connect();
@@ -45,7 +45,7 @@ class Commands {
     Model& model_;
     Services& services_;
     MainState& main_;
-    const DrawState& draw_;
+    const DrawSession& draw_;
     WinnersExport& winners_;
     Settings settings_;
     std::vector<ScreenInfo> offered_;  // the screens the menu listed, in its order

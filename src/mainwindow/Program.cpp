@@ -15,10 +15,10 @@ Model& Declared(Model& model) {
 }  // namespace
 
 Program::Program(Model& model, Services& services)
-    : engine_(Declared(model), services, state_),
-      config_(model, services, state_),
-      export_(model, services, state_),
-      commands_(model, services, main_, state_, export_),
+    : engine_(Declared(model), services, session_),
+      config_(model, services, session_),
+      export_(model, services, session_),
+      commands_(model, services, main_, session_, export_),
       dragging_(model, services, main_),
       startUp_(model, services, main_, config_, engine_) {
     engine_.Connect();

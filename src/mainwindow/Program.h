@@ -1,7 +1,7 @@
 #pragma once
 // The whole program on the model: both windows, the draw, the settings, the commands.
 #include "engine/DrawEngine.h"
-#include "engine/DrawState.h"
+#include "engine/DrawSession.h"
 #include "export/WinnersExport.h"
 #include "mainwindow/Commands.h"
 #include "mainwindow/Dragging.h"
@@ -25,12 +25,12 @@ class Program {
     // to restore) comes over the stage, never in its place.
     void StageShown() { engine_.OfferRestore(); }
 
-    DrawState& State() { return state_; }
+    DrawSession& Session() { return session_; }
     DrawEngine& Engine() { return engine_; }
     MainState& Main() { return main_; }
 
   private:
-    DrawState state_;
+    DrawSession session_;
     MainState main_;
     DrawEngine engine_;
     ConfigWindow config_;

@@ -73,7 +73,7 @@ std::string PageLine(const DownloadPage& page) {
 
 }  // namespace
 
-ConfigWindow::ConfigWindow(Model& model, Services& services, DrawState& state)
+ConfigWindow::ConfigWindow(Model& model, Services& services, DrawSession& state)
     : model_(model),
       services_(services),
       state_(state),

@@ -1,7 +1,7 @@
 #pragma once
 // The configuration window's logic: creation, prize counts, display mode, sound pickers,
 // titles, download pages, close. The participant list's files are ParticipantFiles.
-#include "engine/DrawState.h"
+#include "engine/DrawSession.h"
 #include "platform/Model.h"
 #include "platform/Services.h"
 #include "settings/ParticipantFiles.h"
@@ -11,7 +11,7 @@ namespace lottery {
 
 class ConfigWindow {
   public:
-    ConfigWindow(Model& model, Services& services, DrawState& state);
+    ConfigWindow(Model& model, Services& services, DrawSession& state);
     void Connect();
     // The window's creation handler.
     void Create();
@@ -37,7 +37,7 @@ class ConfigWindow {
 
     Model& model_;
     Services& services_;
-    DrawState& state_;
+    DrawSession& state_;
     Settings settings_;
     ParticipantFiles participants_;
 };

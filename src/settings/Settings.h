@@ -25,7 +25,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/DrawState.h"
+#include "engine/DrawSession.h"
 #include "platform/Services.h"
 
 namespace lottery {

@@ -40,7 +40,7 @@ void Install(Harness& h) {
 }
 
 void Press(Harness& h, int untilStage) {
-    while (h.program->State().stage < untilStage) {
+    while (h.program->Session().stage < untilStage) {
         h.Click(StartButton());
     }
 }
@@ -51,7 +51,7 @@ class CheckedDraw : public ::testing::Test {
     void SetUp() override {
         Install(h);
         h.Start();
-        h.program->State().mode = DisplayMode::Name;
+        h.program->Session().mode = DisplayMode::Name;
         h.services.AnswerMenu("外部值");
         h.services.AnswerText("双色球 03 07 12 19 25 31+08"_gbk);
         h.Input(StagePicture(), Event::RightRelease);
@@ -293,7 +293,7 @@ TEST(DrawCheck, ARestoredDrawAgrees) {
         Harness again(first->dir);
         Install(again);
         again.Start();
-        ASSERT_EQ(again.program->State().stage, presses);
+        ASSERT_EQ(again.program->Session().stage, presses);
         Press(again, 8);
         again.Click(ResetButton());
         Press(again, 2);
@@ -327,9 +327,9 @@ TEST(DrawCheck, AnOlderJournalIsSkipped) {
     Harness again(h.dir);
     Install(again);
     again.Start();
-    EXPECT_EQ(again.program->State().stage, 2);
+    EXPECT_EQ(again.program->Session().stage, 2);
     Press(again, 8);
-    EXPECT_EQ(again.program->State().stage, 8);
+    EXPECT_EQ(again.program->Session().stage, 8);
     EXPECT_FALSE(CheckDraws(ParseJournal(again.dir.Read(kJournal)), again.dir.Read(kList)).agrees);
 }
 

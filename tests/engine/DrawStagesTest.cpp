@@ -46,7 +46,7 @@ class Draw : public ::testing::Test {
         h.services.sounds.clear();         // the background music of the start
         h.services.AnswerAllQuestions(0);  // resets of a filled board are confirmed
     }
-    DrawState& state() { return h.program->State(); }
+    DrawSession& state() { return h.program->Session(); }
     void Participants(int n) { h.model.SetCaption(ParticipantBox(), testing::Roster(n)); }
     std::string Caption(const ControlRef& ref) { return h.Text(ref); }
     bool ButtonEnabled() { return !h.model.Disabled(StartButton()); }
@@ -284,7 +284,7 @@ TEST_F(Draw, TheFirstPressChecksTheList) {
             EXPECT_EQ(box.rfind("1人1号1\r\n2人2号2\r\n3人3号3\r\n4人4号4\r\n5人6号5\r\n", 0), 0u);
             EXPECT_EQ(SplitLines(h.model.Caption(ParticipantBox())).size(), 40u);
             EXPECT_EQ(h.Text(ParticipantCount()), "40");
-            EXPECT_EQ(GbkToUtf8(state().names[4]), "人6号");
+            EXPECT_EQ(GbkToUtf8(state().people[4].name), "人6号");
         } else {
             EXPECT_EQ(h.model.Caption(ParticipantBox()), gapped);
         }
@@ -308,7 +308,7 @@ TEST_F(Draw, MixedLineEndsPutEveryoneInThePool) {
     h.Click(StartButton());
     EXPECT_EQ(h.Text(ParticipantCount()), "40");
     EXPECT_EQ(state().pool.size() + 5, 40u);
-    EXPECT_EQ(GbkToUtf8(state().names[39]), "郑十丁");
+    EXPECT_EQ(GbkToUtf8(state().people[39].name), "郑十丁");
 }
 
 // The rolling display draws from a generator of its own: however many ticks a press makes,
@@ -885,7 +885,7 @@ TEST_P(NoTicketTwice, UnderRandomOperatorActions) {
     h.services.AnswerAllQuestions(0);  // resets and redraws confirmed
     std::mt19937 rng(static_cast<unsigned>(seed));
     auto chance = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-    DrawState& state = h.program->State();
+    DrawSession& state = h.program->Session();
 
     const int n = chance(41, 70);
     std::string list;
@@ -912,9 +912,9 @@ TEST_P(NoTicketTwice, UnderRandomOperatorActions) {
                 << "ticket " << ticket << " in " << seen[ticket] << " and " << slot.control
                 << " after step " << step;
         }
-        for (const auto& [slot, ticket] : state.boardTickets) {
-            ASSERT_EQ(std::count(state.pool.begin(), state.pool.end(), ticket), 0)
-                << "ticket " << ticket << " of " << slot << " is still in the pool";
+        for (const auto& [slot, winner] : state.board) {
+            ASSERT_EQ(std::count(state.pool.begin(), state.pool.end(), winner.ticket), 0)
+                << "ticket " << winner.ticket << " of " << slot << " is still in the pool";
         }
     };
 

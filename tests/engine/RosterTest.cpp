@@ -17,7 +17,7 @@ class Roster : public ::testing::Test {
   protected:
     void SetUp() override { h.Start(); }
     DrawEngine& engine() { return h.program->Engine(); }
-    DrawState& state() { return h.program->State(); }
+    DrawSession& state() { return h.program->Session(); }
     std::vector<int> Pool() { return state().pool; }
     Harness h;
 };

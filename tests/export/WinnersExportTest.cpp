@@ -112,13 +112,13 @@ TEST_F(WinnersExportTest, SecondSaveFromTheMenuOffersThePathAndReplacesBothFiles
 }
 
 TEST_F(WinnersExportTest, BoardAfterADrawOfThreeFiveAndFifteen) {
-    h.program->State().plan = {3, 5, 15};
+    h.program->Session().plan = {3, 5, 15};
     h.model.SetCaption(ParticipantBox(), testing::Roster(28));
     h.services.AnswerAllMessages(true);
-    for (int press = 0; press < 8 && h.program->State().stage < 8; ++press) {
+    for (int press = 0; press < 8 && h.program->Session().stage < 8; ++press) {
         h.Click(StartButton());
     }
-    ASSERT_EQ(h.program->State().stage, 8);
+    ASSERT_EQ(h.program->Session().stage, 8);
     SaveAs("获奖名单");
 
     // {slot} stands for a slot the draw filled.

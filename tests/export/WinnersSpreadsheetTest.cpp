@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "designs/Controls.h"
-#include "engine/DrawState.h"
+#include "engine/DrawSession.h"
 #include "journal/Journal.h"
 #include "lists/Spreadsheet.h"
 #include "platform/Gbk.h"
@@ -67,7 +67,7 @@ class WinnersSpreadsheet : public ::testing::Test {
         h.services.AnswerAllMessages(true);
         h.services.AnswerAllQuestions(0);  // resets and redraws are confirmed
     }
-    DrawState& state() { return h.program->State(); }
+    DrawSession& state() { return h.program->Session(); }
     // A fresh draw, pressed `presses` times or, with none given, to its end.
     void Draw(DisplayMode mode, PrizePlan plan, int participants,
               std::optional<int> presses = std::nullopt) {

@@ -99,8 +99,8 @@ class JournalOfADraw : public ::testing::Test {
         h.Start();
         h.services.AnswerAllMessages(true);
         h.services.AnswerAllQuestions(0);
-        h.program->State().plan = {5, 10, 20};
-        h.program->State().mode = DisplayMode::Number;
+        h.program->Session().plan = {5, 10, 20};
+        h.program->Session().mode = DisplayMode::Number;
         h.model.SetCaption(ParticipantBox(), testing::Roster(40));
     }
     std::vector<JournalRecord> Records() { return ParseJournal(h.dir.Read("date/抽奖记录.txt")); }
@@ -234,11 +234,11 @@ TEST(Journal, AFailedWriteIsSaidOnceAndTheDrawGoesOn) {
     Harness h(false);  // no date folder
     h.Start();
     h.services.AnswerAllMessages(true);
-    h.program->State().plan = {5, 10, 20};
+    h.program->Session().plan = {5, 10, 20};
     h.model.SetCaption(ParticipantBox(), testing::Roster(40));
     h.Click(StartButton());
     h.Click(StartButton());
-    EXPECT_EQ(h.program->State().stage, 2);
+    EXPECT_EQ(h.program->Session().stage, 2);
     int warnings = 0;
     for (const auto& m : h.services.messages) {
         warnings += GbkToUtf8(m.text).find("抽奖记录无法写入") != std::string::npos ? 1 : 0;
@@ -299,8 +299,8 @@ TEST(Journal, AJournalTooLargeIsMovedAsideAndItsLastDrawsKept) {
     h.services.AnswerQuestion(0);
     h.Start();
     ASSERT_EQ(h.services.questionButtons.size(), 1u);
-    EXPECT_EQ(h.program->State().draw, 70);
-    EXPECT_EQ(h.program->State().stage, 1);
+    EXPECT_EQ(h.program->Session().draw, 70);
+    EXPECT_EQ(h.program->Session().stage, 1);
     EXPECT_EQ(h.model.Caption(BoardSlot(Prize::Third, 3)), "9");
     bool told = false;
     for (const auto& m : h.services.messages) {
@@ -320,7 +320,7 @@ TEST(Journal, AJournalTooLargeIsMovedAsideAndItsLastDrawsKept) {
     h.services.AnswerQuestion(0);  // clear the board
     h.Click(ResetButton());
     h.Click(StartButton());
-    EXPECT_EQ(h.program->State().draw, 71);
+    EXPECT_EQ(h.program->Session().draw, 71);
 }
 
 }  // namespace

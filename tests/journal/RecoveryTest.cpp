@@ -32,9 +32,9 @@ Snapshot Take(Harness& h) {
     for (const ControlRef& slot : BoardSlots()) {
         s.board[slot.control] = h.Text(slot);
     }
-    s.pool = h.program->State().pool;
+    s.pool = h.program->Session().pool;
     std::sort(s.pool.begin(), s.pool.end());
-    s.stage = h.program->State().stage;
+    s.stage = h.program->Session().stage;
     s.button = h.Text(StartButton());
     s.enabled = !h.model.Disabled(StartButton());
     return s;
@@ -65,7 +65,7 @@ TEST(Recovery, AtEveryStageTheDrawComesBack) {
             auto first = std::make_unique<Harness>();
             Install(*first, testing::Roster(40));
             StartAnswering(*first);
-            first->program->State().mode = DisplayMode::Name;
+            first->program->Session().mode = DisplayMode::Name;
             for (int p = 1; p < presses; ++p) {
                 first->Click(StartButton());
             }
@@ -109,8 +109,8 @@ TEST(Recovery, AtEveryStageTheDrawComesBack) {
             EXPECT_EQ(Take(again), expected);
             EXPECT_EQ(again.Text(ParticipantCount()), "40");
 
-            again.program->State().mode = DisplayMode::Number;
-            while (again.program->State().stage < 8) {
+            again.program->Session().mode = DisplayMode::Number;
+            while (again.program->Session().stage < 8) {
                 again.Click(StartButton());
             }
             std::set<std::string> winners;
@@ -118,8 +118,8 @@ TEST(Recovery, AtEveryStageTheDrawComesBack) {
                 winners.insert(again.Text(slot));
             }
             EXPECT_EQ(winners.size(), 36u);
-            EXPECT_TRUE(again.program->State().pool.empty() ||
-                        again.program->State().pool.size() == 0u);
+            EXPECT_TRUE(again.program->Session().pool.empty() ||
+                        again.program->Session().pool.size() == 0u);
         }
     }
 }
@@ -147,7 +147,7 @@ TEST(Recovery, AChangedListIsRefusedAndNoAbandonsTheDraw) {
         const auto& last = again.services.messages.back();
         EXPECT_NE(GbkToUtf8(last.text).find("无法恢复：抽奖名单和那次抽奖时的名单不一样了"),
                   std::string::npos);
-        EXPECT_EQ(again.program->State().stage, 0);
+        EXPECT_EQ(again.program->Session().stage, 0);
         EXPECT_EQ(again.Text(BoardSlot(Prize::Third, 1)), "待抽奖");
         EXPECT_EQ(again.Text(StartButton()), "开始抽奖");
     }
@@ -158,7 +158,7 @@ TEST(Recovery, AChangedListIsRefusedAndNoAbandonsTheDraw) {
         Harness again(dir);
         again.services.AnswerQuestion(1);
         StartAnswering(again);
-        EXPECT_EQ(again.program->State().stage, 0);
+        EXPECT_EQ(again.program->Session().stage, 0);
         EXPECT_EQ(again.Text(BoardSlot(Prize::Third, 1)), "待抽奖");
         EXPECT_EQ(ParseJournal(dir.Read("date/抽奖记录.txt")).back().kind, RecordKind::Abandon);
     }
@@ -183,7 +183,7 @@ TEST(Recovery, AListRenumberedAtTheFirstPressComesBackWithTheDraw) {
     StartAnswering(*first);
     first->services.AnswerQuestion(0);  // number it, then start
     first->Click(StartButton());
-    ASSERT_EQ(first->program->State().stage, 1);
+    ASSERT_EQ(first->program->Session().stage, 1);
     const Snapshot expected = Take(*first);
     const std::string renumbered = first->model.Caption(ParticipantBox());
     ASSERT_NE(renumbered, plain);
@@ -224,7 +224,7 @@ TEST(Recovery, AJournalOfUnknownSlotsIsRefused) {
         StartAnswering(h);
         EXPECT_NE(GbkToUtf8(h.services.messages.back().text).find("抽奖记录已损坏"),
                   std::string::npos);
-        EXPECT_EQ(h.program->State().stage, 0);
+        EXPECT_EQ(h.program->Session().stage, 0);
     }
 }
 
@@ -241,7 +241,7 @@ TEST(Recovery, ARedrawIsRestoredToo) {
     again.services.AnswerQuestion(0);
     StartAnswering(again);
     EXPECT_EQ(Take(again), expected);
-    EXPECT_EQ(again.program->State().pool.size(), 34u);
+    EXPECT_EQ(again.program->Session().pool.size(), 34u);
 }
 
 JournalRecord Record(RecordKind kind, long long draw, int stage = 0, const char* slot = "",
@@ -355,8 +355,8 @@ TEST(Recovery, ADamagedJournalIsRefusedAndSaysWhy) {
         EXPECT_NE(said.find("无法恢复：抽奖记录已损坏"), std::string::npos) << said;
         EXPECT_NE(said.find(c.reason), std::string::npos) << said;
         EXPECT_TRUE(h.services.questionButtons.empty());
-        EXPECT_EQ(h.program->State().stage, 0);
-        EXPECT_TRUE(h.program->State().boardTickets.empty());
+        EXPECT_EQ(h.program->Session().stage, 0);
+        EXPECT_TRUE(h.program->Session().board.empty());
         EXPECT_EQ(h.Text(BoardSlot(Prize::Third, 1)), "待抽奖");
         EXPECT_EQ(h.dir.Read("date/抽奖记录.txt"), bytes);
     }
@@ -413,26 +413,26 @@ TEST(Recovery, ACutShortPressOrAResetRollIsRestoredSoundly) {
             }
         }
         EXPECT_NE(asked.find(c.note), std::string::npos) << asked;
-        EXPECT_EQ(h.program->State().stage, c.stage);
-        EXPECT_EQ(h.program->State().boardTickets.size(), c.winners);
-        std::set<int> out(h.program->State().pool.begin(), h.program->State().pool.end());
-        for (const auto& [slot, ticket] : h.program->State().boardTickets) {
-            EXPECT_EQ(out.count(ticket), 0u) << slot;
+        EXPECT_EQ(h.program->Session().stage, c.stage);
+        EXPECT_EQ(h.program->Session().board.size(), c.winners);
+        std::set<int> out(h.program->Session().pool.begin(), h.program->Session().pool.end());
+        for (const auto& [slot, winner] : h.program->Session().board) {
+            EXPECT_EQ(out.count(winner.ticket), 0u) << slot;
         }
-        const long long draw = h.program->State().draw;
+        const long long draw = h.program->Session().draw;
         // A reset roll took 15 out of the pool of 40: it runs dry before the special prize.
-        for (int press = 0; press < 8 && h.program->State().stage < 8; ++press) {
+        for (int press = 0; press < 8 && h.program->Session().stage < 8; ++press) {
             h.Click(StartButton());
         }
         std::set<int> winners;
-        for (const auto& [slot, ticket] : h.program->State().boardTickets) {
-            EXPECT_TRUE(winners.insert(ticket).second) << slot;
+        for (const auto& [slot, winner] : h.program->Session().board) {
+            EXPECT_TRUE(winners.insert(winner.ticket).second) << slot;
         }
         EXPECT_EQ(winners.size(), c.atTheEnd);
         h.services.AnswerQuestion(0);  // clear the board
         h.Click(ResetButton());
         h.Click(StartButton());
-        EXPECT_EQ(h.program->State().draw, draw + 1);
+        EXPECT_EQ(h.program->Session().draw, draw + 1);
     }
 }
 
@@ -474,9 +474,9 @@ TEST(Recovery, ADrawMendedOnceRestoresAgain) {
                                                  Press(1, 2, "三等奖", 6, {6, 7, 8})}));
     first->services.AnswerQuestion(0);
     StartAnswering(*first);
-    ASSERT_EQ(first->program->State().stage, 1);
+    ASSERT_EQ(first->program->Session().stage, 1);
     first->Click(StartButton());
-    ASSERT_EQ(first->program->State().stage, 2);
+    ASSERT_EQ(first->program->Session().stage, 2);
     const Snapshot expected = Take(*first);
 
     Harness again(first->dir);
@@ -484,7 +484,7 @@ TEST(Recovery, ADrawMendedOnceRestoresAgain) {
     StartAnswering(again);
     ASSERT_EQ(again.services.questionButtons.size(), 1u);
     EXPECT_EQ(Take(again), expected);
-    EXPECT_EQ(again.program->State().boardTickets.size(), 10u);
+    EXPECT_EQ(again.program->Session().board.size(), 10u);
 }
 
 }  // namespace

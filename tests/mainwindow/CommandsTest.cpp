@@ -294,7 +294,7 @@ TEST(Commands, LeavingADrawUnderWayAsksFirst) {
                              ", answer " + std::to_string(answer));
                 Harness h;
                 h.Start();
-                h.program->State().stage = stage;
+                h.program->Session().stage = stage;
                 const bool asks = stage >= 1 && stage <= 7;
                 if (asks) {
                     h.services.AnswerQuestion(answer);

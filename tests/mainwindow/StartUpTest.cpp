@@ -49,7 +49,7 @@ TEST(StartUp, FirstRunWithoutSettings) {
         EXPECT_EQ(GbkToUtf8(music.path), h.dir.path() + "/Sound/背景音乐2.wav");
         EXPECT_TRUE(music.loop);
         EXPECT_TRUE(h.services.messages.empty());
-        EXPECT_TRUE(h.program->State().pool.empty());
+        EXPECT_TRUE(h.program->Session().pool.empty());
         // The rolling display is seeded, and the first draw's secret seed comes from the
         // system's random source.
         EXPECT_EQ(h.services.rollRandom().seeds, 1);
@@ -129,13 +129,13 @@ TEST(StartUp, ParticipantsAtStart) {
         h.dir.Write("date/pos.ini", Entry("lujing", h.dir.path() + "/list.txt"));
         h.Start();
         EXPECT_TRUE(h.services.messages.empty());
-        ASSERT_EQ(h.program->State().names.size(), static_cast<std::size_t>(n));
-        EXPECT_EQ(GbkToUtf8(h.program->State().names.back()),
+        ASSERT_EQ(h.program->Session().people.size(), static_cast<std::size_t>(n));
+        EXPECT_EQ(GbkToUtf8(h.program->Session().people.back().name),
                   GbkToUtf8(h.program->Engine().FindName(NumberToText(n))));
         if (n < 36) {
             EXPECT_TRUE(h.services.notices.empty());
-            EXPECT_TRUE(h.program->State().pool.empty());
-            EXPECT_EQ(h.program->State().rollLowerBound, 0);
+            EXPECT_TRUE(h.program->Session().pool.empty());
+            EXPECT_EQ(h.program->Session().rollLowerBound, 0);
             continue;
         }
         ASSERT_EQ(h.services.notices.size(), 1u);
@@ -143,10 +143,10 @@ TEST(StartUp, ParticipantsAtStart) {
                   "抽奖人数一共为:36---开始抽奖人为:1陈一木1---结束抽奖人为:36赵六丁36");
         EXPECT_TRUE(h.model.Visible(NoticeFrame()));
         EXPECT_EQ(h.Text(ParticipantCount()), "36");
-        ASSERT_EQ(h.program->State().pool.size(), 36u);
-        EXPECT_EQ(h.program->State().pool.front(), 1);
-        EXPECT_EQ(h.program->State().pool.back(), 36);
-        EXPECT_EQ(h.program->State().rollLowerBound, 1);
+        ASSERT_EQ(h.program->Session().pool.size(), 36u);
+        EXPECT_EQ(h.program->Session().pool.front(), 1);
+        EXPECT_EQ(h.program->Session().pool.back(), 36);
+        EXPECT_EQ(h.program->Session().rollLowerBound, 1);
     }
 }
 

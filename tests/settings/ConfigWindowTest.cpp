@@ -19,7 +19,7 @@ using testing::Ini;
 using testing::SoundRecord;
 
 std::vector<int> PlanOf(Harness& h) {
-    const PrizePlan& p = h.program->State().plan;
+    const PrizePlan& p = h.program->Session().plan;
     return {p.first, p.second, p.third};
 }
 
@@ -80,7 +80,7 @@ TEST(ConfigWindow, FirstRunWithoutSettings) {
         for (const Expected& e : texts) {
             EXPECT_EQ(h.Text(e.control), e.text) << e.control.control;
         }
-        EXPECT_EQ(h.program->State().mode, DisplayMode::Name);
+        EXPECT_EQ(h.program->Session().mode, DisplayMode::Name);
         EXPECT_TRUE(Checked(h, ShowNamesRadio()));
         EXPECT_FALSE(Checked(h, ShowNumbersRadio()));
         EXPECT_EQ(PlanOf(h), (std::vector<int>{5, 10, 20}));
@@ -113,7 +113,7 @@ TEST(ConfigWindow, StoredDisplayMode) {
             h.dir.Write("date/pos.ini", Entry("显示", c.stored));
         }
         h.Start();
-        EXPECT_EQ(h.program->State().mode, c.mode);
+        EXPECT_EQ(h.program->Session().mode, c.mode);
         EXPECT_EQ(Checked(h, ShowNumbersRadio()), c.mode == DisplayMode::Number);
         EXPECT_EQ(Checked(h, ShowNamesRadio()), c.mode == DisplayMode::Name);
     }
@@ -202,7 +202,7 @@ TEST(ConfigWindow, RadioBoxesSetAndStoreTheDisplayMode) {
                           Step{ShowNamesRadio(), DisplayMode::Name, "真"}}) {
         h.model.SetChecked(s.radio, true);  // as the view does before the click
         h.Click(s.radio);
-        EXPECT_EQ(h.program->State().mode, s.mode);
+        EXPECT_EQ(h.program->Session().mode, s.mode);
         EXPECT_EQ(PositionsFile(h), Entry("显示", s.stored));
         EXPECT_EQ(Checked(h, ShowNumbersRadio()), s.mode == DisplayMode::Number);
         EXPECT_EQ(Checked(h, ShowNamesRadio()), s.mode == DisplayMode::Name);
@@ -417,7 +417,7 @@ TEST(ConfigWindow, WindowsSettingsFilesAreReadAndKeptAsTheyAre) {
     EXPECT_EQ(h.Text(SoundBox(Sound::Rolling)), "");
     EXPECT_EQ(h.Text(SoundBox(Sound::Award)), dir + "/声音/颁奖.wav");
     EXPECT_EQ(h.Text(ParticipantBox()), "1陈一木1\r\n2吴三禾2\r\n3张三丰3");
-    EXPECT_EQ(h.program->State().mode, DisplayMode::Number);
+    EXPECT_EQ(h.program->Session().mode, DisplayMode::Number);
     EXPECT_EQ(PlanOf(h), (std::vector<int>{3, 10, 15}));
     EXPECT_EQ(h.Text(WinnersCount()), "中奖人数:29");
 
@@ -461,7 +461,7 @@ TEST(ConfigWindow, ChoicesLastUntilTheNextStart) {
     EXPECT_EQ(second.model.Caption(ParticipantBox()), testing::Roster(4));
     EXPECT_EQ(second.Text(ListPathLabel()), "抽奖路径");
     EXPECT_EQ(second.Text(SoundBox(Sound::End)), first.dir.path() + "/结束.wav");
-    EXPECT_EQ(second.program->State().mode, DisplayMode::Number);
+    EXPECT_EQ(second.program->Session().mode, DisplayMode::Number);
     EXPECT_EQ(PlanOf(second), (std::vector<int>{5, 10, 15}));
     EXPECT_EQ(second.Text(CompanyTitle()), "星光科技");
     EXPECT_EQ(second.Text(CompanyBox()), "星光科技");
@@ -522,7 +522,7 @@ TEST(ConfigWindow, ClosingOnlyHides) {
     ShowConfigWindow(h);
     EXPECT_EQ(h.Text(ParticipantBox()), "1甲1");
     EXPECT_TRUE(Checked(h, ShowNumbersRadio()));
-    EXPECT_EQ(h.program->State().mode, DisplayMode::Number);
+    EXPECT_EQ(h.program->Session().mode, DisplayMode::Number);
 }
 
 // The limits of typed text count GBK bytes: twice the Chinese characters the hints name.

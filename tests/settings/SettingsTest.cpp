@@ -85,7 +85,7 @@ TEST(Settings, FirstFailedWriteOfARunIsToldOnce) {
         EXPECT_EQ(GbkToUtf8(h.services.messages[0].text),
                   GbkToUtf8(SettingsWriteFailureText(c.error)));
         EXPECT_EQ(h.services.messages[0].icon, kIconError);
-        EXPECT_EQ(h.program->State().mode, DisplayMode::Number);
+        EXPECT_EQ(h.program->Session().mode, DisplayMode::Number);
 
         // Later writes, to either file, fail silently.
         h.model.SetChecked(ShowNamesRadio(), true);
@@ -93,7 +93,7 @@ TEST(Settings, FirstFailedWriteOfARunIsToldOnce) {
         h.SetText(CompanyBox(), "新公司");
         h.Click(ConfirmButton());
         EXPECT_EQ(h.services.messages.size(), 1u);
-        EXPECT_EQ(h.program->State().mode, DisplayMode::Name);
+        EXPECT_EQ(h.program->Session().mode, DisplayMode::Name);
 
         // The next run tells it again, once.
         Harness next(h.dir);

@@ -1,0 +1,82 @@
+#pragma once
+// The draw in hand, as data: who takes part, who is still in the pool, who won which slot of
+// the board, and how far the draw has gone. The engine changes it; the board, the export,
+// the journal's records and restore read it, never the captions that mirror it. One
+// instance, owned by the program, touched only on the user-interface thread.
+#include <cstddef>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace lottery {
+
+enum class DisplayMode { Number, Name };
+
+struct PrizePlan {
+    int first = 0;
+    int second = 0;
+    int third = 0;
+    int Total() const { return first + second + third; }
+};
+
+// One person on the list. The ticket is the line number (from 1), as list files expect.
+struct Participant {
+    std::string name;  // GBK; empty where the line names nobody
+};
+
+// A filled slot of the board.
+struct Winner {
+    int ticket = 0;
+    std::string shown;  // what the hall saw: the name, or the ticket's number (GBK)
+};
+
+class DrawSession {
+  public:
+    // The participant lines of the list box's `text`, split once per change of the box: the
+    // lines of the last split until ListEdited() says the text changed.
+    const std::vector<std::string>& Lines(const std::string& text);
+    void ListEdited() { linesStale_ = true; }
+
+    // Takes the lines as the participants: ticket k is line k.
+    void TakeList(const std::vector<std::string>& lines);
+    // The name of a ticket; empty outside the list.
+    const std::string& NameOf(int ticket) const;
+    // What the drums and the board show for a ticket: its name in name mode, else (or when
+    // it has none) its number, so that a winner is never announced as a blank.
+    std::string Shown(int ticket) const;
+
+    // Every ticket from 1 to `count` in the pool, in ascending order: the order the draw's
+    // formula counts positions in.
+    void FillPool(int count);
+    // Takes the ticket at `position` (from 0) out of the pool.
+    int TakeAt(std::size_t position);
+
+    // Puts a winner into a slot of the board; ticket 0 empties the slot.
+    void Place(const std::string& slot, int ticket, std::string shown);
+    // The winner in a slot, or none.
+    const Winner* WinnerAt(const std::string& slot) const;
+
+    std::vector<Participant> people;
+    // Tickets not drawn yet, in ascending order.
+    std::vector<int> pool;
+    DisplayMode mode = DisplayMode::Name;
+    PrizePlan plan;
+    // 0 before the first press of a draw, 1 to 7 the stage filled last, 8 when it is over.
+    int stage = 0;
+    // Lowest pool position a rolling tick picks from; 0 until a pool was built.
+    int rollLowerBound = 0;
+    // Counts resets, so that a press can tell that one came while it paused.
+    int resets = 0;
+    // The filled slots of the board, by slot name.
+    std::map<std::string, Winner> board;
+    // The journal's number of the draw under way; 0 before the first pool build.
+    long long draw = 0;
+    // Presses and redraws running, nested ones included.
+    int busy = 0;
+
+  private:
+    std::vector<std::string> lines_;
+    bool linesStale_ = true;
+};
+
+}  // namespace lottery
