@@ -15,12 +15,13 @@ Model& Declared(Model& model) {
 }  // namespace
 
 Program::Program(Model& model, Services& services)
-    : engine_(Declared(model), services, state_),
-      config_(model, services, state_),
+    : settings_(services),
+      engine_(Declared(model), services, state_),
+      config_(model, services, settings_, state_),
       export_(model, services, state_),
-      commands_(model, services, main_, state_, export_),
-      dragging_(model, services, main_),
-      startUp_(model, services, main_, config_, engine_) {
+      commands_(model, services, settings_, main_, state_, export_),
+      dragging_(model, services, settings_, main_),
+      startUp_(model, services, settings_, main_, config_, engine_) {
     engine_.Connect();
     config_.Connect();
     commands_.Connect();
