@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "designs/Controls.h"
-#include "engine/Roster.h"
+#include "lists/ListQuestions.h"
 #include "lists/RosterLines.h"
 #include "platform/Gbk.h"
 #include "platform/Text.h"
@@ -241,7 +241,12 @@ void DrawEngine::TakeRosterAtStart() {
 std::optional<std::vector<std::string>> DrawEngine::CheckedLines() {
     const ControlRef box = ParticipantBox();
     auto lines = SplitLines(model_.Caption(box));
-    switch (AskAboutList(services_, lines, true, &show_)) {
+    std::string notice;
+    const ListChoice choice = AskAboutList(services_, lines, true, &notice);
+    if (!notice.empty()) {
+        show_.AddNotice(notice);
+    }
+    switch (choice) {
         case ListChoice::Cancel:
             return std::nullopt;
         case ListChoice::Renumber:

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "designs/Controls.h"
-#include "engine/Roster.h"
 #include "lists/ListImport.h"
+#include "lists/ListQuestions.h"
 #include "lists/RosterLines.h"
 #include "platform/Files.h"
 #include "platform/Gbk.h"
