@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "designs/Controls.h"
-#include "engine/Roster.h"
+#include "lists/ListQuestions.h"
 #include "lists/RosterLines.h"
 #include "platform/Gbk.h"
 #include "platform/Text.h"
@@ -162,7 +162,12 @@ void DrawEngine::TakeRosterAtStart() {
 const std::vector<std::string>* DrawEngine::CheckedLines() {
     const ControlRef box = ParticipantBox();
     const std::vector<std::string>& lines = session_.Lines(model_.Caption(box));
-    switch (AskAboutList(services_, lines, true, &show_)) {
+    std::string notice;
+    const ListChoice choice = AskAboutList(services_, lines, true, &notice);
+    if (!notice.empty()) {
+        show_.AddNotice(notice);
+    }
+    switch (choice) {
         case ListChoice::Cancel:
             return nullptr;
         case ListChoice::Renumber:

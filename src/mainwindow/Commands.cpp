@@ -18,14 +18,14 @@ const char* const kSoundOn = "开启音效";
 const char* const kContact = "技术支持：support@cuixiao-studio.example";
 }  // namespace
 
-Commands::Commands(Model& model, Services& services, MainState& main, const DrawSession& draw,
-                   WinnersExport& winners)
+Commands::Commands(Model& model, Services& services, Settings& settings, MainState& main,
+                   const DrawSession& draw, WinnersExport& winners)
     : model_(model),
       services_(services),
       main_(main),
       draw_(draw),
       winners_(winners),
-      settings_(services) {}
+      settings_(settings) {}
 
 void Commands::Connect() {
     auto on = [this](const ControlRef& control, Event event, std::function<void()> action) {

@@ -15,8 +15,8 @@ namespace lottery {
 
 class Commands {
   public:
-    Commands(Model& model, Services& services, MainState& main, const DrawSession& draw,
-             WinnersExport& winners);
+    Commands(Model& model, Services& services, Settings& settings, MainState& main,
+             const DrawSession& draw, WinnersExport& winners);
     // The reset button belongs to the draw engine and is connected there.
     void Connect();
 
@@ -47,7 +47,7 @@ class Commands {
     MainState& main_;
     const DrawSession& draw_;
     WinnersExport& winners_;
-    Settings settings_;
+    Settings& settings_;
     std::vector<ScreenInfo> offered_;  // the screens the menu listed, in its order
 };
 

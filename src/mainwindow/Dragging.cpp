@@ -11,8 +11,8 @@ const int kFollowPeriod = 100;
 
 }  // namespace
 
-Dragging::Dragging(Model& model, Services& services, MainState& main)
-    : model_(model), services_(services), main_(main), settings_(services) {}
+Dragging::Dragging(Model& model, Services& services, Settings& settings, MainState& main)
+    : model_(model), services_(services), main_(main), settings_(settings) {}
 
 void Dragging::Connect() {
     for (const ControlRef& control : DraggableControls()) {

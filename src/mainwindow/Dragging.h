@@ -10,7 +10,7 @@ namespace lottery {
 
 class Dragging {
   public:
-    Dragging(Model& model, Services& services, MainState& main);
+    Dragging(Model& model, Services& services, Settings& settings, MainState& main);
     // Hooks the right press and release of every draggable control and its follow timer.
     void Connect();
 
@@ -21,7 +21,7 @@ class Dragging {
     Model& model_;
     Services& services_;
     MainState& main_;
-    Settings settings_;
+    Settings& settings_;
 };
 
 }  // namespace lottery

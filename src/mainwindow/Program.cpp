@@ -15,12 +15,13 @@ Model& Declared(Model& model) {
 }  // namespace
 
 Program::Program(Model& model, Services& services)
-    : engine_(Declared(model), services, session_),
-      config_(model, services, session_),
+    : settings_(services),
+      engine_(Declared(model), services, session_),
+      config_(model, services, settings_, session_),
       export_(model, services, session_),
-      commands_(model, services, main_, session_, export_),
-      dragging_(model, services, main_),
-      startUp_(model, services, main_, config_, engine_) {
+      commands_(model, services, settings_, main_, session_, export_),
+      dragging_(model, services, settings_, main_),
+      startUp_(model, services, settings_, main_, config_, engine_) {
     engine_.Connect();
     config_.Connect();
     commands_.Connect();

@@ -10,6 +10,7 @@
 #include "platform/Model.h"
 #include "platform/Services.h"
 #include "settings/ConfigWindow.h"
+#include "settings/Settings.h"
 
 namespace lottery {
 
@@ -32,6 +33,8 @@ class Program {
   private:
     DrawSession session_;
     MainState main_;
+    // The one for the whole run, before every part that reads or writes it.
+    Settings settings_;
     DrawEngine engine_;
     ConfigWindow config_;
     WinnersExport export_;

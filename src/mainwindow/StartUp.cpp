@@ -10,15 +10,15 @@
 
 namespace lottery {
 
-StartUp::StartUp(Model& model, Services& services, MainState& main, ConfigWindow& config,
-                 DrawEngine& engine)
+StartUp::StartUp(Model& model, Services& services, Settings& settings, MainState& main,
+                 ConfigWindow& config, DrawEngine& engine)
     : model_(model),
       services_(services),
       main_(main),
       config_(config),
       engine_(engine),
-      settings_(services),
-      hint_(model, services) {}
+      settings_(settings),
+      hint_(model, settings) {}
 
 void StartUp::Connect() {
     model_.On(TopBarTimer(), Event::Tick, [this] { TopBarTick(); });

@@ -12,8 +12,8 @@ namespace lottery {
 
 class StartUp {
   public:
-    StartUp(Model& model, Services& services, MainState& main, ConfigWindow& config,
-            DrawEngine& engine);
+    StartUp(Model& model, Services& services, Settings& settings, MainState& main,
+            ConfigWindow& config, DrawEngine& engine);
     void Connect();
     // Runs once, inside the creation of the main window, before the event loop.
     void Create();
@@ -26,7 +26,7 @@ class StartUp {
     MainState& main_;
     ConfigWindow& config_;
     DrawEngine& engine_;
-    Settings settings_;
+    Settings& settings_;
     TopBarHint hint_;
 };
 

@@ -98,10 +98,6 @@ class Services {
     // Feeds the rolling display only, seeded apart: what the hall sees roll says nothing of
     // the winners to come (they come from the draw's seed).
     virtual Random& RollRng() = 0;
-
-    // Set once the operator has been told that settings cannot be saved: a run says so
-    // once, not at every later drag or choice.
-    bool settingsWriteFailureShown = false;
 };
 
 }  // namespace lottery

@@ -73,12 +73,12 @@ std::string PageLine(const DownloadPage& page) {
 
 }  // namespace
 
-ConfigWindow::ConfigWindow(Model& model, Services& services, DrawSession& state)
+ConfigWindow::ConfigWindow(Model& model, Services& services, Settings& settings, DrawSession& state)
     : model_(model),
       services_(services),
       state_(state),
-      settings_(services),
-      participants_(model, services) {}
+      settings_(settings),
+      participants_(model, services, settings) {}
 
 void ConfigWindow::Connect() {
     for (const PrizeBox& box : kPrizeBoxes) {

@@ -11,7 +11,7 @@ namespace lottery {
 
 class ConfigWindow {
   public:
-    ConfigWindow(Model& model, Services& services, DrawSession& state);
+    ConfigWindow(Model& model, Services& services, Settings& settings, DrawSession& state);
     void Connect();
     // The window's creation handler.
     void Create();
@@ -38,7 +38,7 @@ class ConfigWindow {
     Model& model_;
     Services& services_;
     DrawSession& state_;
-    Settings settings_;
+    Settings& settings_;
     ParticipantFiles participants_;
 };
 

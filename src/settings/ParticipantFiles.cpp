@@ -3,8 +3,8 @@
 #include <string>
 
 #include "designs/Controls.h"
-#include "engine/Roster.h"
 #include "lists/ListImport.h"
+#include "lists/ListQuestions.h"
 #include "lists/RosterLines.h"
 #include "platform/Files.h"
 #include "platform/Gbk.h"
@@ -12,8 +12,8 @@
 
 namespace lottery {
 
-ParticipantFiles::ParticipantFiles(Model& model, Services& services)
-    : model_(model), services_(services), settings_(services) {}
+ParticipantFiles::ParticipantFiles(Model& model, Services& services, Settings& settings)
+    : model_(model), services_(services), settings_(settings) {}
 
 void ParticipantFiles::Connect() {
     model_.On(ImportButton(), Event::Click, [this] { Import(); });

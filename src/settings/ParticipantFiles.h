@@ -11,7 +11,7 @@ namespace lottery {
 
 class ParticipantFiles {
   public:
-    ParticipantFiles(Model& model, Services& services);
+    ParticipantFiles(Model& model, Services& services, Settings& settings);
     void Connect();
 
     // The file imported last (key "lujing") into the list; without a readable one the list
@@ -29,7 +29,7 @@ class ParticipantFiles {
 
     Model& model_;
     Services& services_;
-    Settings settings_;
+    Settings& settings_;
 };
 
 }  // namespace lottery

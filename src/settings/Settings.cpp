@@ -77,11 +77,11 @@ bool Settings::TopBarOpened() const {
     return IniRead(SettingsFile(), kTitleSection, kTopBarKey, "") == "1";
 }
 
-void Settings::WriteTopBarOpened() const {
+void Settings::WriteTopBarOpened() {
     IniWrite(SettingsFile(), kTitleSection, kTopBarKey, "1");
 }
 
-void Settings::WriteTitle(std::string_view utf8Key, std::string_view value) const {
+void Settings::WriteTitle(std::string_view utf8Key, std::string_view value) {
     int error = 0;
     const bool written = IniWrite(SettingsFile(), kTitleSection, Utf8ToGbk(utf8Key), value, &error);
     Report(written, error);
@@ -92,18 +92,18 @@ std::string Settings::Read(std::string_view utf8Key) const {
     return IniRead(PositionsFile(), key, key, "");
 }
 
-void Settings::Write(std::string_view utf8Key, std::string_view value) const {
+void Settings::Write(std::string_view utf8Key, std::string_view value) {
     const std::string key = Utf8ToGbk(utf8Key);
     int error = 0;
     const bool written = IniWrite(PositionsFile(), key, key, value, &error);
     Report(written, error);
 }
 
-void Settings::Report(bool written, int error) const {
-    if (written || services_.settingsWriteFailureShown) {
+void Settings::Report(bool written, int error) {
+    if (written || writeFailureShown_) {
         return;
     }
-    services_.settingsWriteFailureShown = true;
+    writeFailureShown_ = true;
     services_.MessageBox(SettingsWriteFailureText(error), kIconError);
 }
 
@@ -141,7 +141,7 @@ DisplayMode Settings::Mode() const {
     return Read(kModeKey) == "假"_gbk ? DisplayMode::Number : DisplayMode::Name;
 }
 
-void Settings::WriteMode(DisplayMode mode) const {
+void Settings::WriteMode(DisplayMode mode) {
     Write(kModeKey, mode == DisplayMode::Number ? "假"_gbk : "真"_gbk);
 }
 
@@ -156,7 +156,7 @@ std::optional<int> Settings::PrizeIndex(std::string_view utf8Key) const {
     return std::nullopt;
 }
 
-void Settings::WritePrizeIndex(std::string_view utf8Key, int index) const {
+void Settings::WritePrizeIndex(std::string_view utf8Key, int index) {
     Write(utf8Key, NumberToText(index));
 }
 
@@ -173,7 +173,7 @@ std::optional<Size> Settings::StageSize() const {
     return Size{*width, *height};
 }
 
-void Settings::WriteStageSize(Size size) const {
+void Settings::WriteStageSize(Size size) {
     IniWrite(PositionsFile(), kStageSection, "Width", NumberToText(size.width));
     IniWrite(PositionsFile(), kStageSection, "Height", NumberToText(size.height));
 }
@@ -182,7 +182,7 @@ std::string Settings::Screen() const {
     return IniRead(PositionsFile(), kStageSection, "Screen", "");
 }
 
-void Settings::WriteScreen(std::string_view gbkName) const {
+void Settings::WriteScreen(std::string_view gbkName) {
     IniWrite(PositionsFile(), kStageSection, "Screen", gbkName);
 }
 

@@ -4,7 +4,8 @@
 // section per key). Keys are given as UTF-8 literals and stored as GBK; values are GBK.
 // The "date" folder belongs to the installation and is never made here: without it every
 // read gives the fallback and every write is lost. The first write of a run that fails
-// tells the operator once why (the draw goes on); later failures stay silent.
+// tells the operator once why (the draw goes on); later failures stay silent. The program
+// holds one Settings for the whole run, so that "once" holds across all its parts.
 //
 // Settings file, section "System configuration":
 //   "Company name", "Winning the title", "Particular year": the main window's titles
@@ -36,6 +37,9 @@ std::string SettingsWriteFailureText(int error);
 class Settings {
   public:
     explicit Settings(Services& services) : services_(services) {}
+    // Parts share the program's one Settings by reference: a copy would tell again.
+    Settings(const Settings&) = delete;
+    Settings& operator=(const Settings&) = delete;
 
     std::string Folder() const;
     std::string SettingsFile() const;
@@ -46,7 +50,7 @@ class Settings {
 
     // Section "System configuration" of the settings file; nothing where the key is missing.
     std::optional<std::string> StoredTitle(std::string_view utf8Key) const;
-    void WriteTitle(std::string_view utf8Key, std::string_view value) const;
+    void WriteTitle(std::string_view utf8Key, std::string_view value);
     // What a title shows where none is stored: the year line and the winners title follow
     // the calendar ("2026年", "2026年获奖名单"), the company name is empty.
     std::string DefaultTitle(std::string_view utf8Key) const;
@@ -56,30 +60,33 @@ class Settings {
     // Whether the operator has found the top bar at some start. The mark is written without
     // a word when it cannot be: the hint then only comes back at the next start.
     bool TopBarOpened() const;
-    void WriteTopBarOpened() const;
+    void WriteTopBarOpened();
 
     // The positions file, section and key alike; missing reads as "".
     std::string Read(std::string_view utf8Key) const;
-    void Write(std::string_view utf8Key, std::string_view value) const;
+    void Write(std::string_view utf8Key, std::string_view value);
 
     DisplayMode Mode() const;
-    void WriteMode(DisplayMode mode) const;
+    void WriteMode(DisplayMode mode);
 
     // The item index stored under a prize key. Only "0" and "1" name an item; any other
     // text, written by hand, counts as not stored, so that the plan stays a known one.
     std::optional<int> PrizeIndex(std::string_view utf8Key) const;
-    void WritePrizeIndex(std::string_view utf8Key, int index) const;
+    void WritePrizeIndex(std::string_view utf8Key, int index);
 
     // Both stage keys as whole numbers of a plausible size, else none.
     std::optional<Size> StageSize() const;
-    void WriteStageSize(Size size) const;
+    void WriteStageSize(Size size);
     std::string Screen() const;
-    void WriteScreen(std::string_view gbkName) const;
+    void WriteScreen(std::string_view gbkName);
 
   private:
-    void Report(bool written, int error) const;
+    void Report(bool written, int error);
 
     Services& services_;
+    // Set once the operator has been told that settings cannot be saved: a run says so
+    // once, not at every later drag or choice.
+    bool writeFailureShown_ = false;
 };
 
 }  // namespace lottery

@@ -1,10 +1,10 @@
 #pragma once
-// What the operator is shown to check a participant list. No widgets needed.
+// What the operator is shown and asked to check a participant list, at import and at the
+// draw's first press. No widgets needed.
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "engine/StageShow.h"
 #include "lists/RosterLines.h"
 #include "platform/Services.h"
 
@@ -21,9 +21,10 @@ enum class ListChoice { Renumber, Keep, Cancel };
 
 // Tells the operator what the check found and asks what to do: number the list anew where
 // that mends it, keep it as it is, or (before a draw) not start. Asks nothing and returns
-// Keep when there is no problem. Before a draw, names that only repeat need no answer: the
-// finding goes on the stage.
+// Keep when there is no problem. Before a draw, names that only repeat need no answer: given
+// `notice`, the finding is put there (GBK) for the caller to show on the stage, and Keep
+// returned; `notice` is left alone otherwise.
 ListChoice AskAboutList(Services& services, const std::vector<std::string>& lines, bool beforeDraw,
-                        StageShow* stage = nullptr);
+                        std::string* notice = nullptr);
 
 }  // namespace lottery

@@ -1,4 +1,4 @@
-#include "engine/Roster.h"
+#include "lists/ListQuestions.h"
 
 #include "platform/Gbk.h"
 #include "platform/Text.h"
@@ -18,7 +18,7 @@ void ShowRosterSummary(Services& services, const std::vector<std::string>& lines
 }
 
 ListChoice AskAboutList(Services& services, const std::vector<std::string>& lines, bool beforeDraw,
-                        StageShow* stage) {
+                        std::string* notice) {
     const RosterProblems problems = CheckRoster(lines);
     if (!problems.Any()) {
         return ListChoice::Keep;
@@ -33,8 +33,8 @@ ListChoice AskAboutList(Services& services, const std::vector<std::string>& line
     const std::string title = "请核对名单"_gbk;
     if (!problems.Mendable()) {
         // Only repeated names: two people may share one; numbering would not change that.
-        if (beforeDraw && stage != nullptr) {
-            stage->AddNotice(text + "同名的人请确认不是重复录入。"_gbk);
+        if (beforeDraw && notice != nullptr) {
+            *notice = text + "同名的人请确认不是重复录入。"_gbk;
             return ListChoice::Keep;
         }
         if (!beforeDraw) {
