@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lottery {
@@ -36,6 +37,11 @@ class DrawSession {
     // lines of the last split until ListEdited() says the text changed.
     const std::vector<std::string>& Lines(const std::string& text);
     void ListEdited() { linesStale_ = true; }
+    // The lines of the text just put in the box, split by whoever put it there.
+    void TakeLines(std::vector<std::string> lines) {
+        lines_ = std::move(lines);
+        linesStale_ = false;
+    }
 
     // Takes the lines as the participants: ticket k is line k.
     void TakeList(const std::vector<std::string>& lines);

@@ -78,7 +78,7 @@ ConfigWindow::ConfigWindow(Model& model, Services& services, Settings& settings,
       services_(services),
       state_(state),
       settings_(settings),
-      participants_(model, services, settings) {}
+      participants_(model, services, settings, state) {}
 
 void ConfigWindow::Connect() {
     for (const PrizeBox& box : kPrizeBoxes) {

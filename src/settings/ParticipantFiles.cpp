@@ -12,8 +12,9 @@
 
 namespace lottery {
 
-ParticipantFiles::ParticipantFiles(Model& model, Services& services, Settings& settings)
-    : model_(model), services_(services), settings_(settings) {}
+ParticipantFiles::ParticipantFiles(Model& model, Services& services, Settings& settings,
+                                   DrawSession& session)
+    : model_(model), services_(services), settings_(settings), session_(session) {}
 
 void ParticipantFiles::Connect() {
     model_.On(ImportButton(), Event::Click, [this] { Import(); });
@@ -71,8 +72,9 @@ void ParticipantFiles::Import() {
         return;
     }
     std::string changes = std::move(list.changes);
-    const auto lines = SplitLines(list.text);
-    if (AskAboutList(services_, lines, false) == ListChoice::Renumber) {
+    std::vector<std::string> lines = SplitLines(list.text);
+    const bool renumber = AskAboutList(services_, lines, false) == ListChoice::Renumber;
+    if (renumber) {
         list.text = Renumber(lines);
         changes += "已自动编号。\r\n"_gbk;
     }
@@ -94,15 +96,19 @@ void ParticipantFiles::Import() {
         }
     }
     model_.SetCaption(ParticipantBox(), list.text);
+    if (!renumber) {
+        session_.TakeLines(std::move(lines));
+    }
     model_.SetCaption(ListPathLabel(), path.empty() ? "抽奖路径"_gbk : path);
     TellImported(changes, kept);
     settings_.Write("lujing", path);
     model_.SetCaption(ParticipantCount(),
-                      NumberToText(static_cast<long long>(SplitLines(list.text).size())));
+                      NumberToText(static_cast<long long>(
+                          session_.Lines(model_.Caption(ParticipantBox())).size())));
 }
 
 void ParticipantFiles::TellImported(const std::string& changes, const std::string& kept) {
-    const auto lines = SplitLines(model_.Caption(ParticipantBox()));
+    const auto& lines = session_.Lines(model_.Caption(ParticipantBox()));
     // A short list is there to read in the box; a long one, or one the import changed, is
     // worth a look before the draw.
     if (lines.empty() || (lines.size() <= 10 && changes.empty() && kept.empty())) {
@@ -140,7 +146,7 @@ void ParticipantFiles::Save() {
 }
 
 void ParticipantFiles::ShowCount() {
-    const auto lines = SplitLines(model_.Caption(ParticipantBox()));
+    const auto& lines = session_.Lines(model_.Caption(ParticipantBox()));
     if (lines.size() > 10) {
         ShowRosterSummary(services_, lines);
     }

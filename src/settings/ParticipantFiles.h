@@ -3,6 +3,7 @@
 // loaded at creation, import (按钮3) and save (按钮8). No widgets needed.
 #include <string>
 
+#include "engine/DrawSession.h"
 #include "platform/Model.h"
 #include "platform/Services.h"
 #include "settings/Settings.h"
@@ -11,7 +12,7 @@ namespace lottery {
 
 class ParticipantFiles {
   public:
-    ParticipantFiles(Model& model, Services& services, Settings& settings);
+    ParticipantFiles(Model& model, Services& services, Settings& settings, DrawSession& session);
     void Connect();
 
     // The file imported last (key "lujing") into the list; without a readable one the list
@@ -30,6 +31,8 @@ class ParticipantFiles {
     Model& model_;
     Services& services_;
     Settings& settings_;
+    // Keeps the list's lines, split once per change of the box.
+    DrawSession& session_;
 };
 
 }  // namespace lottery
