@@ -241,6 +241,11 @@ std::string IniRead(std::string_view gbkFile, std::string_view section, std::str
 
 bool IniWrite(std::string_view gbkFile, std::string_view section, std::string_view key,
               std::string_view value, int* error) {
+    return IniWriteKeys(gbkFile, section, {{std::string(key), std::string(value)}}, error);
+}
+
+bool IniWriteKeys(std::string_view gbkFile, std::string_view section,
+                  const std::vector<std::pair<std::string, std::string>>& keys, int* error) {
     FileContent file = ReadWholeFile(gbkFile);
     if (!file.ok() && file.status != ReadStatus::Missing) {
         // Never replace a file we could not read.
@@ -251,7 +256,11 @@ bool IniWrite(std::string_view gbkFile, std::string_view section, std::string_vi
         }
         return false;
     }
-    return WriteWholeFile(gbkFile, IniUpdate(file.bytes, section, key, value), error);
+    std::string content = std::move(file.bytes);
+    for (const auto& [key, value] : keys) {
+        content = IniUpdate(content, section, key, value);
+    }
+    return WriteWholeFile(gbkFile, content, error);
 }
 
 }  // namespace lottery

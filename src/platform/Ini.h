@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace lottery {
 
@@ -23,6 +25,10 @@ std::optional<std::string> IniFind(std::string_view gbkFile, std::string_view se
 // when given, then receives the errno of the failed step.
 bool IniWrite(std::string_view gbkFile, std::string_view section, std::string_view key,
               std::string_view value, int* error = nullptr);
+// The same for several keys of one section, in one replacement of the file.
+bool IniWriteKeys(std::string_view gbkFile, std::string_view section,
+                  const std::vector<std::pair<std::string, std::string>>& keys,
+                  int* error = nullptr);
 
 // The same on file contents, for callers that already hold the text.
 std::optional<std::string> IniLookup(std::string_view content, std::string_view section,

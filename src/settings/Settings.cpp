@@ -73,6 +73,19 @@ std::string Settings::ShownTitle(std::string_view utf8Key) const {
     return DefaultTitle(utf8Key);
 }
 
+ProgrammeRead Settings::StoredProgramme() const {
+    const FileContent file = ReadWholeFile(SettingsFile());
+    return ReadProgramme(
+        [&file](std::string_view key) { return IniLookup(file.bytes, kProgrammeSection, key); });
+}
+
+void Settings::WriteProgramme(const PrizeProgramme& programme) {
+    int error = 0;
+    const bool written =
+        IniWriteKeys(SettingsFile(), kProgrammeSection, ProgrammeKeys(programme), &error);
+    Report(written, error);
+}
+
 bool Settings::TopBarOpened() const {
     return IniRead(SettingsFile(), kTitleSection, kTopBarKey, "") == "1";
 }

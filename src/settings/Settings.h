@@ -12,6 +12,8 @@
 //   "People": the participant count as confirmed (written, never read)
 //   "Top bar opened": "1" once the operator has opened the top bar; until then the draw
 //   screen says where it is
+// Settings file, section "Prize programme" (see PrizeProgramme.h): "Count", then "Prize1" …
+//   "PrizeN", each "name|count|per press"; without it the prize boxes' keys give the plan
 // Positions file, each key in a section of its own name:
 //   "startmusie", "musie", "endmusie", "bjmusie": sound paths; empty leaves a box empty
 //   "lujing": the participant file imported last; empty gives an empty list
@@ -27,6 +29,7 @@
 #include <string_view>
 
 #include "engine/DrawSession.h"
+#include "engine/PrizeProgramme.h"
 #include "platform/Services.h"
 
 namespace lottery {
@@ -56,6 +59,11 @@ class Settings {
     std::string DefaultTitle(std::string_view utf8Key) const;
     // The stored title, else its default. A title stored empty stays empty.
     std::string ShownTitle(std::string_view utf8Key) const;
+
+    // The prize programme of the settings file, or why it cannot be used; nothing at all
+    // when none is stored (the plan's keys hold then).
+    ProgrammeRead StoredProgramme() const;
+    void WriteProgramme(const PrizeProgramme& programme);
 
     // Whether the operator has found the top bar at some start. The mark is written without
     // a word when it cannot be: the hint then only comes back at the next start.

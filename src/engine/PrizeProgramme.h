@@ -1,0 +1,75 @@
+#pragma once
+// An evening's prize programme: the prizes in the order they are drawn, each with its name,
+// how many win it and how many are drawn in one press. Its form in the settings file, and
+// which winners each press draws. No widgets.
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/DrawSession.h"
+
+namespace lottery {
+
+inline constexpr int kMaxPrizes = 50;
+inline constexpr int kMaxPrizeCount = 500;
+inline constexpr int kMaxPerPress = 50;
+// Up to this many winners a press rolls on the drums; more fill a grid on the stage.
+inline constexpr int kMaxOnDrums = 5;
+
+struct ProgrammePrize {
+    std::string name;  // GBK, any text but "|" and line breaks
+    int count = 1;     // 1 to kMaxPrizeCount
+    int perPress = 1;  // 1 to kMaxPerPress, at most `count`
+    bool operator==(const ProgrammePrize&) const = default;
+};
+
+using PrizeProgramme = std::vector<ProgrammePrize>;
+
+// A classic plan as a programme: the third prizes first, five a press, then the second, the
+// first and the special prize.
+PrizeProgramme ClassicProgramme(const PrizePlan& plan);
+
+// The settings file's section "Prize programme": "Count", then "Prize1" … "PrizeN", each
+// "name|count|per press" (GBK), drawn in key order.
+inline constexpr std::string_view kProgrammeSection = "Prize programme";
+
+struct ProgrammeRead {
+    // None when the section is missing or broken.
+    std::optional<PrizeProgramme> programme;
+    // Why a section that is there cannot be used, naming the key and its line (GBK); empty
+    // when it is missing or sound.
+    std::string error;
+};
+
+// Reads the section through `lookup`, which gives the value of one of its keys or none.
+ProgrammeRead ReadProgramme(
+    const std::function<std::optional<std::string>(std::string_view key)>& lookup);
+// The keys and values that store a programme, in file order.
+std::vector<std::pair<std::string, std::string>> ProgrammeKeys(const PrizeProgramme& programme);
+// Why a programme cannot be drawn (GBK), or empty when it can.
+std::string ProgrammeFault(const PrizeProgramme& programme);
+
+// All the winners of a programme.
+int ProgrammeWinners(const PrizeProgramme& programme);
+
+// One press of a programme: `count` winners of prize `prize` (an index), taking its places
+// `first` … `first + count - 1` (from 1).
+struct ProgrammePress {
+    std::size_t prize = 0;
+    int first = 1;
+    int count = 0;
+    bool operator==(const ProgrammePress&) const = default;
+};
+
+// The press after `drawn` winners of the programme have been drawn in order; none once
+// every prize is drawn. A prize's last press takes what is left of it.
+std::optional<ProgrammePress> NextPress(const PrizeProgramme& programme, int drawn);
+
+// A place on the board of a programme: the prize's name and the place's number, as the
+// classic board names its slots ("三等奖7"). GBK.
+std::string PrizePlace(const ProgrammePrize& prize, int place);
+
+}  // namespace lottery
