@@ -1,10 +1,10 @@
 #include "engine/DrawSession.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string_view>
-#include <unordered_map>
 
 #include "lists/RosterLines.h"
 #include "lists/Spreadsheet.h"
@@ -47,21 +47,35 @@ void DrawSession::TakeList(const std::vector<std::string>& lines) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
         people.push_back({std::move(names[i]), FieldsOnLine(lines[i]), {}});
     }
-    std::unordered_map<std::string_view, int> count;  // views into `people`
-    count.reserve(people.size());
-    for (const Participant& p : people) {
-        if (!p.name.empty()) {
-            ++count[TrimmedView(p.name)];
+    // A list of bare names shows its namesakes bare, as it always has: they are named on the
+    // stage before the draw, and the number mode tells them apart.
+    if (std::none_of(people.begin(), people.end(),
+                     [](const Participant& p) { return !p.fields.empty(); })) {
+        return;
+    }
+    // Namesakes found by the hashes of the names first: a list of a hundred thousand costs
+    // a sort of numbers, not a map of every name.
+    std::vector<std::size_t> hashes(people.size());
+    for (std::size_t i = 0; i < people.size(); ++i) {
+        hashes[i] = std::hash<std::string_view>()(TrimmedView(people[i].name));
+    }
+    std::vector<std::size_t> sorted = hashes;
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<std::size_t> shared;
+    for (std::size_t i = 1; i < sorted.size(); ++i) {
+        if (sorted[i] == sorted[i - 1] && (shared.empty() || shared.back() != sorted[i])) {
+            shared.push_back(sorted[i]);
         }
     }
-    std::map<std::string_view, std::vector<Participant*>> byName;
-    for (Participant& p : people) {
-        if (!p.name.empty() && count[TrimmedView(p.name)] > 1) {
-            byName[TrimmedView(p.name)].push_back(&p);
+    std::map<std::string_view, std::vector<Participant*>> byName;  // views into `people`
+    for (std::size_t i = 0; i < people.size(); ++i) {
+        if (!people[i].name.empty() &&
+            std::binary_search(shared.begin(), shared.end(), hashes[i])) {
+            byName[TrimmedView(people[i].name)].push_back(&people[i]);
         }
     }
     // Namesakes are told apart by their departments where those differ, else by their staff
-    // numbers, else (where the list has columns at all) by their tickets.
+    // numbers, else by their tickets.
     static const std::string kDepartment = "部门"_gbk;
     static const std::string kStaff = "工号"_gbk;
     for (const auto& [name, namesakes] : byName) {
@@ -76,14 +90,11 @@ void DrawSession::TakeList(const std::vector<std::string>& lines) {
             for (std::size_t k = 0; k < namesakes.size(); ++k) {
                 namesakes[k]->apart = kStaff + (*staff)[k];
             }
-        } else if (std::any_of(namesakes.begin(), namesakes.end(),
-                               [](const Participant* p) { return !p->fields.empty(); })) {
+        } else {
             for (Participant* p : namesakes) {
                 p->apart = NumberToText(p - people.data() + 1) + "号"_gbk;
             }
         }
-        // A list of bare names shows them bare, as it always has: its namesakes are named on
-        // the stage before the draw, and the number mode tells them apart.
     }
 }
 
