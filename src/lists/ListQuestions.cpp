@@ -84,7 +84,7 @@ bool AskAboutRepeats(Services& services, const std::vector<std::string>& lines) 
     const std::string text =
         "名单中有 "_gbk + NumberToText(static_cast<long long>(repeats.size())) +
         " 行完全重复（"_gbk + which +
-        "），是否删去重复的行？\r\n姓名相同、工号也相同，或整行内容相同，才算重复；"
+        "），是否删去重复的行？\r\n姓名和工号都相同，或除编号外整行相同，才算重复；"
         "工号不同的同名人不会删去。"_gbk;
     return services.Ask(text, {"删去重复行"_gbk, "保持原样"_gbk}, 0, "请核对名单"_gbk) == 0;
 }
