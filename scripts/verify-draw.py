@@ -108,6 +108,7 @@ def check(build, proof, later, lines):
 
     def winner(t):
         line = lines[t - 1] if 1 <= t <= len(lines) else b""
+        line = line.split(b"\t")[0]  # the person's other columns follow a TAB
         k = str(t).encode()
         name = line[len(k):len(line) - len(k)] if len(line) >= 2 * len(k) and \
             line.startswith(k) and line.endswith(k) else line

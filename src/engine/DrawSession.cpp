@@ -1,6 +1,14 @@
 #include "engine/DrawSession.h"
 
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string_view>
+
 #include "lists/RosterLines.h"
+#include "lists/Spreadsheet.h"
+#include "platform/Gbk.h"
 #include "platform/Text.h"
 
 namespace lottery {
@@ -13,11 +21,80 @@ const std::vector<std::string>& DrawSession::Lines(const std::string& text) {
     return lines_;
 }
 
+namespace {
+
+// The value of each person's column headed with `word`, when every one has a different one.
+std::optional<std::vector<std::string>> AllDifferent(const std::vector<Participant*>& namesakes,
+                                                     std::string_view word) {
+    std::vector<std::string> values;
+    std::set<std::string> seen;
+    for (const Participant* p : namesakes) {
+        std::string value = FieldValue(p->fields, word);
+        if (value.empty() || !seen.insert(value).second) {
+            return std::nullopt;
+        }
+        values.push_back(std::move(value));
+    }
+    return values;
+}
+
+}  // namespace
+
 void DrawSession::TakeList(const std::vector<std::string>& lines) {
     people.clear();
     people.reserve(lines.size());
-    for (std::string& name : RosterNames(lines)) {
-        people.push_back({std::move(name)});
+    std::vector<std::string> names = RosterNames(lines);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        people.push_back({std::move(names[i]), FieldsOnLine(lines[i]), {}});
+    }
+    // A list of bare names shows its namesakes bare, as it always has: they are named on the
+    // stage before the draw, and the number mode tells them apart.
+    if (std::none_of(people.begin(), people.end(),
+                     [](const Participant& p) { return !p.fields.empty(); })) {
+        return;
+    }
+    // Namesakes found by the hashes of the names first: a list of a hundred thousand costs
+    // a sort of numbers, not a map of every name.
+    std::vector<std::size_t> hashes(people.size());
+    for (std::size_t i = 0; i < people.size(); ++i) {
+        hashes[i] = std::hash<std::string_view>()(TrimmedView(people[i].name));
+    }
+    std::vector<std::size_t> sorted = hashes;
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<std::size_t> shared;
+    for (std::size_t i = 1; i < sorted.size(); ++i) {
+        if (sorted[i] == sorted[i - 1] && (shared.empty() || shared.back() != sorted[i])) {
+            shared.push_back(sorted[i]);
+        }
+    }
+    std::map<std::string_view, std::vector<Participant*>> byName;  // views into `people`
+    for (std::size_t i = 0; i < people.size(); ++i) {
+        if (!people[i].name.empty() &&
+            std::binary_search(shared.begin(), shared.end(), hashes[i])) {
+            byName[TrimmedView(people[i].name)].push_back(&people[i]);
+        }
+    }
+    // Namesakes are told apart by their departments where those differ, else by their staff
+    // numbers, else by their tickets.
+    static const std::string kDepartment = "部门"_gbk;
+    static const std::string kStaff = "工号"_gbk;
+    for (const auto& [name, namesakes] : byName) {
+        if (namesakes.size() < 2) {
+            continue;
+        }
+        if (const auto departments = AllDifferent(namesakes, kDepartment)) {
+            for (std::size_t k = 0; k < namesakes.size(); ++k) {
+                namesakes[k]->apart = (*departments)[k];
+            }
+        } else if (const auto staff = AllDifferent(namesakes, kStaff)) {
+            for (std::size_t k = 0; k < namesakes.size(); ++k) {
+                namesakes[k]->apart = kStaff + (*staff)[k];
+            }
+        } else {
+            for (Participant* p : namesakes) {
+                p->apart = NumberToText(p - people.data() + 1) + "号"_gbk;
+            }
+        }
     }
 }
 
@@ -34,7 +111,8 @@ std::string DrawSession::Shown(int ticket) const {
     if (mode == DisplayMode::Number || name.empty()) {
         return NumberToText(ticket);
     }
-    return name;
+    const std::string& apart = people[static_cast<std::size_t>(ticket - 1)].apart;
+    return apart.empty() ? name : name + "（"_gbk + apart + "）"_gbk;
 }
 
 void DrawSession::FillPool(int count) {

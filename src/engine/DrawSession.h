@@ -23,6 +23,12 @@ struct PrizePlan {
 // One person on the list. The ticket is the line number (from 1), as list files expect.
 struct Participant {
     std::string name;  // GBK; empty where the line names nobody
+    // The other columns of the person's line, (header, value) in the line's order: a
+    // spreadsheet's 工号, 部门 and the rest.
+    std::vector<std::pair<std::string, std::string>> fields;
+    // What tells a namesake from the others of the name (the department, the staff number
+    // or the ticket); empty for a name nobody else has.
+    std::string apart;
 };
 
 // A filled slot of the board.
@@ -47,8 +53,9 @@ class DrawSession {
     void TakeList(const std::vector<std::string>& lines);
     // The name of a ticket; empty outside the list.
     const std::string& NameOf(int ticket) const;
-    // What the drums and the board show for a ticket: its name in name mode, else (or when
-    // it has none) its number, so that a winner is never announced as a blank.
+    // What the drums and the board show for a ticket: its name in name mode, a namesake's
+    // with what tells it apart ("李娜（销售部）"), else (or when it has none) its number, so
+    // that a winner is never announced as a blank.
     std::string Shown(int ticket) const;
 
     // Every ticket from 1 to `count` in the pool, in ascending order: the order the draw's

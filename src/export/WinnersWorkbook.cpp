@@ -2,6 +2,7 @@
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <iterator>
@@ -18,6 +19,22 @@ const char* const kSheetName = "获奖名单";
 const char* const kHeaders[] = {"奖项", "序号", "票号", "姓名", "抽取时间"};
 // Widths in characters of the default font; a Chinese character takes two.
 const double kWidths[] = {10, 6, 8, 16, 20};
+
+constexpr lxw_col_t kNameColumn = 3;
+const double kExtraWidth = 14;
+
+// The headers of the winners' other columns, each once, in the order they first appear.
+std::vector<std::string> ExtraHeaders(const std::vector<WinnerRow>& rows) {
+    std::vector<std::string> headers;
+    for (const WinnerRow& winner : rows) {
+        for (const auto& field : winner.fields) {
+            if (std::find(headers.begin(), headers.end(), field.first) == headers.end()) {
+                headers.push_back(field.first);
+            }
+        }
+    }
+    return headers;
+}
 
 // The library would stamp the workbook with the computer's clock; the program's own time
 // keeps it in step with the winners journal.
@@ -63,9 +80,22 @@ bool Write(const std::string& nativePath, const std::vector<WinnerRow>& rows,
         return false;
     }
     format_set_bold(bold);
+    // The list's own columns go between the name and the time, in the order they first
+    // appear.
+    const std::vector<std::string> extra = ExtraHeaders(rows);
+    const auto timeColumn = static_cast<lxw_col_t>(kNameColumn + 1 + extra.size());
     for (lxw_col_t col = 0; col < std::size(kHeaders); ++col) {
-        check(worksheet_write_string(sheet, 0, col, kHeaders[col], bold));
-        check(worksheet_set_column(sheet, col, col, kWidths[col], nullptr));
+        const lxw_col_t at = col <= kNameColumn ? col : timeColumn;
+        check(worksheet_write_string(sheet, 0, at, kHeaders[col], bold));
+        check(worksheet_set_column(sheet, at, at, kWidths[col], nullptr));
+    }
+    for (std::size_t k = 0; k < extra.size(); ++k) {
+        const auto col = static_cast<lxw_col_t>(kNameColumn + 1 + k);
+        const std::string header = extra[k].empty()
+                                       ? std::string("第") + std::to_string(k + 1) + "项"
+                                       : GbkToUtf8(extra[k]);
+        check(worksheet_write_string(sheet, 0, col, header.c_str(), bold));
+        check(worksheet_set_column(sheet, col, col, kExtraWidth, nullptr));
     }
     // The header stays in sight while scrolling down a long list.
     worksheet_freeze_panes(sheet, 1, 0);
@@ -76,7 +106,20 @@ bool Write(const std::string& nativePath, const std::vector<WinnerRow>& rows,
         check(worksheet_write_number(sheet, row, 1, winner.number, nullptr));
         check(worksheet_write_number(sheet, row, 2, winner.ticket, nullptr));
         check(worksheet_write_string(sheet, row, 3, GbkToUtf8(winner.name).c_str(), nullptr));
-        check(worksheet_write_string(sheet, row, 4, GbkToUtf8(winner.time).c_str(), nullptr));
+        std::vector<bool> written(extra.size());
+        for (const auto& [header, value] : winner.fields) {
+            const auto k = static_cast<std::size_t>(std::find(extra.begin(), extra.end(), header) -
+                                                    extra.begin());
+            // A header given twice on one line: its first value stands.
+            if (!written[k]) {
+                written[k] = true;
+                check(worksheet_write_string(sheet, row,
+                                             static_cast<lxw_col_t>(kNameColumn + 1 + k),
+                                             GbkToUtf8(value).c_str(), nullptr));
+            }
+        }
+        check(worksheet_write_string(sheet, row, timeColumn, GbkToUtf8(winner.time).c_str(),
+                                     nullptr));
         ++row;
     }
     // Closing writes the file and frees the workbook, whatever went before.

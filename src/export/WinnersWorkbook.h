@@ -3,6 +3,7 @@
 // winner. No widgets.
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace lottery {
@@ -13,6 +14,9 @@ struct WinnerRow {
     int number = 0;     // within the prize, from 1
     int ticket = 0;
     std::string name;  // from the winner's line of the list
+    // The other columns of that line, (header, value): each header becomes a column of the
+    // sheet, after the name.
+    std::vector<std::pair<std::string, std::string>> fields;
     std::string time;  // of the pick, or of the redraw that put the winner there
 };
 

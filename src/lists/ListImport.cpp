@@ -117,6 +117,10 @@ ImportedList FromSheet(SheetNames sheet, const std::string& what, bool workbook)
                            "行的引号没有配对：从这个引号起，后面各行都会并进同一个名字，没有导入。"
                            "请在这一行补上或删去引号后再导入。名单没有改动。");
         case SheetProblem::Inflated:
+            if (!workbook) {
+                return Refused(
+                    "这个 CSV 表格整理成名单后超过 64MB，不像是一份名单，没有导入。名单没有改动。");
+            }
             return Refused(
                 "这个 Excel 文件里的文字被大量重复引用，展开后远大于文件本身，不像是一份名单，"
                 "没有导入。名单没有改动。");
@@ -135,6 +139,14 @@ ImportedList FromSheet(SheetNames sheet, const std::string& what, bool workbook)
                   (column.headerDropped ? "“"_gbk + column.header + "”"_gbk : std::string()) +
                   "读取了 "_gbk + NumberToText(static_cast<long long>(sheet.count)) + " 人"_gbk +
                   (column.headerDropped ? "，表头行已略去"_gbk : std::string()) + "。\r\n"_gbk;
+    if (!sheet.kept.empty()) {
+        std::string kept;
+        for (const std::string& header : sheet.kept) {
+            kept += "“"_gbk + header + "”"_gbk;
+        }
+        out.changes +=
+            "其他各列 "_gbk + kept + " 也保留下来，跟在每人的姓名后面（以制表符隔开）。\r\n"_gbk;
+    }
     return out;
 }
 

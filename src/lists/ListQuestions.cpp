@@ -63,4 +63,30 @@ ListChoice AskAboutList(Services& services, const std::vector<std::string>& line
     }
 }
 
+bool AskAboutRepeats(Services& services, const std::vector<std::string>& lines) {
+    const auto repeats = RepeatedLines(lines);
+    if (repeats.empty()) {
+        return false;
+    }
+    constexpr std::size_t kNamed = 5;
+    constexpr std::size_t kNameBytes = 24;
+    std::string which;
+    for (std::size_t i = 0; i < repeats.size() && i < kNamed; ++i) {
+        const auto [line, earlier] = repeats[i];
+        const std::string name = NameOnLine(lines[static_cast<std::size_t>(line - 1)], line);
+        which += (i > 0 ? "、"_gbk : std::string()) + "第"_gbk + NumberToText(line) + "行与第"_gbk +
+                 NumberToText(earlier) + "行“"_gbk +
+                 name.substr(0, GbkCutLength(name, kNameBytes)) + "”"_gbk;
+    }
+    if (repeats.size() > kNamed) {
+        which += " 等"_gbk;
+    }
+    const std::string text =
+        "名单中有 "_gbk + NumberToText(static_cast<long long>(repeats.size())) +
+        " 行完全重复（"_gbk + which +
+        "），是否删去重复的行？\r\n姓名和工号都相同，或除编号外整行相同，才算重复；"
+        "工号不同的同名人不会删去。"_gbk;
+    return services.Ask(text, {"删去重复行"_gbk, "保持原样"_gbk}, 0, "请核对名单"_gbk) == 0;
+}
+
 }  // namespace lottery

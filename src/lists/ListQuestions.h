@@ -27,4 +27,8 @@ enum class ListChoice { Renumber, Keep, Cancel };
 ListChoice AskAboutList(Services& services, const std::vector<std::string>& lines, bool beforeDraw,
                         std::string* notice = nullptr);
 
+// At import: offers to drop the lines that repeat an earlier one exactly (RepeatedLines),
+// naming the first few. True when the operator chose to; asks nothing without repeats.
+bool AskAboutRepeats(Services& services, const std::vector<std::string>& lines);
+
 }  // namespace lottery

@@ -1,6 +1,7 @@
 #include "lists/RosterLines.h"
 
 #include <unordered_map>
+#include <unordered_set>
 
 #include "lists/Spreadsheet.h"
 #include "platform/Gbk.h"
@@ -49,11 +50,28 @@ std::optional<LineView> Parse(std::string_view line) {
 
 // The person a line stands for, to find a name given twice.
 std::string_view PersonOf(std::string_view line, const std::optional<LineView>& parsed) {
-    return TrimmedView(parsed ? parsed->name : line);
+    return TrimmedView(parsed ? parsed->name : NamePart(line));
 }
 
 std::string_view PersonOf(std::string_view line) {
-    return PersonOf(line, Parse(line));
+    return PersonOf(line, Parse(NamePart(line)));
+}
+
+// The TAB and the columns after the name part, or nothing.
+std::string_view FieldsPart(std::string_view line) {
+    return line.substr(NamePart(line).size());
+}
+
+// Who a line is, for finding a line given twice: the name with the staff number where the
+// line has one, else the name with all its columns.
+std::string RepeatKey(std::string_view line) {
+    const std::string_view name = PersonOf(line);
+    const std::string staff = FieldValue(FieldsOnLine(line), "工号"_gbk);
+    std::string key(staff.empty() ? "T" : "N");
+    key += name;
+    key += '\0';
+    key += staff.empty() ? TrimmedView(FieldsPart(line)) : std::string_view(staff);
+    return key;
 }
 
 std::string Quoted(std::string_view line) {
@@ -86,7 +104,46 @@ std::string LineNumber(int line) {
 
 }  // namespace
 
-std::string NameOnLine(std::string_view line, int ticket) {
+std::string_view NamePart(std::string_view line) {
+    // TAB is below every byte of a double-byte character: the first one is a real one.
+    return line.substr(0, line.find('\t'));
+}
+
+PersonFields FieldsOnLine(std::string_view line) {
+    PersonFields fields;
+    std::string_view rest = FieldsPart(line);
+    static const std::string kColon = "："_gbk;
+    while (!rest.empty()) {
+        rest.remove_prefix(1);  // the TAB
+        const std::size_t tab = rest.find('\t');
+        const std::string_view column = TrimmedView(rest.substr(0, tab));
+        rest = tab == std::string_view::npos ? std::string_view() : rest.substr(tab);
+        if (column.empty()) {
+            continue;
+        }
+        const int colon = Find(column, kColon);
+        if (colon < 1) {
+            fields.emplace_back(std::string(), std::string(column));
+            continue;
+        }
+        const auto at = static_cast<std::size_t>(colon - 1);
+        fields.emplace_back(Trimmed(column.substr(0, at)),
+                            Trimmed(column.substr(at + kColon.size())));
+    }
+    return fields;
+}
+
+std::string FieldValue(const PersonFields& fields, std::string_view word) {
+    for (const auto& [header, value] : fields) {
+        if (Find(header, word) > 0) {
+            return value;
+        }
+    }
+    return std::string();
+}
+
+std::string NameOnLine(std::string_view whole, int ticket) {
+    const std::string_view line = NamePart(whole);
     const std::string k = NumberToText(ticket);
     if (line.size() >= 2 * k.size() && line.substr(0, k.size()) == k && line.ends_with(k)) {
         return std::string(line.substr(k.size(), line.size() - 2 * k.size()));
@@ -119,7 +176,7 @@ RosterProblems CheckRoster(const std::vector<std::string>& lines) {
             p.blank.push_back(lineNo);
             continue;
         }
-        const auto parsed = Parse(line);
+        const auto parsed = Parse(NamePart(line));
         if (!parsed) {
             p.unnumbered.push_back(lineNo);
         } else {
@@ -191,8 +248,40 @@ std::string Renumber(const std::vector<std::string>& lines) {
         out += number;
         out += PersonOf(line);
         out += number;
+        out += FieldsPart(line);
     }
     return out;
+}
+
+std::vector<std::pair<int, int>> RepeatedLines(const std::vector<std::string>& lines) {
+    std::vector<std::pair<int, int>> repeats;
+    std::unordered_map<std::string, int> seen;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (IsBlankLine(lines[i]) || PersonOf(lines[i]).empty()) {
+            continue;
+        }
+        const int lineNo = static_cast<int>(i) + 1;
+        const auto [it, fresh] = seen.emplace(RepeatKey(lines[i]), lineNo);
+        if (!fresh) {
+            repeats.emplace_back(lineNo, it->second);
+        }
+    }
+    return repeats;
+}
+
+std::vector<std::string> WithoutRepeats(const std::vector<std::string>& lines) {
+    std::unordered_set<int> repeated;
+    for (const auto& [line, earlier] : RepeatedLines(lines)) {
+        repeated.insert(line);
+    }
+    std::vector<std::string> kept;
+    kept.reserve(lines.size() - repeated.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (!repeated.contains(static_cast<int>(i) + 1)) {
+            kept.push_back(lines[i]);
+        }
+    }
+    return kept;
 }
 
 }  // namespace lottery

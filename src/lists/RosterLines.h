@@ -9,8 +9,19 @@
 
 namespace lottery {
 
-// The name of ticket k on line k: without the leading and closing k when the line has
-// both, else the whole line.
+// A line may carry the person's other columns after its name, each after a TAB and written
+// "表头：值" (a full-width colon), as a spreadsheet's import writes them:
+// "李娜\t工号：1003\t部门：销售部". The name part is what comes before the first TAB.
+using PersonFields = std::vector<std::pair<std::string, std::string>>;  // (header, value)
+std::string_view NamePart(std::string_view line);
+// The columns after the name part, in order; a column written without a colon has an empty
+// header. Blank columns are left out.
+PersonFields FieldsOnLine(std::string_view line);
+// The value of the first column whose header contains `word` (GBK); empty without one.
+std::string FieldValue(const PersonFields& fields, std::string_view word);
+
+// The name of ticket k on line k: the name part without the leading and closing k when it
+// has both, else the whole name part.
 std::string NameOnLine(std::string_view line, int ticket);
 // Names by ticket (index 0 is ticket 1), one per line.
 std::vector<std::string> RosterNames(const std::vector<std::string>& lines);
@@ -41,7 +52,15 @@ RosterProblems CheckRoster(const std::vector<std::string>& lines);
 std::string DescribeProblems(const RosterProblems& problems, const std::vector<std::string>& lines);
 
 // "1name1", "2name2", … with CRLF: blank lines dropped, names kept (a line already in the
-// format keeps its name, any other line is the name), blanks around them trimmed.
+// format keeps its name, any other line is the name), blanks around them trimmed; the
+// columns after a name stay after it.
 std::string Renumber(const std::vector<std::string>& lines);
+
+// Lines that say again exactly what an earlier line says: the same name with the same staff
+// number (工号), or, where either has none, the same text apart from the line's numbering.
+// Namesakes with different staff numbers are two people. (line, earlier line), 1-based.
+std::vector<std::pair<int, int>> RepeatedLines(const std::vector<std::string>& lines);
+// The lines without those repeats.
+std::vector<std::string> WithoutRepeats(const std::vector<std::string>& lines);
 
 }  // namespace lottery

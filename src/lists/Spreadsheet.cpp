@@ -190,6 +190,11 @@ class ColumnPicker final : public CellSink {
         if (header && column < firstRow_.size()) {
             out.header = firstRow_[column].text;
         }
+        if (header) {
+            for (const Top& top : firstRow_) {
+                out.headers.push_back(top.text);
+            }
+        }
         return out;
     }
 
@@ -207,42 +212,86 @@ class ColumnPicker final : public CellSink {
     std::array<std::array<bool, kMaxColumns>, 2> number_{};
 };
 
-// The names of one column, below its header, as the list's text. Stops once the text would
-// pass `limit`.
+// The names of one column, below its header, as the list's text, each followed by the
+// row's other columns. Stops once the names and cells would pass `limit` bytes, or the text
+// kMaxPartBytes (a list longer than that could not be read back).
 class NameCollector final : public CellSink {
   public:
-    NameCollector(int column, bool header, std::size_t limit)
-        : column_(column), skip_(header ? 1 : 0), limit_(limit) {}
+    NameCollector(const NameColumn& column, std::size_t limit)
+        : column_(column.column), skip_(column.headerDropped ? 1 : 0), limit_(limit) {
+        for (std::size_t c = 0; c < column.headers.size(); ++c) {
+            std::string label = Flat(TrimmedView(column.headers[c]));
+            label = ReplaceAll(label, kColon, ":");
+            label.resize(GbkCutLength(label, kLabelBytes));
+            labels_.push_back(std::move(label));
+        }
+    }
 
     void Cell(int, int column, std::string_view cell) override {
-        if (column == column_ && row_ >= skip_) {
-            const std::string_view name = TrimmedView(cell);
-            if (text.size() + name.size() > limit_) {
-                overflow = stopped = true;
-                return;
-            }
-            current_ = name;  // a later cell of the same place wins
+        if (row_ < skip_) {
+            return;
+        }
+        const std::string_view value = TrimmedView(cell);
+        counted_ += value.size();
+        if (counted_ > limit_) {
+            overflow = stopped = true;
+            return;
+        }
+        // A later cell of the same place wins.
+        if (column == column_) {
+            current_ = value;
+            return;
+        }
+        if (Label(column).empty() || value.empty()) {
+            return;
+        }
+        auto at = std::find_if(fields_.begin(), fields_.end(),
+                               [column](const auto& f) { return f.first >= column; });
+        if (at != fields_.end() && at->first == column) {
+            at->second = value;
+        } else {
+            fields_.emplace(at, column, std::string(value));
         }
     }
     void EndRow() override {
         ++row_;
+        std::vector<std::pair<int, std::string>> fields;
+        fields.swap(fields_);
         if (current_.empty()) {
             return;
         }
-        const std::size_t separator = count > 0 ? 2 : 0;
-        if (text.size() + separator + current_.size() > limit_) {
+        std::string line = Flat(current_);
+        current_.clear();
+        for (const auto& [column, value] : fields) {
+            line += '\t';
+            line += Label(column);
+            line += kColon;
+            line += Flat(value);
+            if (used_.size() <= static_cast<std::size_t>(column)) {
+                used_.resize(static_cast<std::size_t>(column) + 1);
+            }
+            used_[static_cast<std::size_t>(column)] = true;
+        }
+        if (text.size() + 2 + line.size() > kMaxPartBytes) {
             overflow = stopped = true;
             return;
         }
         if (count > 0) {
             text += "\r\n";
         }
-        // A quoted cell may hold a line break: one person is one line.
-        std::replace_if(
-            current_.begin(), current_.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
-        text += current_;
-        current_.clear();
+        text += line;
         ++count;
+    }
+
+    // The labels of the columns kept after the names, in the sheet's order.
+    std::vector<std::string> Kept() const {
+        std::vector<std::string> kept;
+        for (std::size_t c = 0; c < used_.size(); ++c) {
+            if (used_[c]) {
+                kept.push_back(Label(static_cast<int>(c)));
+            }
+        }
+        return kept;
     }
 
     std::string text;
@@ -250,11 +299,39 @@ class NameCollector final : public CellSink {
     bool overflow = false;
 
   private:
+    static constexpr std::size_t kLabelBytes = 24;
+    inline static const std::string kColon = "\xA3\xBA";             // ：
+    inline static const std::string kSequence = "\xD0\xF2\xBA\xC5";  // 序号
+
+    // One person is one line, and a TAB starts a column: neither may come from a cell.
+    static std::string Flat(std::string_view cell) {
+        std::string flat(cell);
+        std::replace_if(
+            flat.begin(), flat.end(), [](char c) { return c == '\r' || c == '\n' || c == '\t'; },
+            ' ');
+        return flat;
+    }
+    // The header of a column, "第3列" where it has none; empty for a column left out.
+    std::string Label(int column) const {
+        const auto c = static_cast<std::size_t>(column);
+        if (c < labels_.size() && labels_[c] == kSequence) {
+            return std::string();
+        }
+        if (c < labels_.size() && !labels_[c].empty()) {
+            return labels_[c];
+        }
+        return "\xB5\xDA" + std::to_string(column + 1) + "\xC1\xD0";  // 第…列
+    }
+
     int column_;
     std::size_t skip_;
     std::size_t limit_;
     std::size_t row_ = 0;
+    std::size_t counted_ = 0;
     std::string current_;
+    std::vector<std::pair<int, std::string>> fields_;
+    std::vector<std::string> labels_;
+    std::vector<bool> used_;
 };
 
 // ---- CSV ----------------------------------------------------------------------------
@@ -1029,11 +1106,15 @@ SheetNames NamesFromCsv(std::string_view gbk) {
         return out;
     }
     out.column = picker.Result();
-    NameCollector names(out.column.column, out.column.headerDropped,
-                        std::numeric_limits<std::size_t>::max());
+    NameCollector names(out.column, std::numeric_limits<std::size_t>::max());
     ScanCsv(gbk, out.separator, names);
+    if (names.overflow) {
+        out.problem = SheetProblem::Inflated;
+        return out;
+    }
     out.text = std::move(names.text);
     out.count = names.count;
+    out.kept = names.Kept();
     return out;
 }
 
@@ -1059,15 +1140,16 @@ SheetNames NamesFromXlsx(std::string_view bytes) {
         out.column = picker.Result();
     }
     // A list longer than the workbook's own text comes from texts used over and over.
-    NameCollector names(out.column.column, out.column.headerDropped, book.TextBytes());
-    GbkCells column(names, out.foreign, out.column.column);
-    out.problem = book.Scan(column, out.part, out.line);
+    NameCollector names(out.column, book.TextBytes());
+    GbkCells cells(names, out.foreign);
+    out.problem = book.Scan(cells, out.part, out.line);
     if (out.problem == SheetProblem::None && names.overflow) {
         out.problem = SheetProblem::Inflated;
     }
     if (out.problem == SheetProblem::None) {
         out.text = std::move(names.text);
         out.count = names.count;
+        out.kept = names.Kept();
     }
     return out;
 }

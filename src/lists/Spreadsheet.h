@@ -34,6 +34,7 @@ struct NameColumn {
     int column = 0;                  // 0-based
     std::string header;              // the header cell dropped, if a header row was seen
     bool headerDropped = false;
+    std::vector<std::string> headers;  // the whole header row, when one was seen
 };
 NameColumn PickNameColumn(const Table& table);
 
@@ -61,7 +62,12 @@ struct SheetNames {
     std::string part;  // the workbook part that is too large
     std::vector<ForeignCharacter> foreign;
     NameColumn column;  // which column, and its header; the names are in `text`
-    std::string text;   // GBK, one name a line, CRLF between; a line break in a cell is a blank
+    // GBK, one person a line, CRLF between: the name, then each other column the row fills
+    // after a TAB as "表头：值" ("第3列：值" without a header), in the sheet's order; a
+    // column headed 序号 only counts rows and is left out. A TAB or line break in a cell is a
+    // blank.
+    std::string text;
+    std::vector<std::string> kept;  // the headers of the other columns kept, in order
     std::size_t count = 0;
     char separator = ',';  // of a CSV text
 };

@@ -195,7 +195,22 @@ LabelWidget::Picture LabelWidget::ComposeStage(qreal dpr) const {
     for (QString& line : lines) {
         line = line.trimmed();
     }
-    const QFont f = Fitted(font(), lines, width() - 2, 0.6);
+    // A namesake too long for one line shows its name above what tells it apart, rather
+    // than wrapped inside a word: "李娜（销售部）" as 李娜 over 销售部.
+    bool split = false;
+    if (lines.size() == 1 && QFontMetricsF(font()).horizontalAdvance(lines[0]) > width() - 2) {
+        const QString& line = lines[0];
+        const qsizetype open = line.indexOf(QChar(0xFF08));  // （
+        if (open > 0 && line.endsWith(QChar(0xFF09))) {
+            lines = {line.left(open), line.mid(open + 1, line.size() - open - 2)};
+            split = true;
+        }
+    }
+    QFont f = Fitted(font(), lines, width() - 2, 0.6);
+    // Both lines whole in the slot's height.
+    while (split && f.pixelSize() > 6 && QFontMetricsF(f).lineSpacing() * 2 > height()) {
+        f.setPixelSize(f.pixelSize() - 1);
+    }
     // Drawn as fitted: blanks at the ends would push a name that just fits onto two lines.
     const QString shown = lines.join(QLatin1Char('\n'));
     const qreal shadow = DecorationScale(this);
@@ -250,7 +265,10 @@ LabelWidget::Picture LabelWidget::ComposeNotice(qreal dpr) const {
 // shadow, centred on the glyphs themselves, shrunk only when they would not fit.
 LabelWidget::Picture LabelWidget::ComposeTitle(qreal dpr) const {
     const QStringList lines = text_.split(QLatin1Char('\n'));
-    const QFont f = Fitted(font(), lines, width() - 4, 0.5);
+    // A namesake's name with what tells it apart ("刘洋（客服中心）") may shrink further on a
+    // drum: a letter cut off at the edge reads worse than a smaller one.
+    const bool namesake = text_.endsWith(QChar(0xFF09)) && text_.indexOf(QChar(0xFF08)) > 0;
+    const QFont f = Fitted(font(), lines, width() - 4, namesake ? 0.3 : 0.5);
     const QFontMetricsF metrics(f);
     const qreal px = f.pixelSize() > 0 ? f.pixelSize() : metrics.height();
     const qreal outline = std::max<qreal>(2.0, px / 12);

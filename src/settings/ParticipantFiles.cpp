@@ -73,6 +73,16 @@ void ParticipantFiles::Import() {
     }
     std::string changes = std::move(list.changes);
     std::vector<std::string> lines = SplitLines(list.text);
+    if (AskAboutRepeats(services_, lines)) {
+        const std::size_t before = lines.size();
+        lines = WithoutRepeats(lines);
+        list.text.clear();
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            list.text += (i > 0 ? "\r\n" : "") + lines[i];
+        }
+        changes += "已删去完全重复的 "_gbk +
+                   NumberToText(static_cast<long long>(before - lines.size())) + " 行。\r\n"_gbk;
+    }
     const bool renumber = AskAboutList(services_, lines, false) == ListChoice::Renumber;
     if (renumber) {
         list.text = Renumber(lines);

@@ -364,9 +364,10 @@ first_start)
     [ "$(alike "$work/opened.png" "$work/again.png" "$hint")" = 0 ] || fail "the hint came back"
     ;;
 import_spreadsheet)
-    # The operator imports a UTF-8 spreadsheet of plain names through the real file dialog:
-    # the names are numbered on the default answer, the operator is told what was converted,
-    # and the list is kept as GBK with CRLF beside the settings; the file itself is untouched.
+    # The operator imports a UTF-8 spreadsheet of names and departments through the real file
+    # dialog: the names are numbered on the default answer, each keeps its department after a
+    # TAB, the operator is told what was converted, and the list is kept as GBK with CRLF
+    # beside the settings; the file itself is untouched.
     install "$work/run" "翠鸮软件工作室"
     csv="$work/staff.csv"  # typed into the dialog: xdotool loses remapped characters under load
     { printf '姓名,部门\n'; for n in 甲 乙 丙 丁 戊 己 庚 辛 壬 癸 子 丑; do printf '员工%s,"销售,一部"\n' "$n"; done; } > "$csv"
@@ -395,7 +396,7 @@ import_spreadsheet)
     for i in $(seq 1 40); do [ -f "$kept" ] && break; sleep 0.25; done
     [ -f "$kept" ] || fail "the imported list was not kept"
     first=$(iconv -f GBK -t UTF-8 "$kept" | head -1)
-    [ "$first" = $'1员工甲1\r' ] || fail "first line: $first"
+    [ "$first" = $'1员工甲1\t部门：销售,一部\r' ] || fail "first line: $first"
     [ "$(iconv -f GBK -t UTF-8 "$kept" | wc -l)" = 11 ] || fail "not 12 lines: $(cat -A "$kept")"
     cmp -s "$csv" "$work/original.csv" || fail "the spreadsheet was changed"
     iconv -f GBK -t UTF-8 "$work/run/date/pos.ini" | grep -q "^lujing=$kept" || fail "list not remembered"

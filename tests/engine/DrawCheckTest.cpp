@@ -360,5 +360,40 @@ TEST_F(CheckedDraw, TheScriptAgreesWithTheProgram) {
     }
 }
 
+// A draw from a list whose lines carry their spreadsheet columns checks like any other: the
+// report names each winner by the name alone, and the script says the same.
+TEST(DrawCheck, AListWithColumnsNamesTheWinnersAlone) {
+    Harness h;
+    std::string roster;
+    for (int i = 1; i <= 40; ++i) {
+        roster += NumberToText(i) + (i % 2 == 0 ? "李娜"_gbk : "王芳"_gbk) + NumberToText(i) +
+                  "\t工号：E"_gbk + NumberToText(i) + "\t部门：销售部"_gbk + "\r\n";
+    }
+    const std::string path = h.dir.Write("名单.txt", roster);
+    h.dir.Write("date/pos.ini", testing::Entry("lujing", path));
+    h.services.AnswerAllMessages(true);
+    h.services.AnswerAllQuestions(0);
+    h.Start();
+    h.program->Session().mode = DisplayMode::Name;
+    Press(h, 8);
+    const std::string journal = h.dir.Read(kJournal);
+    const std::string list = h.dir.Read(kList);
+    const DrawCheckResult result = CheckDraws(ParseJournal(journal), list);
+    EXPECT_TRUE(result.agrees) << result.report;
+    EXPECT_NE(result.report.find(" 李娜"), std::string::npos) << result.report;
+    EXPECT_EQ(result.report.find("工号"), std::string::npos) << result.report;
+    if (std::system("python3 -c '' 2>/dev/null") == 0) {
+        const std::string jPath = h.dir.Write("check/journal.txt", journal);
+        const std::string lPath = h.dir.Write("check/list.txt", list);
+        const int status =
+            std::system(("python3 '" LUCKYDRAW_SOURCE_DIR "/scripts/verify-draw.py' '" + jPath +
+                         "' '" + lPath + "' > '" + h.dir.path() + "/check/out.txt'")
+                            .c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(h.dir.Read("check/out.txt"), result.report);
+    }
+}
+
 }  // namespace
 }  // namespace lottery

@@ -173,7 +173,8 @@ TEST(Spreadsheet, AQuoteThatNeverClosesIsFoundOnItsLine) {
         const char* names;
     };
     const Case cases[] = {
-        {"姓名,部门\r\n\"张\r\n三\",销售\r\n李四,研发", 0, "张  三\r\n李四"},
+        {"姓名,部门\r\n\"张\r\n三\",销售\r\n李四,研发", 0,
+         "张  三\t部门：销售\r\n李四\t部门：研发"},
         {"姓名\n\"说\"\"好\"\"\" \n王\"小\"明\n", 0, "说\"好\"\r\n王\"小\"明"},
         {"姓名\r\n张三\r\n\"李四\r\n王五\r\n", 3, ""},
         {"姓名\r\"张\r三\"\r\"李四\r王五", 4, ""},

@@ -227,5 +227,38 @@ TEST(TitleTest, ASlotsBlanksNeitherWrapNorShiftIt) {
     EXPECT_EQ(inks[0], inks[1]);
 }
 
+// A namesake's text, the name with what tells it apart, stays whole: on a board slot as
+// shipped (58 x 30, 18 pixels) the name above the department; on a drum (200 x 50, 49
+// pixels) on one line, smaller, no letter cut at an edge.
+TEST(TitleTest, ANamesakeStaysWholeInASlotAndOnADrum) {
+    QWidget top;
+    const struct {
+        LabelWidget::Look look;
+        QSize size;
+        int px;
+        const char* text;
+    } cases[] = {
+        {LabelWidget::Look::Stage, {58, 30}, 18, "李娜（销售部）"},
+        {LabelWidget::Look::Stage, {58, 30}, 18, "刘洋甲（人力资源部）"},
+        {LabelWidget::Look::StageTitle, {200, 50}, 49, "欧阳娜娜（人力资源部）"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        LabelWidget label(&top, c.look);
+        QFont font(FamilyOf("宋体"));
+        font.setPixelSize(c.px);
+        font.setBold(true);
+        label.setFont(font);
+        label.setGeometry(QRect(QPoint(0, 0), c.size));
+        label.SetText(QString::fromUtf8(c.text));
+        const QRect ink = Inked(Painted(label));
+        ASSERT_FALSE(ink.isEmpty());
+        // Centred: the left edge tells for both sides.
+        EXPECT_GT(ink.left(), 0);
+        EXPECT_GT(ink.top(), 0);
+        EXPECT_LT(ink.bottom(), c.size.height() - 1);
+    }
+}
+
 }  // namespace
 }  // namespace lottery::qt::testing
