@@ -1,5 +1,7 @@
 #include "lists/ListQuestions.h"
 
+#include <algorithm>
+
 #include "platform/Gbk.h"
 #include "platform/Text.h"
 
@@ -81,12 +83,21 @@ bool AskAboutRepeats(Services& services, const std::vector<std::string>& lines) 
     if (repeats.size() > kNamed) {
         which += " 等"_gbk;
     }
-    const std::string text =
-        "名单中有 "_gbk + NumberToText(static_cast<long long>(repeats.size())) +
-        " 行完全重复（"_gbk + which +
-        "），是否删去重复的行？\r\n姓名和工号都相同，或除编号外整行相同，才算重复；"
-        "工号不同的同名人不会删去。"_gbk;
-    return services.Ask(text, {"删去重复行"_gbk, "保持原样"_gbk}, 0, "请核对名单"_gbk) == 0;
+    std::string text = "名单中有 "_gbk + NumberToText(static_cast<long long>(repeats.size())) +
+                       " 行完全重复（"_gbk + which +
+                       "），是否删去重复的行？\r\n姓名和工号都相同，或除编号外整行相同，才算重复；"
+                       "工号不同的同名人不会删去。"_gbk;
+    // A repeat with the same staff number is one person typed twice; a line with a name
+    // alone may be two people of one name, so there keeping them is what Enter does.
+    const bool sure = std::all_of(repeats.begin(), repeats.end(), [&lines](const auto& r) {
+        return !FieldValue(FieldsOnLine(lines[static_cast<std::size_t>(r.first - 1)]), "工号"_gbk)
+                    .empty();
+    });
+    if (!sure) {
+        text += "\r\n没有工号的行也可能是两位同名的人，请核对后再删。"_gbk;
+    }
+    return services.Ask(text, {"删去重复行"_gbk, "保持原样"_gbk}, sure ? 0 : 1, "请核对名单"_gbk) ==
+           0;
 }
 
 }  // namespace lottery

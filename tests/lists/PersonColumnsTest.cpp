@@ -8,6 +8,7 @@
 
 #include "designs/Controls.h"
 #include "lists/ListImport.h"
+#include "lists/ListQuestions.h"
 #include "lists/RosterLines.h"
 #include "platform/Gbk.h"
 #include "platform/Text.h"
@@ -17,6 +18,7 @@ namespace lottery {
 namespace {
 
 using testing::Harness;
+using testing::TempDir;
 
 std::vector<std::string> Lines(const std::string& utf8) {
     return SplitLines(Utf8ToGbk(utf8));
@@ -225,6 +227,38 @@ TEST(PersonColumns, RepeatsAreOfferedAtImport) {
                   (std::vector<std::string>{"删去重复行"_gbk, "保持原样"_gbk}));
         const std::string last = GbkToUtf8(h.services.messages.back().text);
         EXPECT_EQ(last.find("已删去完全重复的 1 行") != std::string::npos, c.answer == 0) << last;
+    }
+}
+
+// Enter removes repeats only where a staff number shows they are one person; a line with a
+// name alone may be two people of that name.
+TEST(PersonColumns, RepeatsAreRemovedByDefaultOnlyWithAStaffNumber) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> lines;
+        int marked;
+    };
+    const Case cases[] = {
+        {"one staff number twice", {"李娜\t工号：E1", "王五\t工号：E2", "李娜\t工号：E1"}, 0},
+        {"names alone", {"李娜", "王五", "李娜"}, 1},
+        {"the same line with a department", {"李娜\t部门：销售", "李娜\t部门：销售"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Model model;
+        TempDir dir;
+        testing::VirtualServices services(model, dir.path());
+        services.AnswerQuestion(1);
+        std::vector<std::string> lines;
+        for (const std::string& line : c.lines) {
+            lines.push_back(Utf8ToGbk(line));
+        }
+        EXPECT_FALSE(AskAboutRepeats(services, lines));
+        ASSERT_EQ(services.questionDefaults.size(), 1u);
+        EXPECT_EQ(services.questionDefaults[0], c.marked);
+        EXPECT_EQ(
+            GbkToUtf8(services.messages[0].text).find("也可能是两位同名的人") != std::string::npos,
+            c.marked == 1);
     }
 }
 
