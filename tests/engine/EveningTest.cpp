@@ -214,6 +214,15 @@ TEST(Evening, TwoDrawsShareNoWinner) {
     EXPECT_EQ(h.program->Session().stage, 8);
     EXPECT_FALSE(Shares(first, BoardTickets(h)));
     ExpectVerified(h);
+    // The certificate counts positions in the pool without them.
+    const std::string certificate =
+        GbkToUtf8(DrawCertificate(Records(h), 2, h.program->Session().people));
+    EXPECT_NE(certificate.find("今晚已中奖、不参加这次抽奖的票号：" +
+                               TicketRanges(std::vector<int>(first.begin(), first.end())) +
+                               "（奖池 64 人）"),
+              std::string::npos)
+        << certificate;
+    EXPECT_NE(certificate.find("奖池 64 人中的位置"), std::string::npos) << certificate;
 }
 
 // Across a restart: the program killed in the second draw restores its pool without the
