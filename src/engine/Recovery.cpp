@@ -104,7 +104,7 @@ class Walk {
                 if (!d_.excluded.empty() || !d_.drawn.empty()) {
                     return "多出一条不参加记录"_gbk;
                 }
-                if (r.excluded.back() > d_.count) {
+                if (!r.excluded.empty() && r.excluded.back() > d_.count) {
                     return TicketText(r.excluded.back()) + " 不在 1 到 "_gbk +
                            NumberToText(d_.count) + " 之间"_gbk;
                 }
