@@ -514,11 +514,17 @@ full_disk)
         printf '%s\t第2次\t重置' "$when"
         for n in $(seq 1 36); do printf '\t%s=%s' "$(slot "$n")" "$(person "$n")"; done
         echo
+        printf '%s\t第2次\t全员参加\n' "$when"  # the reset lets everyone take part again
     } | sizes | awk '{ sum += $1 } END { print sum }')
+    # The draw up to its second stage: the page must end in the third.
+    two_stages=$((head_size + $(for n in $(seq 1 10); do pick_body 2 "$n"; done | sizes |
+        awk '{ sum += $1 } END { print sum }')))
     k=0
     rehearsal=$((start_size + $(printf '%s\t第1次\t放弃\n' "$when" | sizes)))
     until left=$(((page - (rehearsal + draw_size) % page) % page))
-          [ "$left" -ge 16 ] && [ "$left" -le $((head_size - 16)) ]; do
+          left2=$(((page - (rehearsal + two_stages) % page) % page))
+          [ "$left" -ge 16 ] && [ "$left" -le $((head_size - 16)) ] &&
+          [ "$left2" -lt $((5 * (pick_size[11] - 1))) ]; do
         k=$((k + 1))
         [ "$k" -le 40 ] || fail "no rehearsal leaves less than a start record and its proof of a page"
         rehearsal=$((rehearsal + pick_size[k]))
@@ -604,15 +610,18 @@ full_disk)
     [ "$slots" = 36 ] || fail "$slots slots filled"
     [ "$tickets" = 40 ] || fail "$tickets distinct tickets drawn"
 
-    # Reset with the top bar's 重置 (清空 is the other choice: Enter keeps the board).
+    # Reset with the top bar's 重置, everyone taking part again: the choice before the marked
+    # one (which keeps tonight's winners out; 取消 is the last).
     xdotool mousemove 640 5
     sleep 0.5
     xdotool mousemove 138 8 click 1
     question=$(window 确认重置) || fail "no question before the reset"
-    xdotool windowfocus --sync "$question" key Tab space
+    xdotool windowfocus --sync "$question" key shift+Tab space
     xdotool mousemove 640 400  # off the top bar, which then hides from the board's top
     settled_screen "$work/cleared.png"
     [ "$(lines_of 2 重置 | wc -l)" = 1 ] || fail "the reset is not in the journal"
+    [ "$(iconv -f GBK -t UTF-8 "$journal" | grep -c $'\t第2次\t全员参加\t')" = 1 ] ||
+        fail "everyone taking part again is not in the journal"
     # The disk fills before the next draw's start record.
     held=$(size)
     [ "$(room)" -lt "$head_size" ] ||
