@@ -67,8 +67,8 @@ def records(journal):  # GBK lines ended by CRLF, each checked by the SHA-256 of
 
 def ranges(text):  # "3,17,40-44": ascending tickets, else None, as the program reads them
     out = []
-    for part in text.split(","):
-        low, dash, high = part.partition("-")
+    for piece in text.split(","):
+        low, dash, high = piece.partition("-")
         low, high = number(low), number(high) if dash else number(low)
         if low <= (out[-1] if out else 0) or high < low or len(out) + high - low >= 10**6:
             return None

@@ -455,13 +455,17 @@ void DrawEngine::Reset() {
             }
         } else {
             // The marked button keeps tonight's winners out; letting them back is the one
-            // beside it, and the last one (Esc) cancels.
-            const std::string count = NumberToText(static_cast<long long>(winners));
-            const int answer =
-                services_.Ask(what + "今晚已有 "_gbk + count + " 位中奖者。"_gbk + clear,
-                              {"清空，所有人重新参加"_gbk,
-                               "清空，今晚的 "_gbk + count + " 位中奖者不再参加"_gbk, "取消"_gbk},
-                              1, "确认重置"_gbk);
+            // beside it, and the last one (Esc) cancels. The board's winners are tonight's too:
+            // tonight's count is said when it is more.
+            const std::string tonightText =
+                winners == session_.board.size()
+                    ? std::string()
+                    : "今晚一共已有 "_gbk + NumberToText(static_cast<long long>(winners)) +
+                          " 位中奖者。"_gbk;
+            const int answer = services_.Ask(
+                what + tonightText + clear,
+                {"清空，所有人重新参加"_gbk, "清空，今晚的中奖者不再参加"_gbk, "取消"_gbk}, 1,
+                "确认重置"_gbk);
             if (answer != 0 && answer != 1) {
                 return;
             }

@@ -834,6 +834,64 @@ right_drag_scaled)
     awk -v g="$g" -v g0="$g0" 'BEGIN { exit !(g > g0 + 0.05) }' ||
         fail "the label is not drawn where it was dragged ($g0 before, $g after)"
     ;;
+evening)
+    # Two draws of the smallest plan in one evening, pressed with the keyboard: the reset from
+    # the top bar says how many won tonight, Enter (its marked answer) keeps them out, and the
+    # second draw's start says which tickets stay out, draws none of them, and both verifiers
+    # agree with it.
+    command -v xclip > /dev/null || fail "xclip is missing: run scripts/install-deps.sh"
+    install "$work/run" "翠鸮软件工作室" "lujing=$work/run/名单.txt" 一等奖=0 二等奖=0 三等奖=0 \
+        "外形框1x=900" "外形框1y=20" "超级按钮5x=560" "超级按钮5y=600"
+    for i in $(seq 1 40); do printf '%d员工%d号%d\r\n' "$i" "$((i * 7))" "$i"; done |
+        iconv -f UTF-8 -t GBK > "$work/run/名单.txt"
+    start "$work/run"
+    window 翠鸮抽奖系统 > /dev/null || fail "no main window"
+    total=0
+    for picked in 5 5 5 5 3 5; do
+        total=$((total + picked))
+        press
+        wait_picks "$total"
+        if [ "$total" -ge 15 ]; then nap 6; else nap 3; fi
+    done
+    iconv -f GBK -t UTF-8 "$journal" | grep -q $'\t第1次\t结束\t' || fail "the first draw did not end"
+    xdotool mousemove 640 5
+    sleep 0.5
+    xdotool mousemove 138 8 click 1
+    question=$(window 确认重置) || fail "no question before the reset"
+    text=$(box_text "$question")
+    grep -qF "奖池名单上已有 24 位中奖者" <<< "$text" || fail "the reset does not count the winners: $text"
+    import -window root "$work/question.png"
+    [ -n "${LUCKYDRAW_E2E_KEEP:-}" ] && cp "$work/question.png" "$LUCKYDRAW_E2E_KEEP"
+    xdotool windowfocus --sync "$question" key Return
+    xdotool mousemove 640 400
+    sleep 1
+    press
+    wait_picks 5 2
+    records=$(iconv -f GBK -t UTF-8 "$journal")
+    out=$(grep $'\t第2次\t不参加\t' <<< "$records" | sed 's/.*票号=\([0-9,-]*\).*/\1/')
+    [ -n "$out" ] || fail "the second draw does not say who stays out: $records"
+    expand() {
+        local r
+        for r in ${1//,/ }; do
+            if [[ $r == *-* ]]; then seq "${r%-*}" "${r#*-}"; else echo "$r"; fi
+        done
+    }
+    tickets() { grep $'\t'"第$1次"$'\t抽中\t' <<< "$records" | grep -v $'奖位=\t' |
+        sed 's/.*票号=\([0-9]*\).*/\1/' | sort -n; }
+    [ "$(expand "$out")" = "$(tickets 1)" ] || fail "$out stay out, not the first draw's winners"
+    [ -z "$(comm -12 <(tickets 1 | sort) <(tickets 2 | sort))" ] || fail "a winner won again"
+    list="$work/run/date/本次抽奖名单.txt"
+    status=0
+    env -u DISPLAY -u XAUTHORITY -u QT_QPA_PLATFORM "$work/run/luckydraw" --verify "$journal" \
+        > "$work/program.txt" 2> "$work/program.err" || status=$?
+    [ "$status" = 0 ] || fail "luckydraw --verify said $status: $(cat "$work/program.txt" "$work/program.err")"
+    grep -qF "不参加的票号：$out，奖池 16 人" "$work/program.txt" ||
+        fail "the check does not name who stayed out: $(cat "$work/program.txt")"
+    python3 "$(dirname "$0")/../../scripts/verify-draw.py" "$journal" "$list" > "$work/script.txt" ||
+        fail "verify-draw.py disagrees: $(cat "$work/script.txt")"
+    cmp -s "$work/program.txt" "$work/script.txt" ||
+        fail "the verifiers differ: $(diff "$work/program.txt" "$work/script.txt")"
+    ;;
 verify_draw)
     # A draw of the smallest plan on the shipped layout at 1920 x 1080, an outside value typed
     # in before it through the popup menu, then every press by the keyboard. The stage shows

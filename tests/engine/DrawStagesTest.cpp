@@ -582,8 +582,7 @@ TEST_F(Draw, AResetOfAFullBoardAsksFirst) {
     h.services.AnswerQuestion(2);
     h.Click(ResetButton());
     EXPECT_EQ(h.services.questionDefaults.back(), 1);
-    EXPECT_EQ(GbkToUtf8(h.services.questionButtons.back().at(1)),
-              "清空，今晚的 5 位中奖者不再参加");
+    EXPECT_EQ(GbkToUtf8(h.services.questionButtons.back().at(1)), "清空，今晚的中奖者不再参加");
     EXPECT_EQ(GbkToUtf8(h.services.questionButtons.back().back()), "取消");
     EXPECT_EQ(Caption(BoardSlot(Prize::Third, 1)), first);
     EXPECT_EQ(state().stage, 1);

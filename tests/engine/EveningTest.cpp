@@ -199,8 +199,9 @@ TEST(Evening, TwoDrawsShareNoWinner) {
 
     h.services.AnswerQuestion(1);  // the marked answer
     h.Click(ResetButton());
-    EXPECT_NE(GbkToUtf8(h.services.messages.back().text).find("今晚已有 36 位中奖者"),
-              std::string::npos);
+    EXPECT_EQ(
+        GbkToUtf8(h.services.messages.back().text).rfind("奖池名单上已有 36 位中奖者。确定", 0),
+        0u);
     EXPECT_EQ(h.services.questionDefaults.back(), 1);
     EXPECT_EQ(GbkToUtf8(h.services.questionButtons.back().at(0)), "清空，所有人重新参加");
 
@@ -290,11 +291,13 @@ TEST(Evening, AllTakePartAgain) {
 
     h.services.AnswerQuestion(1);
     h.Click(ResetButton());
-    EXPECT_NE(GbkToUtf8(h.services.messages.back().text).find("今晚已有 5 位中奖者"),
-              std::string::npos);
+    EXPECT_EQ(
+        GbkToUtf8(h.services.messages.back().text).rfind("奖池名单上已有 5 位中奖者。确定", 0), 0u);
     // Nothing is on the board, but tonight has winners: the reset still offers to let them back.
     h.services.AnswerQuestion(0);
     h.Click(ResetButton());
+    EXPECT_EQ(GbkToUtf8(h.services.messages.back().text).rfind("今晚一共已有 5 位中奖者。确定", 0),
+              0u);
     h.Click(StartButton());
     EXPECT_EQ(h.program->Session().pool.size(), 35u);
 }
