@@ -13,8 +13,10 @@ import hmac
 import sys
 
 KIND = {"开始": "build", "核验": "proof", "抽中": "pick", "补抽": "redraw",
-        "重置": "reset", "结束": "end", "放弃": "abandon"}
-FIELDS = {"build": 7, "pick": 7, "redraw": 9, "proof": 8, "end": 3, "abandon": 3}
+        "重置": "reset", "结束": "end", "放弃": "abandon", "不参加": "exclude",
+        "全员参加": "rejoin"}
+FIELDS = {"build": 7, "pick": 7, "redraw": 9, "proof": 8, "end": 3, "abandon": 3, "exclude": 4,
+          "rejoin": 3}
 PRIZES = [("特等奖", 1), ("一等奖", 5), ("二等奖", 10), ("三等奖", 20)]
 
 
@@ -53,11 +55,36 @@ def records(journal):  # GBK lines ended by CRLF, each checked by the SHA-256 of
         if draw < 1:
             continue
         value = [f.partition("=")[2] for f in fields] + [""] * 5
+        excluded = ranges(value[3]) if kind == "exclude" else []
+        if excluded is None:
+            continue
         picked = kind in ("pick", "redraw")
         yield dict(kind=kind, time=fields[0], draw=draw, count=number(value[3]), plan=value[4],
                    fields=value, slot=value[4] if picked else "",
                    ticket=number(value[len(fields) - 2]) if picked else 0,
-                   old=number(value[5]) if kind == "redraw" else 0)
+                   old=number(value[5]) if kind == "redraw" else 0, excluded=excluded)
+
+
+def ranges(text):  # "3,17,40-44": ascending tickets, else None, as the program reads them
+    out = []
+    for piece in text.split(","):
+        low, dash, high = piece.partition("-")
+        low, high = number(low), number(high) if dash else number(low)
+        if low <= (out[-1] if out else 0) or high < low or len(out) + high - low >= 10**6:
+            return None
+        out += range(low, high + 1)
+    return out or None
+
+
+def compact(tickets):  # the other way round
+    parts, i = [], 0
+    while i < len(tickets):
+        j = i
+        while j + 1 < len(tickets) and tickets[j + 1] == tickets[j] + 1:
+            j += 1
+        parts.append(str(tickets[i]) + (f"-{tickets[j]}" if j > i else ""))
+        i = j + 1
+    return ",".join(parts)
 
 
 def split_lines(text):  # CR, LF and CRLF all end a line; a break at the very end adds none
@@ -119,6 +146,10 @@ def check(build, proof, later, lines):
     for r in later:
         if r["kind"] == "reset":
             board.clear()
+        if r["kind"] == "exclude" and taken == 0:  # tonight's earlier winners stay out
+            out_of_pool = set(r["excluded"])
+            pool = [t for t in pool if t not in out_of_pool]
+            out.append(f"  今晚已中奖、不参加的票号：{compact(r['excluded'])}，奖池 {len(pool)} 人")
         if r["kind"] not in ("pick", "redraw"):
             continue
         taken += 1

@@ -5,6 +5,7 @@
 
 #include "designs/Controls.h"
 #include "engine/DrawEngine.h"
+#include "engine/Evening.h"
 #include "journal/DrawProof.h"
 #include "lists/RosterLines.h"
 #include "lists/Spreadsheet.h"
@@ -107,6 +108,13 @@ bool Checker::Check(std::size_t buildAt, const JournalRecord& proof) {
         }
         if (r.kind == RecordKind::Reset) {
             board.clear();
+            continue;
+        }
+        if (r.kind == RecordKind::Exclude && taken == 0) {
+            // Tonight's earlier winners were out of the pool from its start.
+            LeaveOut(pool, r.excluded);
+            report += "  今晚已中奖、不参加的票号：" + TicketRanges(r.excluded) + "，奖池 " +
+                      std::to_string(pool.size()) + " 人\n";
             continue;
         }
         if (r.kind != RecordKind::Pick && r.kind != RecordKind::Redraw) {
@@ -221,6 +229,12 @@ std::string DrawCertificate(const std::vector<JournalRecord>& records, long long
     }
     int taken = 0;
     for (auto it = build.base(); it != records.end(); ++it) {
+        if (it->draw == draw && it->kind == RecordKind::Exclude && taken == 0) {
+            LeaveOut(pool, it->excluded);
+            lines.push_back("  今晚已中奖、不参加这次抽奖的票号：" + TicketRanges(it->excluded) +
+                            "（奖池 " + std::to_string(pool.size()) + " 人）");
+            continue;
+        }
         if (it->draw != draw || (it->kind != RecordKind::Pick && it->kind != RecordKind::Redraw)) {
             continue;
         }

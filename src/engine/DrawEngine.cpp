@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "designs/Controls.h"
+#include "engine/Evening.h"
 #include "lists/ListQuestions.h"
 #include "lists/RosterLines.h"
 #include "platform/Gbk.h"
@@ -197,6 +198,36 @@ class Busy {
     int& count_;
 };
 
+// What the hall reads before the first press when tonight's winners stay out: how many,
+// and whether the pool still fills every prize (`prizes` winners); empty when nobody does.
+std::string EveningNotice(const Tonight& tonight, int remaining, int prizes) {
+    if (tonight.Count() == 0) {
+        return {};
+    }
+    std::string text;
+    if (!tonight.tickets.empty()) {
+        text = "今晚已中奖的 "_gbk + NumberToText(static_cast<long long>(tonight.tickets.size())) +
+               " 位不参加这次抽奖，奖池还有 "_gbk + NumberToText(remaining) + " 人。"_gbk;
+    }
+    if (!tonight.unmatched.empty()) {
+        std::string names;
+        for (std::size_t i = 0; i < tonight.unmatched.size() && i < 5; ++i) {
+            names += (i > 0 ? "、"_gbk : "") + tonight.unmatched[i];
+        }
+        if (tonight.unmatched.size() > 5) {
+            names += " 等"_gbk;
+        }
+        text += (text.empty() ? "" : "\n") + "名单换过，今晚另有 "_gbk +
+                NumberToText(static_cast<long long>(tonight.unmatched.size())) +
+                " 位中奖者在现在的名单里认不出来，仍在奖池中："_gbk + names;
+    }
+    if (remaining < prizes) {
+        text += "\n奖项共 "_gbk + NumberToText(prizes) + " 个，比奖池的人数多：这次只抽出 "_gbk +
+                NumberToText(remaining) + " 位中奖者。"_gbk;
+    }
+    return text;
+}
+
 std::string PlanText(const PrizePlan& plan) {
     return std::to_string(plan.first) + "/" + std::to_string(plan.second) + "/" +
            std::to_string(plan.third);
@@ -228,11 +259,27 @@ void DrawEngine::Press() {
             show_.Notice("对不起！您的中奖数大于摇号人数，无法进行摇号！"_gbk);
             return;
         }
+        // Tonight's winners stay out, found before the list copy is replaced by this one.
+        const std::string& listText = model_.Caption(ParticipantBox());
+        const Tonight tonight =
+            TonightsWinners(journal_.Read(), services_.LocalTime(), listText, journal_.KeptList());
+        const int remaining = n - static_cast<int>(tonight.tickets.size());
+        if (remaining <= 0) {
+            show_.Notice("名单上的 "_gbk + NumberToText(n) +
+                         " 人今晚都已中过奖，没有人可以再抽。\n要让所有人重新参加，请点“重  "
+                         "置”并选择“所有人重新参加”。"_gbk);
+            return;
+        }
         show_.AddNotice(RosterSummary(lines, "摇号"));
+        if (std::string evening = EveningNotice(tonight, remaining, session_.plan.Total() + 1);
+            !evening.empty()) {
+            show_.AddNotice(evening);
+        }
         model_.SetCaption(ParticipantCount(), NumberToText(n));
         session_.rollLowerBound = 1;
         TakeRoster(lines);
         BuildPool(n);
+        LeaveOut(session_.pool, tonight.tickets);
         session_.board.clear();
         session_.draw = journal_.StartDraw();
         JournalRecord build;
@@ -244,8 +291,17 @@ void DrawEngine::Press() {
         const std::string& text = model_.Caption(ParticipantBox());
         build.sha256 = Sha256Hex(text);
         journal_.KeepList(text);
-        // The seed is on the disk with its commitment before any pick.
-        journal_.Append({build, StartProof(lines)});
+        // The seed is on the disk with its commitment before any pick, and so is who stays
+        // out; a draw without exclusions is recorded as before.
+        std::vector<JournalRecord> start = {build, StartProof(lines)};
+        if (!tonight.tickets.empty()) {
+            JournalRecord exclude;
+            exclude.kind = RecordKind::Exclude;
+            exclude.draw = session_.draw;
+            exclude.excluded = tonight.tickets;
+            start.push_back(std::move(exclude));
+        }
+        journal_.Append(std::move(start));
         HideProof();
     } else if (session_.pool.empty()) {
         show_.Notice("抽奖人已全部抽完，奖项数超过了抽奖人数，请重置后重新抽奖！"_gbk);
@@ -375,18 +431,45 @@ void DrawEngine::NextKey() {
 }
 
 void DrawEngine::Reset() {
-    // Winners on the board, or a press under way whose picks the hall may have seen.
-    if (!session_.board.empty() || session_.busy > 0) {
+    // Tonight's winners so far, the board's included: they are in the journal already.
+    const Tonight tonight = TonightsWinners(journal_.Read(), services_.LocalTime(),
+                                            model_.Caption(ParticipantBox()), journal_.KeptList());
+    const std::size_t winners = tonight.Count();
+    bool rejoin = false;
+    // Winners on the board, a press under way whose picks the hall may have seen, or
+    // winners of earlier draws tonight, who may be let back.
+    if (!session_.board.empty() || session_.busy > 0 || winners > 0) {
         const std::string what =
-            session_.board.empty()
-                ? "正在抽奖中。"_gbk
-                : "奖池名单上已有 "_gbk +
+            !session_.board.empty()
+                ? "奖池名单上已有 "_gbk +
                       NumberToText(static_cast<long long>(session_.board.size())) +
-                      " 位中奖者。"_gbk;
-        if (services_.Ask(what + "确定要清空名单、开始新一次抽奖吗？\r\n"
-                                 "清空的名单仍保存在抽奖记录中。"_gbk,
-                          {"清空"_gbk, "取消"_gbk}, 1, "确认重置"_gbk) != 0) {
-            return;
+                      " 位中奖者。"_gbk
+            : session_.busy > 0 ? "正在抽奖中。"_gbk
+                                : std::string();
+        const std::string clear =
+            "确定要清空名单、开始新一次抽奖吗？\r\n"
+            "清空的名单仍保存在抽奖记录中。"_gbk;
+        if (winners == 0) {
+            if (services_.Ask(what + clear, {"清空"_gbk, "取消"_gbk}, 1, "确认重置"_gbk) != 0) {
+                return;
+            }
+        } else {
+            // The marked button keeps tonight's winners out; letting them back is the one
+            // beside it, and the last one (Esc) cancels. The board's winners are tonight's too:
+            // tonight's count is said when it is more.
+            const std::string tonightText =
+                winners == session_.board.size()
+                    ? std::string()
+                    : "今晚一共已有 "_gbk + NumberToText(static_cast<long long>(winners)) +
+                          " 位中奖者。"_gbk;
+            const int answer = services_.Ask(
+                what + tonightText + clear,
+                {"清空，所有人重新参加"_gbk, "清空，今晚的中奖者不再参加"_gbk, "取消"_gbk}, 1,
+                "确认重置"_gbk);
+            if (answer != 0 && answer != 1) {
+                return;
+            }
+            rejoin = answer == 0;
         }
     }
     // A reset of a board with nothing on it and no press under way has nothing to record.
@@ -398,6 +481,12 @@ void DrawEngine::Reset() {
             reset.board.emplace_back(slot, winner.shown);
         }
         journal_.Append({reset});
+    }
+    if (rejoin) {
+        JournalRecord again;
+        again.kind = RecordKind::Rejoin;
+        again.draw = std::max(session_.draw, tonight.lastDraw);
+        journal_.Append({again});
     }
     session_.board.clear();
     session_.stage = 0;

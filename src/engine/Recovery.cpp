@@ -99,6 +99,19 @@ class Walk {
                 }
                 d_.proof = r;
                 return {};
+            case RecordKind::Exclude:
+                // Written with the start record too, after the proof.
+                if (!d_.excluded.empty() || !d_.drawn.empty()) {
+                    return "多出一条不参加记录"_gbk;
+                }
+                if (!r.excluded.empty() && r.excluded.back() > d_.count) {
+                    return TicketText(r.excluded.back()) + " 不在 1 到 "_gbk +
+                           NumberToText(d_.count) + " 之间"_gbk;
+                }
+                d_.excluded = r.excluded;
+                return {};
+            case RecordKind::Rejoin:
+                return {};  // it concerns the next draws
             case RecordKind::Build:
                 break;
         }
@@ -110,7 +123,7 @@ class Walk {
     // The draw as it stands, a last press written only in part left out.
     UnfinishedDraw Finish() {
         if (!press_.empty() && !Complete(pressStage_, Filled()) &&
-            d_.drawn.size() < static_cast<std::size_t>(d_.count)) {
+            d_.drawn.size() + d_.excluded.size() < static_cast<std::size_t>(d_.count)) {
             // The press's tickets are the last ones drawn.
             d_.drawn.resize(d_.drawn.size() - press_.size());
             for (const JournalRecord* p : press_) {
@@ -127,6 +140,9 @@ class Walk {
     std::string TakeTicket(int ticket) {
         if (ticket < 1 || ticket > d_.count) {
             return TicketText(ticket) + " 不在 1 到 "_gbk + NumberToText(d_.count) + " 之间"_gbk;
+        }
+        if (std::binary_search(d_.excluded.begin(), d_.excluded.end(), ticket)) {
+            return TicketText(ticket) + " 今晚已经中过奖，不在这次的奖池里"_gbk;
         }
         if (!drawn_.insert(ticket).second) {
             return TicketText(ticket) + " 被抽中了两次"_gbk;
@@ -238,6 +254,9 @@ RecoveryCheck FindUnfinished(const std::vector<JournalRecord>& records) {
 std::vector<int> RestoredPool(const UnfinishedDraw& draw) {
     std::vector<bool> out(static_cast<std::size_t>(draw.count) + 1, false);
     for (int ticket : draw.drawn) {
+        out[static_cast<std::size_t>(ticket)] = true;
+    }
+    for (int ticket : draw.excluded) {
         out[static_cast<std::size_t>(ticket)] = true;
     }
     std::vector<int> pool;

@@ -19,6 +19,8 @@ struct UnfinishedDraw {
     std::string sha256;      // of their text
     int stage = 0;           // the stage the last complete press filled
     std::vector<int> drawn;  // every ticket out of the pool, in order
+    // Tonight's earlier winners, left out of the pool from its start; ascending.
+    std::vector<int> excluded;
     std::map<std::string, std::pair<int, std::string>> board;  // slot: ticket, text shown
     // A last press only part of whose picks reached the disk: the program stopped while
     // writing them, before the hall saw any. They are left out, so the press is drawn again.
@@ -38,7 +40,8 @@ struct RecoveryCheck {
 
 RecoveryCheck FindUnfinished(const std::vector<JournalRecord>& records);
 
-// The pool of a restored draw: the tickets 1 to count that were not drawn, in order.
+// The pool of a restored draw: the tickets 1 to count that were neither left out nor drawn,
+// in order.
 std::vector<int> RestoredPool(const UnfinishedDraw& draw);
 
 }  // namespace lottery

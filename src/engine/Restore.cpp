@@ -102,7 +102,8 @@ void DrawEngine::Restore(const UnfinishedDraw& draw, const std::vector<std::stri
         const auto fingerprint = FromHex(draw.proof->fingerprint);
         if (seed && fingerprint) {
             picks_.emplace(*seed, GbkToUtf8(draw.proof->outside), *fingerprint);
-            picks_->SkipPicks(draw.drawn.size(), static_cast<std::size_t>(draw.count));
+            picks_->SkipPicks(draw.drawn.size(),
+                              static_cast<std::size_t>(draw.count) - draw.excluded.size());
         }
     }
     HideProof();

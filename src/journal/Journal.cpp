@@ -19,9 +19,9 @@ struct KindWord {
     const char* word;  // UTF-8
 };
 const KindWord kKinds[] = {
-    {RecordKind::Build, "开始"}, {RecordKind::Pick, "抽中"}, {RecordKind::Redraw, "补抽"},
-    {RecordKind::Reset, "重置"}, {RecordKind::End, "结束"},  {RecordKind::Abandon, "放弃"},
-    {RecordKind::Proof, "核验"},
+    {RecordKind::Build, "开始"}, {RecordKind::Pick, "抽中"},      {RecordKind::Redraw, "补抽"},
+    {RecordKind::Reset, "重置"}, {RecordKind::End, "结束"},       {RecordKind::Abandon, "放弃"},
+    {RecordKind::Proof, "核验"}, {RecordKind::Exclude, "不参加"}, {RecordKind::Rejoin, "全员参加"},
 };
 
 // "%", tab, CR, LF and the other control bytes as %XX. None of them can be the second byte
@@ -144,6 +144,52 @@ std::string Sha256Hex(std::string_view bytes) {
     return ToHex(Sha256(bytes));
 }
 
+std::string TicketRanges(const std::vector<int>& tickets) {
+    std::string out;
+    for (std::size_t i = 0; i < tickets.size();) {
+        std::size_t j = i;
+        while (j + 1 < tickets.size() && tickets[j + 1] == tickets[j] + 1) {
+            ++j;
+        }
+        out += (out.empty() ? "" : ",") + std::to_string(tickets[i]);
+        if (j > i) {
+            out += "-" + std::to_string(tickets[j]);
+        }
+        i = j + 1;
+    }
+    return out;
+}
+
+std::optional<std::vector<int>> ParseTicketRanges(std::string_view text) {
+    std::vector<int> out;
+    long long last = 0;
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        std::size_t end = text.find(',', begin);
+        if (end == std::string_view::npos) {
+            end = text.size();
+        }
+        const std::string_view range = text.substr(begin, end - begin);
+        const std::size_t dash = range.find('-');
+        const long long from = NumberOf(range.substr(0, dash), 2147483647);
+        const long long to =
+            dash == std::string_view::npos ? from : NumberOf(range.substr(dash + 1), 2147483647);
+        if (from <= last || to < from ||
+            static_cast<unsigned long long>(to - from) >= kMaxRangeTickets - out.size()) {
+            return std::nullopt;
+        }
+        for (long long t = from; t <= to; ++t) {
+            out.push_back(static_cast<int>(t));
+        }
+        last = to;
+        begin = end + 1;
+        if (end + 1 == text.size()) {
+            return std::nullopt;  // a trailing comma
+        }
+    }
+    return out;
+}
+
 std::string FormatRecord(const JournalRecord& r) {
     std::vector<std::string> fields = {r.time, Utf8ToGbk("第" + std::to_string(r.draw) + "次")};
     for (const auto& [kind, word] : GbkKinds()) {
@@ -184,6 +230,10 @@ std::string FormatRecord(const JournalRecord& r) {
             fields.push_back(Labelled("外部值", r.outside));
             fields.push_back(Labelled("种子", r.seed));
             break;
+        case RecordKind::Exclude:
+            fields.push_back(Labelled("票号", TicketRanges(r.excluded)));
+            break;
+        case RecordKind::Rejoin:
         case RecordKind::End:
         case RecordKind::Abandon:
             break;
@@ -248,6 +298,7 @@ std::optional<JournalRecord> ParseRecord(std::string_view line) {
     const std::size_t expected = r.kind == RecordKind::Redraw                                ? 9
                                  : r.kind == RecordKind::Proof                               ? 8
                                  : r.kind == RecordKind::Build || r.kind == RecordKind::Pick ? 7
+                                 : r.kind == RecordKind::Exclude                             ? 4
                                  : r.kind == RecordKind::Reset ? fields.size()
                                                                : 3;
     if (fields.size() != expected) {
@@ -290,6 +341,15 @@ std::optional<JournalRecord> ParseRecord(std::string_view line) {
             r.outside = ValueOf(fields[6]);
             r.seed = ValueOf(fields[7]);
             break;
+        case RecordKind::Exclude: {
+            auto tickets = ParseTicketRanges(ValueOf(fields[3]));
+            if (!tickets || tickets->empty()) {
+                return std::nullopt;
+            }
+            r.excluded = std::move(*tickets);
+            break;
+        }
+        case RecordKind::Rejoin:
         case RecordKind::End:
         case RecordKind::Abandon:
             break;

@@ -19,7 +19,10 @@
 
 namespace lottery {
 
-enum class RecordKind { Build, Pick, Redraw, Reset, End, Abandon, Proof };
+// Exclude follows a draw's start and proof when tonight's earlier winners stay out of its
+// pool; Rejoin, written at a reset, lets every earlier winner take part again. Older
+// versions skip both kinds, as they skip any line they do not know.
+enum class RecordKind { Build, Pick, Redraw, Reset, End, Abandon, Proof, Exclude, Rejoin };
 
 struct JournalRecord {
     RecordKind kind = RecordKind::Pick;
@@ -50,6 +53,8 @@ struct JournalRecord {
     std::string commitment;
     std::string outside;
     std::string seed;
+    // Exclude: the tickets left out of the pool, ascending, written as ranges ("3,17,40-44").
+    std::vector<int> excluded;
 
     bool operator==(const JournalRecord&) const = default;
 };
@@ -62,6 +67,13 @@ std::optional<JournalRecord> ParseRecord(std::string_view line);
 std::vector<JournalRecord> ParseJournal(std::string_view bytes);
 
 std::string Sha256Hex(std::string_view bytes);
+
+// Ascending tickets as ranges: {3, 17, 40, 41, 42} gives "3,17,40-42"; "" for none.
+std::string TicketRanges(const std::vector<int>& tickets);
+// The tickets of such a text; nothing unless each number and range is ascending, above the
+// one before, and the whole holds no more than kMaxRangeTickets.
+std::optional<std::vector<int>> ParseTicketRanges(std::string_view text);
+inline constexpr std::size_t kMaxRangeTickets = 1'000'000;
 
 class Journal {
   public:

@@ -515,11 +515,17 @@ full_disk)
         printf '%s\t第2次\t重置' "$when"
         for n in $(seq 1 36); do printf '\t%s=%s' "$(slot "$n")" "$(person "$n")"; done
         echo
+        printf '%s\t第2次\t全员参加\n' "$when"  # the reset lets everyone take part again
     } | sizes | awk '{ sum += $1 } END { print sum }')
+    # The draw up to its second stage: the page must end in the third.
+    two_stages=$((head_size + $(for n in $(seq 1 10); do pick_body 2 "$n"; done | sizes |
+        awk '{ sum += $1 } END { print sum }')))
     k=0
     rehearsal=$((start_size + $(printf '%s\t第1次\t放弃\n' "$when" | sizes)))
     until left=$(((page - (rehearsal + draw_size) % page) % page))
-          [ "$left" -ge 16 ] && [ "$left" -le $((head_size - 16)) ]; do
+          left2=$(((page - (rehearsal + two_stages) % page) % page))
+          [ "$left" -ge 16 ] && [ "$left" -le $((head_size - 16)) ] &&
+          [ "$left2" -lt $((5 * (pick_size[11] - 1))) ]; do
         k=$((k + 1))
         [ "$k" -le 40 ] || fail "no rehearsal leaves less than a start record and its proof of a page"
         rehearsal=$((rehearsal + pick_size[k]))
@@ -605,15 +611,18 @@ full_disk)
     [ "$slots" = 36 ] || fail "$slots slots filled"
     [ "$tickets" = 40 ] || fail "$tickets distinct tickets drawn"
 
-    # Reset with the top bar's 重置 (清空 is the other choice: Enter keeps the board).
+    # Reset with the top bar's 重置, everyone taking part again: the choice before the marked
+    # one (which keeps tonight's winners out; 取消 is the last).
     xdotool mousemove 640 5
     sleep 0.5
     xdotool mousemove 138 8 click 1
     question=$(window 确认重置) || fail "no question before the reset"
-    xdotool windowfocus --sync "$question" key Tab space
+    xdotool windowfocus --sync "$question" key shift+Tab space
     xdotool mousemove 640 400  # off the top bar, which then hides from the board's top
     settled_screen "$work/cleared.png"
     [ "$(lines_of 2 重置 | wc -l)" = 1 ] || fail "the reset is not in the journal"
+    [ "$(iconv -f GBK -t UTF-8 "$journal" | grep -c $'\t第2次\t全员参加\t')" = 1 ] ||
+        fail "everyone taking part again is not in the journal"
     # The disk fills before the next draw's start record.
     held=$(size)
     [ "$(room)" -lt "$head_size" ] ||
@@ -825,6 +834,64 @@ right_drag_scaled)
     read -r r0 g0 b0 <<< "$(colour "$work/screen.png" "120x34+900+533")"
     awk -v g="$g" -v g0="$g0" 'BEGIN { exit !(g > g0 + 0.05) }' ||
         fail "the label is not drawn where it was dragged ($g0 before, $g after)"
+    ;;
+evening)
+    # Two draws of the smallest plan in one evening, pressed with the keyboard: the reset from
+    # the top bar says how many won tonight, Enter (its marked answer) keeps them out, and the
+    # second draw's start says which tickets stay out, draws none of them, and both verifiers
+    # agree with it.
+    command -v xclip > /dev/null || fail "xclip is missing: run scripts/install-deps.sh"
+    install "$work/run" "翠鸮软件工作室" "lujing=$work/run/名单.txt" 一等奖=0 二等奖=0 三等奖=0 \
+        "外形框1x=900" "外形框1y=20" "超级按钮5x=560" "超级按钮5y=600"
+    for i in $(seq 1 40); do printf '%d员工%d号%d\r\n' "$i" "$((i * 7))" "$i"; done |
+        iconv -f UTF-8 -t GBK > "$work/run/名单.txt"
+    start "$work/run"
+    window 翠鸮抽奖系统 > /dev/null || fail "no main window"
+    total=0
+    for picked in 5 5 5 5 3 5; do
+        total=$((total + picked))
+        press
+        wait_picks "$total"
+        if [ "$total" -ge 15 ]; then nap 6; else nap 3; fi
+    done
+    iconv -f GBK -t UTF-8 "$journal" | grep -q $'\t第1次\t结束\t' || fail "the first draw did not end"
+    xdotool mousemove 640 5
+    sleep 0.5
+    xdotool mousemove 138 8 click 1
+    question=$(window 确认重置) || fail "no question before the reset"
+    text=$(box_text "$question")
+    grep -qF "奖池名单上已有 24 位中奖者" <<< "$text" || fail "the reset does not count the winners: $text"
+    import -window root "$work/question.png"
+    [ -n "${LUCKYDRAW_E2E_KEEP:-}" ] && cp "$work/question.png" "$LUCKYDRAW_E2E_KEEP"
+    xdotool windowfocus --sync "$question" key Return
+    xdotool mousemove 640 400
+    sleep 1
+    press
+    wait_picks 5 2
+    records=$(iconv -f GBK -t UTF-8 "$journal")
+    out=$(grep $'\t第2次\t不参加\t' <<< "$records" | sed 's/.*票号=\([0-9,-]*\).*/\1/')
+    [ -n "$out" ] || fail "the second draw does not say who stays out: $records"
+    expand() {
+        local r
+        for r in ${1//,/ }; do
+            if [[ $r == *-* ]]; then seq "${r%-*}" "${r#*-}"; else echo "$r"; fi
+        done
+    }
+    tickets() { grep $'\t'"第$1次"$'\t抽中\t' <<< "$records" | grep -v $'奖位=\t' |
+        sed 's/.*票号=\([0-9]*\).*/\1/' | sort -n; }
+    [ "$(expand "$out")" = "$(tickets 1)" ] || fail "$out stay out, not the first draw's winners"
+    [ -z "$(comm -12 <(tickets 1 | sort) <(tickets 2 | sort))" ] || fail "a winner won again"
+    list="$work/run/date/本次抽奖名单.txt"
+    status=0
+    env -u DISPLAY -u XAUTHORITY -u QT_QPA_PLATFORM "$work/run/luckydraw" --verify "$journal" \
+        > "$work/program.txt" 2> "$work/program.err" || status=$?
+    [ "$status" = 0 ] || fail "luckydraw --verify said $status: $(cat "$work/program.txt" "$work/program.err")"
+    grep -qF "不参加的票号：$out，奖池 16 人" "$work/program.txt" ||
+        fail "the check does not name who stayed out: $(cat "$work/program.txt")"
+    python3 "$(dirname "$0")/../../scripts/verify-draw.py" "$journal" "$list" > "$work/script.txt" ||
+        fail "verify-draw.py disagrees: $(cat "$work/script.txt")"
+    cmp -s "$work/program.txt" "$work/script.txt" ||
+        fail "the verifiers differ: $(diff "$work/program.txt" "$work/script.txt")"
     ;;
 verify_draw)
     # A draw of the smallest plan on the shipped layout at 1920 x 1080, an outside value typed

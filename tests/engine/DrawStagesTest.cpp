@@ -570,8 +570,8 @@ TEST_F(Draw, ResetRestoresTheBoardButNotThePool) {
     EXPECT_EQ(state().pool.size(), 35u);
 }
 
-// A full board is not lost by one click: the reset asks, "取消" by default, and cancelling
-// leaves everything as it was.
+// A full board is not lost by one click: the reset asks, with "取消" last (Esc), and
+// cancelling leaves everything as it was. The marked answer keeps tonight's winners out.
 TEST_F(Draw, AResetOfAFullBoardAsksFirst) {
     state().plan = {5, 10, 20};
     Participants(40);
@@ -579,9 +579,11 @@ TEST_F(Draw, AResetOfAFullBoardAsksFirst) {
     h.Click(StartButton());
     const std::string first = Caption(BoardSlot(Prize::Third, 1));
     h.services.AnswerAllQuestions(std::nullopt);
-    h.services.AnswerQuestion(1);
+    h.services.AnswerQuestion(2);
     h.Click(ResetButton());
     EXPECT_EQ(h.services.questionDefaults.back(), 1);
+    EXPECT_EQ(GbkToUtf8(h.services.questionButtons.back().at(1)), "清空，今晚的中奖者不再参加");
+    EXPECT_EQ(GbkToUtf8(h.services.questionButtons.back().back()), "取消");
     EXPECT_EQ(Caption(BoardSlot(Prize::Third, 1)), first);
     EXPECT_EQ(state().stage, 1);
     EXPECT_EQ(Caption(StartButton()), "继续抽奖");

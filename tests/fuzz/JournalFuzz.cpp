@@ -1,7 +1,8 @@
 // The journal as a restart reads it: whatever the file holds, the draw offered for restoring
-// has no ticket twice, only tickets of its list, only slots of the board, and a pool that is
-// exactly the rest of the list. Lines are sealed with their check (first byte odd), so that
-// the records themselves get fuzzed and not only the check.
+// has no ticket twice, none of those left out, only tickets of its list, only slots of the board,
+// and a pool that is exactly the rest of the list. Lines are sealed with their check (first byte
+// odd), so that the records themselves get fuzzed and not only the check.
+#include <algorithm>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -54,6 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int t : d.drawn) {
         CHECK(t >= 1 && t <= d.count);
         CHECK(drawn.insert(t).second);
+        CHECK(!std::binary_search(d.excluded.begin(), d.excluded.end(), t));
     }
     const auto slots = BoardSlots();
     std::set<int> onBoard;
@@ -69,9 +71,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The engine builds the pool only for a count that is the list's: lists are far smaller.
     if (d.count <= 100'000) {
         const auto pool = RestoredPool(d);
-        CHECK(pool.size() + d.drawn.size() == static_cast<std::size_t>(d.count));
+        CHECK(pool.size() + d.drawn.size() + d.excluded.size() ==
+              static_cast<std::size_t>(d.count));
+        const std::set<int> out(d.excluded.begin(), d.excluded.end());
         for (int t : pool) {
-            CHECK(drawn.count(t) == 0);
+            CHECK(drawn.count(t) == 0 && out.count(t) == 0);
         }
     }
     return 0;

@@ -148,6 +148,11 @@ proof = rec(1, '核验', 'SHA256=' + '1' * 64, '算法=HMAC-SHA256-CTR/1', '承�
             '外部值=骰子 3 5', '种子=' + '3' * 64)
 journal([build(1), proof, *press1], 'proof')
 journal([build(1), *press1, proof], 'proof-after-picks')
+# Tonight's earlier winners left out: a pool without them, a pick of one, a range past the list.
+out = rec(1, '不参加', '票号=6,9-12')
+journal([build(1), proof, out, *press1, rec(1, '全员参加')], 'left-out')
+journal([build(1), proof, out, *picks(1, 1, '三等奖', 1, [1, 2, 3, 4, 10])], 'left-out-picked')
+journal([build(1), proof, rec(1, '不参加', '票号=2-2147483647'), *press1], 'left-out-range')
 # Files that would lose people if read as far as they go: each is refused.
 listfile(('姓名,部门\r\n张三,销售\r\n"李四,研发\r\n' +
           ''.join(f'王{i},研发\r\n' for i in range(101))).encode('gbk'), 1, 'csv-unclosed-quote.csv')

@@ -152,6 +152,7 @@ TEST_F(JournalOfADraw, OperatorSequences) {
          [](Harness& run) {
              run.Click(StartButton());
              run.Click(StartButton());
+             run.services.AnswerQuestion(1);  // tonight's winners stay out
              run.Click(ResetButton());
          },
          "BK" + std::string(10, 'P') + "X"},
@@ -186,6 +187,7 @@ TEST_F(JournalOfADraw, OperatorSequences) {
                             std::filesystem::u8path("抽奖记录.txt"));
     Press();
     const std::string third1 = h.model.Caption(BoardSlot(Prize::Third, 1));
+    h.services.AnswerQuestion(1);  // tonight's winners stay out
     h.Click(ResetButton());
     const auto records = Records();
     ASSERT_EQ(records.back().kind, RecordKind::Reset);
@@ -264,7 +266,8 @@ TEST_F(JournalOfADraw, RecordsThatCouldNotBeWrittenGoWithTheNext) {
     EXPECT_EQ(h.dir.Read("date/抽奖记录.txt"), before);
     Press();
     const auto records = Records();
-    ASSERT_EQ(Kinds(), "BK" + std::string(40, 'P') + "EX" + "BK" + std::string(10, 'P'));
+    // Everyone takes part again (the reset's first answer), so the second draw has them all.
+    ASSERT_EQ(Kinds(), "BK" + std::string(40, 'P') + "EXJ" + "BK" + std::string(10, 'P'));
     for (std::size_t i = records.size() - 12; i < records.size(); ++i) {
         EXPECT_EQ(records[i].draw, 2) << i;
     }

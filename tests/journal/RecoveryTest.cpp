@@ -449,6 +449,7 @@ TEST(Recovery, RecordsAfterTheEndAreNoDamage) {
             first->Click(StartButton());
         }
         if (reset) {
+            first->services.AnswerQuestion(1);  // tonight's winners stay out
             first->Click(ResetButton());
         } else {
             first->Input(SpecialPrizeSlot(), Event::DoubleClick);
