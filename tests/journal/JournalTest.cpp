@@ -105,11 +105,12 @@ class JournalOfADraw : public ::testing::Test {
     }
     std::vector<JournalRecord> Records() { return ParseJournal(h.dir.Read("date/抽奖记录.txt")); }
     // The kinds of the records as letters: B build, P pick, R redraw, X reset, E end,
-    // A abandon, K the proof that follows each build.
+    // A abandon, K the proof that follows each build, L the tickets a draw leaves out, J all
+    // taking part again.
     std::string Kinds() {
         std::string kinds;
         for (const auto& r : Records()) {
-            kinds += "BPRXEAK"[static_cast<int>(r.kind)];
+            kinds += "BPRXEAKLJ"[static_cast<int>(r.kind)];
         }
         return kinds;
     }
