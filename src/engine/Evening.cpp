@@ -104,12 +104,25 @@ Tonight TonightsWinners(const std::vector<JournalRecord>& records, std::string_v
         }
     }
 
+    // Most first presses of an evening come with no winner yet: the list is neither split nor
+    // hashed for them.
+    if (std::all_of(draws.begin(), draws.end(),
+                    [](const DrawWinners& d) { return d.won.empty() && d.board.empty(); })) {
+        return out;
+    }
     const long long nowSeconds = RecordSeconds(now);
     const std::vector<std::string> lines = SplitLines(list);
-    std::vector<std::string> names = RosterNames(lines);
-    for (std::string& name : names) {
-        name = Trimmed(name);
-    }
+    // The names are needed only for winners of a list that has changed since.
+    std::optional<std::vector<std::string>> names;
+    const auto namesOnList = [&]() -> const std::vector<std::string>& {
+        if (!names) {
+            names = RosterNames(lines);
+            for (std::string& name : *names) {
+                name = Trimmed(name);
+            }
+        }
+        return *names;
+    };
     const std::string listSha = Sha256Hex(list);
     const std::string keptSha = Sha256Hex(keptList);
     std::optional<std::vector<std::string>> keptLines;
@@ -160,8 +173,9 @@ Tonight TonightsWinners(const std::vector<JournalRecord>& records, std::string_v
                 continue;
             }
             std::vector<int> same;
-            for (std::size_t i = 0; i < names.size(); ++i) {
-                if (names[i] == name) {
+            const std::vector<std::string>& onList = namesOnList();
+            for (std::size_t i = 0; i < onList.size(); ++i) {
+                if (onList[i] == name) {
                     same.push_back(static_cast<int>(i) + 1);
                 }
             }
