@@ -1,6 +1,7 @@
 #include "engine/Evening.h"
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <optional>
 #include <set>
@@ -21,16 +22,6 @@ struct DrawWinners {
     std::vector<Winner> won;              // taken off the board by a reset
     bool abandoned = false;
 };
-
-// Days since 1970-01-01 of a date of the proleptic Gregorian calendar.
-long long DaysFromCivil(long long y, int m, int d) {
-    y -= m <= 2 ? 1 : 0;
-    const long long era = (y >= 0 ? y : y - 399) / 400;
-    const long long yoe = y - era * 400;
-    const long long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
 
 bool AllDigits(std::string_view text) {
     return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
@@ -54,7 +45,16 @@ long long RecordSeconds(std::string_view t) {
         minute < 0 || minute > 59 || second < 0 || second > 60) {
         return -1;
     }
-    return DaysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
+    // Date arithmetic only: no clock is read.
+    const std::chrono::year_month_day ymd{std::chrono::year{year},
+                                          std::chrono::month{static_cast<unsigned>(month)},
+                                          std::chrono::day{static_cast<unsigned>(day)}};
+    if (!ymd.ok()) {
+        return -1;  // a 31 February is no time
+    }
+    const std::chrono::sys_days date{ymd};
+    return static_cast<long long>(date.time_since_epoch().count()) * 86400 + hour * 3600 +
+           minute * 60 + second;
 }
 
 Tonight TonightsWinners(const std::vector<JournalRecord>& records, std::string_view now,
