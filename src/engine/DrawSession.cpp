@@ -142,4 +142,12 @@ const Winner* DrawSession::WinnerAt(const std::string& slot) const {
     return held == board.end() ? nullptr : &held->second;
 }
 
+bool DrawSession::Over() const {
+    if (OnClassicBoard()) {
+        return stage >= 8;
+    }
+    return stage > 0 &&
+           (pool.empty() || !NextPress(Programme(), static_cast<int>(board.size())).has_value());
+}
+
 }  // namespace lottery

@@ -5,20 +5,16 @@
 // instance, owned by the program, touched only on the user-interface thread.
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/PrizeProgramme.h"
+
 namespace lottery {
 
 enum class DisplayMode { Number, Name };
-
-struct PrizePlan {
-    int first = 0;
-    int second = 0;
-    int third = 0;
-    int Total() const { return first + second + third; }
-};
 
 // One person on the list. The ticket is the line number (from 1), as list files expect.
 struct Participant {
@@ -74,7 +70,22 @@ class DrawSession {
     std::vector<int> pool;
     DisplayMode mode = DisplayMode::Name;
     PrizePlan plan;
-    // 0 before the first press of a draw, 1 to 7 the stage filled last, 8 when it is over.
+    // The settings file's prize programme; none draws the plan as the classic board does.
+    std::optional<PrizeProgramme> programme;
+    // Why the settings file's programme could not be used (GBK), until the stage said so.
+    std::string programmeFault;
+    // What the next draw draws: the stored programme, else the plan's.
+    PrizeProgramme Programme() const { return programme ? *programme : ClassicProgramme(plan); }
+    // Whether the draw fills the designed board of 36 slots (the plan of 5, 10 and 20
+    // prizes), rather than the board of its programme.
+    bool OnClassicBoard() const { return Programme() == ClassicProgramme({5, 10, 20}); }
+    // Whether the draw has ended: the special prize drawn on the classic board; every place
+    // of the programme drawn, or nobody left to draw, on a programme's board.
+    bool Over() const;
+    // Whether a draw has begun and not ended.
+    bool Underway() const { return stage > 0 && !Over(); }
+    // 0 before the first press of a draw. On the classic board 1 to 7 the stage filled last,
+    // 8 when it is over; on a programme's board the presses made.
     int stage = 0;
     // Lowest pool position a rolling tick picks from; 0 until a pool was built.
     int rollLowerBound = 0;

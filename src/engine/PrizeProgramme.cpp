@@ -148,4 +148,8 @@ std::string PrizePlace(const ProgrammePrize& prize, int place) {
     return prize.name + NumberToText(place);
 }
 
+std::string ProgrammeSlot(const ProgrammePrize& prize, int place) {
+    return GbkToUtf8(prize.name) + "|" + std::to_string(place);
+}
+
 }  // namespace lottery

@@ -9,9 +9,15 @@
 #include <utility>
 #include <vector>
 
-#include "engine/DrawSession.h"
-
 namespace lottery {
+
+// The classic plan: how many first, second and third prizes, besides the one special prize.
+struct PrizePlan {
+    int first = 0;
+    int second = 0;
+    int third = 0;
+    int Total() const { return first + second + third; }
+};
 
 inline constexpr int kMaxPrizes = 50;
 inline constexpr int kMaxPrizeCount = 500;
@@ -71,5 +77,8 @@ std::optional<ProgrammePress> NextPress(const PrizeProgramme& programme, int dra
 // A place on the board of a programme: the prize's name and the place's number, as the
 // classic board names its slots ("三等奖7"). GBK.
 std::string PrizePlace(const ProgrammePrize& prize, int place);
+// The key of such a place on the board, in the session and in the journal: the prize's name
+// and the place's number with "|" between, which no name holds ("幸运奖|7"). UTF-8.
+std::string ProgrammeSlot(const ProgrammePrize& prize, int place);
 
 }  // namespace lottery

@@ -139,6 +139,10 @@ void ConfigWindow::Create() {
         }
         ApplyPrize(box, index.value_or(1));
     }
+    // A broken programme section is said on the stage; the plan's keys hold meanwhile.
+    ProgrammeRead stored = settings_.StoredProgramme();
+    state_.programme = std::move(stored.programme);
+    state_.programmeFault = std::move(stored.error);
     ShowWinnerCount();
 }
 
