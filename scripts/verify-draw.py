@@ -93,6 +93,9 @@ def split_lines(text):  # CR, LF and CRLF all end a line; a break at the very en
 
 
 def title(slot):  # "三等奖3" is shown as "三等奖第3位", the single special prize as "特等奖"
+    if "|" in slot:  # place 7 of a programme's prize: "幸运奖|7"
+        name, place = slot.rsplit("|", 1)
+        return f"{name}第{place}位"
     at = next((i for i, c in enumerate(slot) if c in "0123456789"), len(slot))
     return slot[:at] if slot[:at] == "特等奖" or at == len(slot) else f"{slot[:at]}第{slot[at:]}位"
 
@@ -143,6 +146,7 @@ def check(build, proof, later, lines):
         return f"票号 {t}" + (f" {name}" if name else "")
 
     stream, pool, board, taken = words(), list(range(1, build["count"] + 1)), {}, 0
+    drawn_prizes = {}  # a programme's prizes in the order drawn
     for r in later:
         if r["kind"] == "reset":
             board.clear()
@@ -167,9 +171,17 @@ def check(build, proof, later, lines):
                    + (f"（替换票号 {r['old']}）" if redraw else ""))
         if r["slot"]:
             board[r["slot"]] = expected
+            if "|" in r["slot"]:
+                drawn_prizes.setdefault(r["slot"].rsplit("|", 1)[0], None)
     out.append("  中奖者：")
     for prize, slots in PRIZES:
         won = [winner(board[f"{prize}{k}"]) for k in range(1, slots + 1) if f"{prize}{k}" in board]
+        if won:
+            out.append(f"    {prize}：" + "、".join(won))
+    for prize in reversed(list(drawn_prizes)):  # the one drawn last first, as on the board
+        won = []
+        while f"{prize}|{len(won) + 1}" in board:
+            won.append(winner(board[f"{prize}|{len(won) + 1}"]))
         if won:
             out.append(f"    {prize}：" + "、".join(won))
     out.append(f"  {taken} 次抽取全部与公式相符。")

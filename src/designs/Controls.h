@@ -121,6 +121,25 @@ inline ControlRef SlotFrame(const ControlRef& slot) {
     return controls::MainRef("框_" + slot.control);
 }
 
+// The board of a prize programme, in the board's frame in place of the designed slots: a
+// label for each row's heading, for each place shown, and for the page when there are more.
+inline constexpr int kBoardRows = 30;
+inline constexpr int kBoardColumns = 3;
+inline ControlRef BoardHeadingLabel(int row) {
+    return controls::MainRef("榜头" + std::to_string(row));
+}
+inline ControlRef BoardCellLabel(int k) {
+    return controls::MainRef("榜位" + std::to_string(k));
+}
+inline ControlRef BoardPageLabel() {
+    return Main("榜页");
+}
+// The labels that roll a press of more winners than there are drums, cell k from 1.
+inline constexpr int kGridCells = 50;
+inline ControlRef GridCell(int k) {
+    return controls::MainRef("滚动格" + std::to_string(k));
+}
+
 // The start button, the five drums and the titles over them.
 inline ControlRef StartButton() {
     return Main("超级按钮5");

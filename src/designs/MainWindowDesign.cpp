@@ -131,6 +131,35 @@ std::vector<Control> MainWindowDesign() {
         MakeControl("透明标签8", Kind::TransparentLabel, "图片框1", 496, 24, 456, 88, "2017年"),
         "黑体", 64, true));
 
+    // The board of a prize programme and the grid of a press of many winners: hidden until
+    // the draw lays them out.
+    for (int row = 1; row <= kBoardRows; ++row) {
+        Control heading = WithFont(
+            MakeControl(BoardHeadingLabel(row).control, Kind::Label, "外形框1", 0, 0, 10, 10, ""),
+            "黑体", 24, true);
+        heading.visible = false;
+        d.push_back(heading);
+    }
+    for (int k = 1; k <= kBoardRows * kBoardColumns; ++k) {
+        Control cell = WithFont(
+            MakeControl(BoardCellLabel(k).control, Kind::Label, "外形框1", 0, 0, 10, 10, ""),
+            "宋体", 24, true);
+        cell.visible = false;
+        d.push_back(cell);
+    }
+    Control page =
+        WithFont(MakeControl(BoardPageLabel().control, Kind::Label, "外形框1", 0, 0, 10, 10, ""),
+                 "黑体", 18, false);
+    page.visible = false;
+    d.push_back(page);
+    for (int k = 1; k <= kGridCells; ++k) {
+        Control cell = WithFont(
+            MakeControl(GridCell(k).control, Kind::TransparentLabel, "图片框1", 0, 0, 10, 10, ""),
+            "宋体", 40, true);
+        cell.visible = false;
+        d.push_back(cell);
+    }
+
     // What the next draw is committed to, in the bottom right corner until its first press
     // (the engine places it and fills it in).
     Control proof = MakeControl(ProofFrame().control, Kind::Frame, "图片框1", 884, 608, 380, 176);

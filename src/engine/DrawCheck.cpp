@@ -26,6 +26,21 @@ const BoardPrize kPrizes[] = {{Prize::Special, "特等奖", 1},
                               {Prize::Second, "二等奖", 10},
                               {Prize::Third, "三等奖", 20}};
 
+// The prizes of a draw's start for a person to read (UTF-8): a programme's names and counts,
+// or the classic plan's numbers of first, second and third prizes.
+std::string PlanWords(const std::string& plan) {
+    const auto programme = ParseProgrammeRecord(plan);
+    if (!programme) {
+        return "奖项（一/二/三等奖人数）：" + GbkToUtf8(plan);
+    }
+    std::string words = "奖项：";
+    for (std::size_t i = 0; i < programme->size(); ++i) {
+        const ProgrammePrize& p = (*programme)[i];
+        words += (i > 0 ? "、" : "") + GbkToUtf8(p.name) + " " + std::to_string(p.count) + " 名";
+    }
+    return words;
+}
+
 class Checker {
   public:
     Checker(const std::vector<JournalRecord>& records, std::string_view listGbk)
@@ -64,8 +79,8 @@ bool Checker::Check(std::size_t buildAt, const JournalRecord& proof) {
     const JournalRecord& build = records_[buildAt];
     draw_ = build.draw;
     report += "第" + std::to_string(draw_) + "次抽奖（" + GbkToUtf8(build.time) + " 开始）\n";
-    report += "  人数 " + std::to_string(build.count) + "，奖项 " + build.plan + "，算法 " +
-              proof.algorithm + "\n";
+    report += "  人数 " + std::to_string(build.count) + "，奖项 " + GbkToUtf8(build.plan) +
+              "，算法 " + proof.algorithm + "\n";
     if (proof.algorithm != kPickAlgorithm) {
         return Fail("用的算法 " + proof.algorithm + " 不是这个核对程序认识的 " + kPickAlgorithm +
                     "。");
@@ -100,6 +115,8 @@ bool Checker::Check(std::size_t buildAt, const JournalRecord& proof) {
         pool.push_back(t);
     }
     std::map<std::string, int> board;
+    // The prizes of a programme's board in the order they were drawn.
+    std::vector<std::string> drawnPrizes;
     int taken = 0;
     for (std::size_t i = buildAt + 1; i < records_.size(); ++i) {
         const JournalRecord& r = records_[i];
@@ -141,6 +158,12 @@ bool Checker::Check(std::size_t buildAt, const JournalRecord& proof) {
         report += line + "\n";
         if (!r.slot.empty()) {
             board[r.slot] = r.ticket;
+            if (const std::size_t bar = r.slot.rfind('|'); bar != std::string::npos) {
+                const std::string prize = r.slot.substr(0, bar);
+                if (std::find(drawnPrizes.begin(), drawnPrizes.end(), prize) == drawnPrizes.end()) {
+                    drawnPrizes.push_back(prize);
+                }
+            }
         }
     }
     report += "  中奖者：\n";
@@ -154,6 +177,20 @@ bool Checker::Check(std::size_t buildAt, const JournalRecord& proof) {
         }
         if (!winners.empty()) {
             report += "    " + std::string(prize.name) + "：" + winners + "\n";
+        }
+    }
+    // A programme's prizes, the one drawn last first, as the board shows them.
+    for (auto prize = drawnPrizes.rbegin(); prize != drawnPrizes.rend(); ++prize) {
+        std::string winners;
+        for (int k = 1;; ++k) {
+            const auto held = board.find(*prize + "|" + std::to_string(k));
+            if (held == board.end()) {
+                break;
+            }
+            winners += (winners.empty() ? "" : "、") + Winner(held->second);
+        }
+        if (!winners.empty()) {
+            report += "    " + *prize + "：" + winners + "\n";
         }
     }
     report += "  " + std::to_string(taken) + " 次抽取全部与公式相符。\n";
@@ -213,8 +250,7 @@ std::string DrawCertificate(const std::vector<JournalRecord>& records, long long
         "抽奖核验证书",
         "",
         "第" + std::to_string(draw) + "次抽奖，开始于 " + GbkToUtf8(build->time),
-        "参与人数：" + std::to_string(build->count) + "    奖项（一/二/三等奖人数）：" +
-            build->plan,
+        "参与人数：" + std::to_string(build->count) + "    " + PlanWords(build->plan),
         "名单指纹（名单每行加换行符的 SHA-256）：" + proof.fingerprint,
         "承诺值（种子的 SHA-256，第一次抽奖前显示在屏幕上）：" + proof.commitment,
         "种子：" + proof.seed,

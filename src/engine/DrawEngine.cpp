@@ -56,7 +56,16 @@ std::string TextBetween(std::string_view text, std::string_view startMarker,
 }
 
 DrawEngine::DrawEngine(Model& model, Services& services, DrawSession& session)
-    : model_(model), services_(services), session_(session), journal_(services), show_(model) {}
+    : model_(model),
+      services_(services),
+      session_(session),
+      journal_(services),
+      show_(model),
+      board_(model, session) {
+    for (int k = 1; k <= kDrums; ++k) {
+        rollers_.push_back(DrumLabel(k));
+    }
+}
 
 DrawEngine::~DrawEngine() {
     model_.RemoveObserver(this);
@@ -105,7 +114,13 @@ void DrawEngine::DrawWinner(const ControlRef& drumLabel) {
     model_.SetCaption(drumLabel, session_.Shown(PickOne(session_, Picks())));
 }
 
-void DrawEngine::RollTick(int slot) {
+void DrawEngine::RollTick(int timer) {
+    for (std::size_t i = static_cast<std::size_t>(timer - 1); i < rollers_.size(); i += kDrums) {
+        RollInto(i);
+    }
+}
+
+void DrawEngine::RollInto(std::size_t roller) {
     const int count = static_cast<int>(session_.pool.size());
     if (count == 0) {
         return;  // nothing to show; the label keeps its text
@@ -116,8 +131,8 @@ void DrawEngine::RollTick(int slot) {
     // next entry that no other drum shows, looking a little way only (a list of namesakes
     // may have none).
     const auto shownElsewhere = [&](const std::string& text) {
-        for (int k = 1; k <= 5; ++k) {
-            if (k != slot && model_.Caption(DrumLabel(k)) == text) {
+        for (std::size_t k = 0; k < rollers_.size(); ++k) {
+            if (k != roller && model_.Caption(rollers_[k]) == text) {
                 return true;
             }
         }
@@ -129,7 +144,7 @@ void DrawEngine::RollTick(int slot) {
         const int i = low + (first - low + step) % span;
         text = session_.Shown(session_.pool[static_cast<std::size_t>(i - 1)]);
     }
-    model_.SetCaption(DrumLabel(slot), text);
+    model_.SetCaption(rollers_[roller], text);
 }
 
 void DrawEngine::RollSequence() {
@@ -147,14 +162,24 @@ void DrawEngine::RollSequence() {
     setAll(0);
 }
 
+void DrawEngine::ShowBoard() {
+    board_.Show();
+}
+
 void DrawEngine::TakeRosterAtStart() {
+    board_.Show();
+    if (!session_.programmeFault.empty()) {
+        show_.AddNotice(session_.programmeFault +
+                        "\n这次按配置窗口中的一、二、三等奖人数抽奖。"_gbk);
+        session_.programmeFault.clear();
+    }
     const auto& lines = session_.Lines(model_.Caption(ParticipantBox()));
     TakeRoster(lines);
     const int n = static_cast<int>(lines.size());
     if (n <= 35) {
         return;
     }
-    show_.Notice(RosterSummary(lines));
+    show_.AddNotice(RosterSummary(lines));
     model_.SetCaption(ParticipantCount(), NumberToText(n));
     session_.rollLowerBound = 1;
     BuildPool(n);
@@ -201,9 +226,6 @@ class Busy {
 // What the hall reads before the first press when tonight's winners stay out: how many,
 // and whether the pool still fills every prize (`prizes` winners); empty when nobody does.
 std::string EveningNotice(const Tonight& tonight, int remaining, int prizes) {
-    if (tonight.Count() == 0) {
-        return {};
-    }
     std::string text;
     if (!tonight.tickets.empty()) {
         text = "今晚已中奖的 "_gbk + NumberToText(static_cast<long long>(tonight.tickets.size())) +
@@ -222,8 +244,9 @@ std::string EveningNotice(const Tonight& tonight, int remaining, int prizes) {
                 " 位中奖者在现在的名单里认不出来，仍在奖池中："_gbk + names;
     }
     if (remaining < prizes) {
-        text += "\n奖项共 "_gbk + NumberToText(prizes) + " 个，比奖池的人数多：这次只抽出 "_gbk +
-                NumberToText(remaining) + " 位中奖者。"_gbk;
+        text += (text.empty() ? "" : "\n") + "奖项共 "_gbk + NumberToText(prizes) +
+                " 个，比奖池的人数多：这次只抽出 "_gbk + NumberToText(remaining) +
+                " 位中奖者。"_gbk;
     }
     return text;
 }
@@ -237,7 +260,7 @@ std::string PlanText(const PrizePlan& plan) {
 
 void DrawEngine::Press() {
     const ControlRef button = StartButton();
-    if (session_.stage >= 8) {
+    if (session_.Over()) {
         return;
     }
     Busy busy(session_.busy);
@@ -255,7 +278,8 @@ void DrawEngine::Press() {
         }
         const std::vector<std::string>& lines = *checked;
         const int n = static_cast<int>(lines.size());
-        if (!(n - (session_.plan.Total() + 4) > 0.0000001)) {
+        const PrizeProgramme programme = session_.Programme();
+        if (session_.OnClassicBoard() && !(n - (session_.plan.Total() + 4) > 0.0000001)) {
             show_.Notice("对不起！您的中奖数大于摇号人数，无法进行摇号！"_gbk);
             return;
         }
@@ -271,7 +295,7 @@ void DrawEngine::Press() {
             return;
         }
         show_.AddNotice(RosterSummary(lines, "摇号"));
-        if (std::string evening = EveningNotice(tonight, remaining, session_.plan.Total() + 1);
+        if (std::string evening = EveningNotice(tonight, remaining, ProgrammeWinners(programme));
             !evening.empty()) {
             show_.AddNotice(evening);
         }
@@ -286,7 +310,7 @@ void DrawEngine::Press() {
         build.kind = RecordKind::Build;
         build.draw = session_.draw;
         build.count = n;
-        build.plan = PlanText(session_.plan);
+        build.plan = session_.programme ? ProgrammeRecord(programme) : PlanText(session_.plan);
         build.mode = session_.mode == DisplayMode::Name ? "姓名"_gbk : "序号"_gbk;
         const std::string& text = model_.Caption(ParticipantBox());
         build.sha256 = Sha256Hex(text);
@@ -313,11 +337,15 @@ void DrawEngine::Press() {
         StartSound(Sound::Start, false);
         services_.Sleep(3000);
     }
+    if (!session_.OnClassicBoard()) {
+        PressProgramme();
+        return;
+    }
     model_.SetCaption(button, "正在抽奖中、、、"_gbk);
     services_.StopAllSounds();
     StartSound(Sound::Rolling, false);
 
-    for (int k = 1; k <= 5; ++k) {
+    for (int k = 1; k <= kDrums; ++k) {
         RollTick(k);
     }
     RollSequence();
@@ -425,7 +453,7 @@ void DrawEngine::RunStage(const PressRound& round, const std::vector<int>& ticke
 
 void DrawEngine::NextKey() {
     show_.ClearNotice();
-    if (session_.busy == 0 && session_.stage >= 8) {
+    if (session_.busy == 0 && session_.Over()) {
         show_.ClearSpotlight(false);
     }
 }
@@ -500,9 +528,12 @@ void DrawEngine::Reset() {
         model_.SetCaption(DrumLabel(k), "祝君中奖"_gbk);
     }
     model_.SetCaption(StartButton(), "开始抽奖"_gbk);
-    for (int k = 1; k <= 5; ++k) {
-        model_.SetVisible(DrumLabel(k), true);
+    rollers_.clear();
+    for (int k = 1; k <= kDrums; ++k) {
+        rollers_.push_back(DrumLabel(k));
     }
+    board_.DrumsBack();
+    board_.Show();
     NewSeed();
     ShowProof();
     show_.Notice("重置完毕,请点击生成"_gbk);
@@ -574,11 +605,11 @@ void DrawEngine::Redraw(const std::string& slot) {
     services_.StopAllSounds();
     StartSound(Sound::End, false);
     show_.Spotlight(SlotTitle(slot), {redraw.shown});
-    StartSound(Sound::Award, session_.stage >= 8);
+    StartSound(Sound::Award, session_.Over());
     services_.Delay(kSpotlightMs);
     // A new special-prize winner at the end of the draw stays, as the first one did.
-    if (session_.resets == resets && !(session_.stage >= 8 && slot == SpecialPrizeSlot().control)) {
-        show_.ClearSpotlight(session_.stage < 8);
+    if (session_.resets == resets && !(session_.Over() && slot == SpecialPrizeSlot().control)) {
+        show_.ClearSpotlight(!session_.Over());
     }
     model_.SetDisabled(button, wasDisabled);
 }

@@ -8,6 +8,7 @@
 #include "designs/Controls.h"
 #include "engine/DrawSession.h"
 #include "engine/PressRules.h"
+#include "engine/ProgrammeBoard.h"
 #include "engine/StageShow.h"
 #include "journal/DrawProof.h"
 #include "journal/Journal.h"
@@ -41,11 +42,14 @@ class DrawEngine : public ModelObserver {
     std::string FindName(std::string_view ticket) const;
     // Draws one ticket without repetition into the drum label. Needs a non-empty pool.
     void DrawWinner(const ControlRef& drumLabel);
-    // One rolling pick with repetition into slot k (1 to 5); the pool stays as it is.
-    void RollTick(int slot);
+    // A tick of roll timer k (1 to 5): a rolling pick with repetition into each label it
+    // rolls (drum k, or every fifth cell of a grid from cell k); the pool stays as it is.
+    void RollTick(int timer);
     // The slowing ten-second schedule of the five roll timers.
     void RollSequence();
 
+    // Shows the board of the session's programme, after a change of it.
+    void ShowBoard();
     // Takes the participant box as the roster at start-up; with 36 lines or more it shows
     // the summary, fills the count box and builds the pool.
     void TakeRosterAtStart();
@@ -93,6 +97,9 @@ class DrawEngine : public ModelObserver {
     // The generator of the draw's picks: the draw's own, or for a pool nobody pressed for (a
     // draw of an older journal restored) one from a seed of its own, which nothing records.
     Random& Picks();
+    void RollInto(std::size_t roller);
+    // A press of a programme's board, once the draw has started and the start sound played.
+    void PressProgramme();
     void Restore(const UnfinishedDraw& draw, const std::vector<std::string>& lines);
 
     Model& model_;
@@ -105,6 +112,9 @@ class DrawEngine : public ModelObserver {
     std::optional<PickGenerator> picks_;
     bool proofShown_ = false;
     StageShow show_;
+    ProgrammeBoard board_;
+    // What rolls now: the five drums, or those of a press of a programme.
+    std::vector<ControlRef> rollers_;
 };
 
 // How long the winners of a prize stay big on the stage before they go to the board.

@@ -83,6 +83,10 @@ std::vector<ControlRef> BoardSlots() {
 }
 
 std::string SlotTitle(const std::string& slot) {
+    // A place of a programme's prize: "幸运奖|7".
+    if (const std::size_t bar = slot.rfind('|'); bar != std::string::npos) {
+        return Utf8ToGbk(slot.substr(0, bar) + "第" + slot.substr(bar + 1) + "位");
+    }
     const std::size_t digits = slot.find_first_of("0123456789");
     const std::string prize = slot.substr(0, digits);
     if (prize == "特等奖" || digits == std::string::npos) {

@@ -37,7 +37,8 @@ std::vector<int> PickRound(DrawSession& session, Random& picks, const PressRound
 std::vector<ControlRef> StageSlots(int stage);
 // Every slot of the board, in the order the reset writes them.
 std::vector<ControlRef> BoardSlots();
-// "三等奖第3位" for the slot 三等奖3, "特等奖" for the single special prize; GBK.
+// "三等奖第3位" for the slot 三等奖3, "特等奖" for the single special prize, "幸运奖第7位" for
+// place 7 of a programme's 幸运奖; GBK.
 std::string SlotTitle(const std::string& slot);
 // The prize a stage draws (1 to 4 third, 5 and 6 second, 7 first, 8 the special prize); GBK.
 std::string StagePrize(int stage);

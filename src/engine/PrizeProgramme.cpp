@@ -123,6 +123,49 @@ std::vector<std::pair<std::string, std::string>> ProgrammeKeys(const PrizeProgra
     return keys;
 }
 
+std::string ProgrammeRecord(const PrizeProgramme& programme) {
+    std::string text;
+    for (const ProgrammePrize& p : programme) {
+        text += (text.empty() ? "" : "|") + p.name + "|" + NumberToText(p.count) + "|" +
+                NumberToText(p.perPress);
+    }
+    return text;
+}
+
+std::optional<PrizeProgramme> ParseProgrammeRecord(std::string_view text) {
+    const std::vector<std::string> fields = Split(text, "|");
+    if (fields.empty() || fields.size() % 3 != 0) {
+        return std::nullopt;
+    }
+    PrizeProgramme programme;
+    for (std::size_t i = 0; i < fields.size(); i += 3) {
+        const auto count = SmallNumber(fields[i + 1]);
+        const auto perPress = SmallNumber(fields[i + 2]);
+        if (!count || !perPress) {
+            return std::nullopt;
+        }
+        programme.push_back({fields[i], *count, *perPress});
+    }
+    if (!ProgrammeFault(programme).empty()) {
+        return std::nullopt;
+    }
+    return programme;
+}
+
+std::optional<PrizePlan> ParsePlanText(std::string_view text) {
+    const std::vector<std::string> fields = Split(text, "/");
+    if (fields.size() != 3) {
+        return std::nullopt;
+    }
+    const auto first = SmallNumber(fields[0]);
+    const auto second = SmallNumber(fields[1]);
+    const auto third = SmallNumber(fields[2]);
+    if (!first || !second || !third) {
+        return std::nullopt;
+    }
+    return PrizePlan{*first, *second, *third};
+}
+
 int ProgrammeWinners(const PrizeProgramme& programme) {
     int winners = 0;
     for (const ProgrammePrize& p : programme) {

@@ -58,6 +58,14 @@ std::vector<std::pair<std::string, std::string>> ProgrammeKeys(const PrizeProgra
 // Why a programme cannot be drawn (GBK), or empty when it can.
 std::string ProgrammeFault(const PrizeProgramme& programme);
 
+// A programme in the journal's start of a draw: each prize's name, count and per-press count,
+// all apart by "|" ("幸运奖|20|5|一等奖|3|3"; GBK); and read back, none when it is not one.
+std::string ProgrammeRecord(const PrizeProgramme& programme);
+std::optional<PrizeProgramme> ParseProgrammeRecord(std::string_view text);
+// A classic plan as the journal writes it, "5/10/20" (first, second, third); none for any
+// other text.
+std::optional<PrizePlan> ParsePlanText(std::string_view text);
+
 // All the winners of a programme.
 int ProgrammeWinners(const PrizeProgramme& programme);
 

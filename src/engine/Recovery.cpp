@@ -52,10 +52,11 @@ bool Complete(int stage, const std::set<std::string>& filled) {
 
 class Walk {
   public:
-    explicit Walk(const JournalRecord& build) {
+    Walk(const JournalRecord& build, std::optional<PrizeProgramme> programme) {
         d_.draw = build.draw;
         d_.count = build.count;
         d_.sha256 = build.sha256;
+        d_.programme = std::move(programme);
     }
 
     // An empty text when the record fits the draw so far, else what is wrong with it.
@@ -122,7 +123,7 @@ class Walk {
 
     // The draw as it stands, a last press written only in part left out.
     UnfinishedDraw Finish() {
-        if (!press_.empty() && !Complete(pressStage_, Filled()) &&
+        if (!press_.empty() && !PressComplete() &&
             d_.drawn.size() + d_.excluded.size() < static_cast<std::size_t>(d_.count)) {
             // The press's tickets are the last ones drawn.
             d_.drawn.resize(d_.drawn.size() - press_.size());
@@ -131,6 +132,8 @@ class Walk {
             }
             d_.droppedStage = pressStage_;
             d_.droppedPicks = static_cast<int>(press_.size());
+            d_.droppedPrize =
+                d_.programme ? (*d_.programme)[pressOf_.prize].name : StagePrize(pressStage_);
             d_.stage = stageBefore_;
         }
         return d_;
@@ -161,7 +164,61 @@ class Walk {
         return filled;
     }
 
+    bool PressComplete() const {
+        return d_.programme ? press_.size() == expected_ : Complete(pressStage_, Filled());
+    }
+
+    // "第3轮（幸运奖）" in GBK.
+    std::string PressText(int stage) const {
+        return d_.programme ? "第"_gbk + NumberToText(stage) + "轮（"_gbk +
+                                  (*d_.programme)[pressOf_.prize].name + "）"_gbk
+                            : StageText(stage);
+    }
+
+    // A pick of a programme's press: its places in order, as many as the press draws.
+    std::string ProgrammePick(const JournalRecord& r) {
+        if (r.stage < 1) {
+            return "有一条抽中记录的轮次不对"_gbk;
+        }
+        if (r.stage < d_.stage) {
+            return "第"_gbk + NumberToText(r.stage) + "轮的记录出现在"_gbk + PressText(d_.stage) +
+                   "之后"_gbk;
+        }
+        if (r.stage > d_.stage || press_.empty()) {
+            if (!press_.empty() && !PressComplete()) {
+                return PressText(pressStage_) + "只记录了一部分中奖者"_gbk;
+            }
+            const auto next = NextPress(*d_.programme, static_cast<int>(d_.board.size()));
+            if (!next) {
+                return "奖项已经全部抽完，之后却还有抽中记录"_gbk;
+            }
+            stageBefore_ = d_.stage;
+            pressStage_ = r.stage;
+            press_.clear();
+            d_.stage = r.stage;
+            pressOf_ = *next;
+            const std::size_t left =
+                static_cast<std::size_t>(d_.count) - d_.excluded.size() - d_.drawn.size();
+            expected_ = std::min(static_cast<std::size_t>(next->count), left);
+        }
+        const ProgrammePrize& prize = (*d_.programme)[pressOf_.prize];
+        const std::string slot =
+            ProgrammeSlot(prize, pressOf_.first + static_cast<int>(press_.size()));
+        if (press_.size() >= expected_ || r.slot != slot) {
+            return "奖位“"_gbk + Utf8ToGbk(r.slot) + "”不属于"_gbk + PressText(r.stage);
+        }
+        if (std::string why = TakeTicket(r.ticket); !why.empty()) {
+            return why;
+        }
+        d_.board[r.slot] = {r.ticket, r.shown};
+        press_.push_back(&r);
+        return {};
+    }
+
     std::string Pick(const JournalRecord& r) {
+        if (d_.programme) {
+            return ProgrammePick(r);
+        }
         if (r.stage < 1 || r.stage > 8) {
             return "有一条抽中记录的轮次不对"_gbk;
         }
@@ -170,7 +227,7 @@ class Walk {
         }
         if (r.stage > d_.stage || press_.empty()) {
             // A new press: the one before it must have reached the disk whole.
-            if (!press_.empty() && !Complete(pressStage_, Filled())) {
+            if (!press_.empty() && !PressComplete()) {
                 return StageText(pressStage_) + "只记录了一部分中奖者"_gbk;
             }
             stageBefore_ = d_.stage;
@@ -204,7 +261,31 @@ class Walk {
     std::vector<const JournalRecord*> press_;
     int pressStage_ = 0;
     int stageBefore_ = 0;
+    // On a programme's board: the last press and how many picks it draws.
+    ProgrammePress pressOf_;
+    std::size_t expected_ = 0;
 };
+
+// The programme a draw's records fill: the one its start names, or its classic plan's,
+// when its picks go to a programme's places; none for the classic board.
+std::optional<PrizeProgramme> DrawnProgramme(const JournalRecord& build,
+                                             const std::vector<JournalRecord>& records) {
+    const bool programmeSlots =
+        std::any_of(records.begin(), records.end(), [&build](const JournalRecord& r) {
+            return r.draw == build.draw && r.kind == RecordKind::Pick &&
+                   r.slot.find('|') != std::string::npos;
+        });
+    if (!programmeSlots) {
+        return std::nullopt;
+    }
+    if (auto programme = ParseProgrammeRecord(build.plan)) {
+        return programme;
+    }
+    if (const auto plan = ParsePlanText(build.plan)) {
+        return ClassicProgramme(*plan);
+    }
+    return PrizeProgramme{};
+}
 
 }  // namespace
 
@@ -232,7 +313,11 @@ RecoveryCheck FindUnfinished(const std::vector<JournalRecord>& records) {
     if (build->count < 1) {
         return refuse("开始记录里的人数不对"_gbk);
     }
-    Walk walk(*build);
+    std::optional<PrizeProgramme> programme = DrawnProgramme(*build, records);
+    if (programme && programme->empty()) {
+        return refuse("开始记录里的奖项看不懂"_gbk);
+    }
+    Walk walk(*build, std::move(programme));
     for (auto it = build.base(); it != records.end(); ++it) {
         if (it->draw != draw) {
             return refuse("它的记录中间夹着第"_gbk + NumberToText(it->draw) + "次抽奖的记录"_gbk);

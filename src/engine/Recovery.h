@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/PrizeProgramme.h"
+
 #include "journal/Journal.h"
 
 namespace lottery {
@@ -26,6 +28,10 @@ struct UnfinishedDraw {
     // writing them, before the hall saw any. They are left out, so the press is drawn again.
     int droppedStage = 0;
     int droppedPicks = 0;
+    std::string droppedPrize;  // the prize of that press (GBK)
+    // The prize programme of a draw on a programme's board, as its start recorded it; none
+    // for the classic board.
+    std::optional<PrizeProgramme> programme;
     // The draw's proof record; none in a journal of an older version.
     std::optional<JournalRecord> proof;
 };

@@ -49,8 +49,8 @@ void DrawEngine::OfferRestore() {
         " 位中奖者）没有正常结束，可能是程序意外退出。\r\n是否恢复？恢复后奖池名单和奖池"
         "都和退出前一样，可以接着抽奖；不恢复则从头开始，该次抽奖记为放弃。"_gbk;
     if (unfinished.droppedPicks > 0) {
-        text += "\r\n\r\n注意：最后一轮（"_gbk + StagePrize(unfinished.droppedStage) +
-                "）只有 "_gbk + NumberToText(unfinished.droppedPicks) +
+        text += "\r\n\r\n注意：最后一轮（"_gbk + unfinished.droppedPrize + "）只有 "_gbk +
+                NumberToText(unfinished.droppedPicks) +
                 " 位中奖者写进了抽奖记录（程序是在写入时中断的），这一轮没有完整记录下来。"
                 "恢复后这一轮重新抽取。"_gbk;
     }
@@ -109,15 +109,22 @@ void DrawEngine::Restore(const UnfinishedDraw& draw, const std::vector<std::stri
     HideProof();
     session_.rollLowerBound = 1;
     model_.SetCaption(ParticipantCount(), NumberToText(draw.count));
+    // A programme's draw goes on with its own programme, whatever the settings say now.
+    if (draw.programme && session_.Programme() != *draw.programme) {
+        session_.programme = draw.programme;
+    }
     session_.board.clear();
     for (const auto& [slot, pick] : draw.board) {
-        model_.SetCaption(Main(slot.c_str()), pick.second);
+        if (!draw.programme) {
+            model_.SetCaption(Main(slot.c_str()), pick.second);
+        }
         session_.Place(slot, pick.first, pick.second);
     }
     session_.draw = draw.draw;
     session_.stage = draw.stage;
+    board_.Show();
     const ControlRef button = StartButton();
-    if (session_.stage == 8) {
+    if (session_.Over()) {
         for (int k = 1; k <= 5; ++k) {
             model_.SetVisible(DrumLabel(k), false);
         }

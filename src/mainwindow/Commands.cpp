@@ -74,7 +74,7 @@ void Commands::Connect() {
 }
 
 bool Commands::ConfirmLeaving(const char* action, const char* button) {
-    if ((draw_.stage < 1 || draw_.stage > 7) && draw_.busy == 0) {
+    if (!draw_.Underway() && draw_.busy == 0) {
         return true;
     }
     return services_.Ask("抽奖正在进行中（已抽完第"_gbk + NumberToText(draw_.stage) +

@@ -94,12 +94,11 @@ std::string CountMessage(int n) {
                      lines.front() + "---结束摇号人为:"_gbk + lines.back());
 }
 
-TEST_F(Draw, EveryPlanPlaysItsStagesAndEmptiesAMinimalPool) {
+// The plan of 5, 10 and 20 prizes fills the designed board; the other seven fill a board of
+// their own (below).
+TEST_F(Draw, TheClassicPlanPlaysItsStagesAndEmptiesAMinimalPool) {
     const PlanCase cases[] = {
-        {{5, 10, 20}, {1, 2, 3, 4, 5, 6, 7, 8}, 40}, {{5, 10, 15}, {1, 2, 4, 5, 6, 7, 8}, 35},
-        {{5, 5, 20}, {1, 2, 3, 4, 6, 7, 8}, 35},     {{5, 5, 15}, {1, 2, 4, 6, 7, 8}, 30},
-        {{3, 10, 20}, {1, 2, 3, 4, 5, 6, 7, 8}, 38}, {{3, 10, 15}, {1, 2, 4, 5, 6, 7, 8}, 33},
-        {{3, 5, 20}, {1, 2, 3, 4, 6, 7, 8}, 33},     {{3, 5, 15}, {1, 2, 4, 6, 7, 8}, 28},
+        {{5, 10, 20}, {1, 2, 3, 4, 5, 6, 7, 8}, 40},
     };
     for (const PlanCase& c : cases) {
         SCOPED_TRACE(::testing::Message()
@@ -186,6 +185,90 @@ TEST_F(Draw, EveryPlanPlaysItsStagesAndEmptiesAMinimalPool) {
         }
         EXPECT_EQ(Caption(StartButton()), "抽奖结束");
         EXPECT_FALSE(ButtonEnabled());
+    }
+}
+
+// Every other plan: as many presses as its prizes need, five a press and the rest of a prize
+// in its last one, a drum for each winner, the notices after each prize, and a board with
+// exactly its prizes' places, each filled once; only the winners leave the pool.
+TEST_F(Draw, EveryOtherPlanFillsABoardOfItsTrueCounts) {
+    const PrizePlan plans[] = {{5, 10, 15}, {5, 5, 20}, {5, 5, 15}, {3, 10, 20},
+                               {3, 10, 15}, {3, 5, 20}, {3, 5, 15}};
+    for (const PrizePlan& plan : plans) {
+        SCOPED_TRACE(::testing::Message() << plan.first << "/" << plan.second << "/" << plan.third);
+        h.services.AnswerAllMessages(true);
+        h.Click(ResetButton());
+        state().plan = plan;
+        const int n = plan.Total() + 5;
+        Participants(n);
+        // Each press's winners: third prizes five at a time, then the second, the first
+        // prizes (three or five in one press) and the special prize alone.
+        std::vector<int> presses;
+        for (int left = plan.third; left > 0; left -= 5) {
+            presses.push_back(std::min(5, left));
+        }
+        for (int left = plan.second; left > 0; left -= 5) {
+            presses.push_back(std::min(5, left));
+        }
+        presses.push_back(plan.first);
+        presses.push_back(1);
+        const std::vector<std::string> ends = {"三等奖抽取完毕！", "二等奖抽取完毕！",
+                                               "一等奖抽取完毕！"};
+        int prizeEnds = 0;
+        int picked = 0;
+        for (std::size_t press = 0; press < presses.size(); ++press) {
+            const std::size_t before = h.services.notices.size();
+            const std::size_t boxes = h.services.messages.size();
+            const std::size_t poolBefore = press == 0 ? n : state().pool.size();
+            ASSERT_TRUE(h.Click(StartButton())) << "press " << press;
+            const int took = static_cast<int>(poolBefore - state().pool.size());
+            EXPECT_EQ(took, presses[press]) << "press " << press;
+            picked += took;
+            const bool last = press + 1 == presses.size();
+            int drums = 0;
+            for (int k = 1; k <= kDrums; ++k) {
+                drums += h.model.Visible(DrumLabel(k)) ? 1 : 0;
+            }
+            if (!last) {
+                EXPECT_EQ(drums, took) << "press " << press;
+            }
+            std::vector<std::string> notices = NoticesSince(before);
+            if (press == 0) {
+                ASSERT_FALSE(notices.empty());
+                EXPECT_EQ(notices.front(), CountMessage(n));
+                notices.erase(notices.begin());
+            }
+            const bool endsPrize = !last && (press + 1 == presses.size() - 1 ||
+                                             static_cast<int>(press + 1) == (plan.third + 4) / 5 ||
+                                             static_cast<int>(press + 1) ==
+                                                 (plan.third + 4) / 5 + (plan.second + 4) / 5);
+            std::vector<std::string> expected;
+            if (endsPrize) {
+                expected.push_back(ends[static_cast<std::size_t>(prizeEnds++)]);
+            }
+            if (last) {
+                expected.push_back("抽奖活动已经结束，谢谢您的参加，如果想重新抽奖，请重置内容");
+            }
+            EXPECT_EQ(notices, expected) << "press " << press;
+            EXPECT_EQ(MessagesSince(boxes), std::vector<std::string>{}) << "no box over the stage";
+        }
+        EXPECT_EQ(prizeEnds, 3);
+        EXPECT_EQ(picked, plan.Total() + 1);
+        EXPECT_EQ(state().pool.size(), 4u);
+        EXPECT_FALSE(h.Click(StartButton()));  // disabled once the draw is over
+        EXPECT_EQ(Caption(StartButton()), "抽奖结束");
+
+        // The board holds each prize's places, every one filled, nobody twice.
+        std::set<int> tickets;
+        const PrizeProgramme programme = ClassicProgramme(plan);
+        for (const ProgrammePrize& prize : programme) {
+            for (int place = 1; place <= prize.count; ++place) {
+                const Winner* w = state().WinnerAt(ProgrammeSlot(prize, place));
+                ASSERT_NE(w, nullptr) << GbkToUtf8(prize.name) << place;
+                EXPECT_TRUE(tickets.insert(w->ticket).second) << w->ticket << " twice";
+            }
+        }
+        EXPECT_EQ(state().board.size(), static_cast<std::size_t>(plan.Total() + 1));
     }
 }
 
@@ -649,14 +732,14 @@ TEST_F(Draw, RedrawReplacesAnAbsentWinner) {
 // The plan enlarged in the middle of a draw can run the pool dry: the labels without a
 // pick show the empty text, and a press with nothing left to draw tells the operator.
 TEST_F(Draw, PoolRunningDry) {
-    state().plan = {3, 5, 15};
-    Participants(28);
+    state().plan = {5, 10, 20};
+    Participants(40);
     h.services.AnswerAllMessages(true);
-    for (int press = 0; press < 4; ++press) {
-        h.Click(StartButton());  // stages 1, 2, 4, 6: 20 tickets drawn
+    for (int press = 0; press < 6; ++press) {
+        h.Click(StartButton());  // stages 1 to 6: 30 tickets drawn
     }
     ASSERT_EQ(state().stage, 6);
-    state().plan = {5, 10, 20};
+    state().pool.resize(8);  // as if the list had been shorter
     h.Click(StartButton());  // stage 7: 5 drawn, 3 left
     ASSERT_EQ(state().pool.size(), 3u);
     h.Click(StartButton());  // stage 8 with 3 tickets: labels 4 and 5 get nothing
@@ -667,11 +750,13 @@ TEST_F(Draw, PoolRunningDry) {
 
     // Enlarge again after a stage and press with an empty pool.
     h.Click(ResetButton());
-    state().plan = {3, 5, 15};
-    Participants(28);
+    Participants(40);
     for (int press = 0; press < 6; ++press) {
         h.Click(StartButton());
     }
+    state().pool.resize(6);
+    h.Click(StartButton());
+    h.Click(StartButton());
     ASSERT_EQ(state().stage, 8);
     ASSERT_TRUE(state().pool.empty());
     state().stage = 7;  // as if the plan had one more stage to play

@@ -20,6 +20,7 @@
 #include "platform/Text.h"
 #include "support/Harness.h"
 #include "support/IniText.h"
+#include "support/Verified.h"
 
 namespace lottery {
 namespace {
@@ -80,24 +81,7 @@ std::vector<int> Excluded(Harness& h, long long draw) {
     return {};
 }
 
-// The journal and the list agree, for the program and for the stand-alone script: every
-// draw, or only `draw`.
-void ExpectVerified(Harness& h, std::optional<long long> draw = std::nullopt) {
-    const DrawCheckResult result = CheckDraws(Records(h), h.dir.Read(kList), draw);
-    EXPECT_TRUE(result.agrees) << result.report;
-    if (std::system("python3 -c '' 2>/dev/null") != 0) {
-        return;
-    }
-    const std::string out = h.dir.path() + "/check.txt";
-    const int status =
-        std::system(("python3 '" LUCKYDRAW_SOURCE_DIR "/scripts/verify-draw.py' '" + h.dir.path() +
-                     "/" + kJournal + "' '" + h.dir.path() + "/" + kList + "'" +
-                     (draw ? " --draw " + std::to_string(*draw) : "") + " > '" + out + "'")
-                        .c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(h.dir.Read("check.txt"), result.report);
-}
+using testing::ExpectVerified;
 
 TEST(TicketRanges, WriteAndReadBack) {
     const struct {

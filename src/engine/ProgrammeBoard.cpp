@@ -1,0 +1,332 @@
+#include "engine/ProgrammeBoard.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "designs/Controls.h"
+#include "platform/Gbk.h"
+#include "platform/Text.h"
+
+namespace lottery {
+
+namespace {
+
+bool IsProgrammeLabel(const std::string& name) {
+    return name.rfind("榜", 0) == 0;
+}
+
+// The board's controls that belong to the designed board, below its title.
+std::vector<ControlRef> ClassicContents(const Model& model) {
+    std::vector<ControlRef> contents;
+    for (const std::string& name : model.Order(kMainWindow)) {
+        const ControlRef ref = Main(name.c_str());
+        if (model.At(ref).parent == BoardFrame().control && ref != WinnersTitle() &&
+            !IsProgrammeLabel(name)) {
+            contents.push_back(ref);
+        }
+    }
+    return contents;
+}
+
+void HideProgrammeLabels(Model& model) {
+    for (int row = 1; row <= kBoardRows; ++row) {
+        model.SetVisible(BoardHeadingLabel(row), false);
+    }
+    for (int k = 1; k <= kBoardRows * kBoardColumns; ++k) {
+        model.SetVisible(BoardCellLabel(k), false);
+    }
+    model.SetVisible(BoardPageLabel(), false);
+}
+
+Box BoxOf(const Control& c) {
+    return {c.left, c.top, c.width, c.height};
+}
+
+}  // namespace
+
+std::vector<BoardPage> BoardPages(const PrizeProgramme& programme, int columns, int rowsPerPage) {
+    columns = std::max(1, columns);
+    rowsPerPage = std::max(2, rowsPerPage);
+    std::vector<BoardPage> pages(1);
+    for (std::size_t i = programme.size(); i-- > 0;) {
+        const int count = programme[i].count;
+        // A heading alone at the foot of a page goes to the next one.
+        if (pages.back().size() + 2 > static_cast<std::size_t>(rowsPerPage)) {
+            pages.emplace_back();
+        }
+        pages.back().push_back({i, true, false, 0, 0});
+        for (int first = 1; first <= count; first += columns) {
+            if (pages.back().size() == static_cast<std::size_t>(rowsPerPage)) {
+                pages.emplace_back();
+                pages.back().push_back({i, true, true, 0, 0});
+            }
+            pages.back().push_back({i, false, false, first, std::min(columns, count - first + 1)});
+        }
+    }
+    return pages;
+}
+
+std::size_t PageOf(const std::vector<BoardPage>& pages, std::size_t prize, int place) {
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        for (const BoardRow& row : pages[p]) {
+            if (!row.heading && row.prize == prize && place >= row.first &&
+                place < row.first + row.places) {
+                return p;
+            }
+        }
+    }
+    return 0;
+}
+
+std::vector<int> DrumsFor(int count) {
+    switch (count) {
+        case 1:
+            return {3};
+        case 2:
+            return {2, 4};
+        case 3:
+            return {2, 3, 4};
+        case 4:
+            return {1, 2, 4, 5};
+        default:
+            return {1, 2, 3, 4, 5};
+    }
+}
+
+GridLayout LayOutGrid(const Box& area, int count, double ems) {
+    GridLayout best;
+    count = std::max(1, count);
+    ems = std::max(1.0, ems);
+    int bestColumns = 1;
+    for (int columns = 1; columns <= count; ++columns) {
+        const int rows = (count + columns - 1) / columns;
+        const double cellWidth = static_cast<double>(area.width) / columns;
+        const double cellHeight = static_cast<double>(area.height) / rows;
+        const int letters =
+            static_cast<int>(std::floor(std::min(cellHeight * 0.7, cellWidth / (ems + 0.5))));
+        if (letters > best.letters) {
+            best.letters = letters;
+            bestColumns = columns;
+        }
+    }
+    const int rows = (count + bestColumns - 1) / bestColumns;
+    const int cellWidth = area.width / bestColumns;
+    const int cellHeight = area.height / rows;
+    // The rows centred in the area's height, a last short row centred in its width.
+    const int top = area.top + (area.height - rows * cellHeight) / 2;
+    for (int k = 0; k < count; ++k) {
+        const int row = k / bestColumns;
+        const int inRow = std::min(bestColumns, count - row * bestColumns);
+        const int left = area.left + (area.width - inRow * cellWidth) / 2;
+        best.cells.push_back(
+            {left + (k % bestColumns) * cellWidth, top + row * cellHeight, cellWidth, cellHeight});
+    }
+    return best;
+}
+
+double ProgrammeBoard::NameEms() const {
+    double widest = 4;
+    if (session_.mode == DisplayMode::Name) {
+        for (const Participant& p : session_.people) {
+            double ems = TextEms(p.name);
+            if (!p.apart.empty()) {
+                ems += TextEms(p.apart) + 2;
+            }
+            widest = std::max(widest, ems);
+        }
+    }
+    return std::min(widest, 8.0);
+}
+
+ProgrammeBoard::Metrics ProgrammeBoard::Measure() const {
+    const Control& stage = model_.At(MainWindowRef());
+    const Control& frame = model_.At(BoardFrame());
+    Metrics m;
+    // Names the back of the hall reads: a thirty-sixth of the stage's height, never below
+    // 24 pixels on a stage of 1080.
+    m.letters = std::max(18, static_cast<int>(std::lround(stage.height / 36.0)));
+    m.cellWidth = static_cast<int>(std::lround(m.letters * (NameEms() + 1)));
+    // As wide as the room up to the drums and the start button when they are to the right,
+    // and at least the designed board's width.
+    int right = stage.width;
+    std::vector<ControlRef> beside = {StartButton()};
+    for (int k = 1; k <= kDrums; ++k) {
+        beside.push_back(DrumLabel(k));
+    }
+    for (const ControlRef& ref : beside) {
+        const Control& c = model_.At(ref);
+        if (c.left > frame.left) {
+            right = std::min(right, c.left);
+        }
+    }
+    const int pad = m.letters / 2;
+    const int room = std::max(classicFrame_.width, right - frame.left - pad) - 2 * pad;
+    m.columns = std::clamp(room / std::max(1, m.cellWidth), 1, kBoardColumns);
+    const int rowHeight = m.letters * 3 / 2;
+    const int height = stage.height - std::max(0, frame.top) - pad;
+    const int title = model_.At(WinnersTitle()).top + model_.At(WinnersTitle()).height;
+    m.rowsPerPage = std::clamp((height - title - m.letters * 2) / rowHeight, 3, kBoardRows);
+    return m;
+}
+
+void ProgrammeBoard::ShowClassic() {
+    if (!programmeShown_) {
+        return;
+    }
+    programmeShown_ = false;
+    HideProgrammeLabels(model_);
+    for (const ControlRef& ref : ClassicContents(model_)) {
+        model_.SetVisible(ref, true);
+    }
+    model_.Move(BoardFrame(), std::nullopt, std::nullopt, classicFrame_.width,
+                classicFrame_.height);
+    model_.Move(WinnersTitle(), std::nullopt, std::nullopt, classicTitle_.width,
+                classicTitle_.height);
+}
+
+void ProgrammeBoard::Show(std::optional<std::size_t> prize, int place) {
+    if (session_.OnClassicBoard()) {
+        ShowClassic();
+        return;
+    }
+    if (!programmeShown_) {
+        const Control& frame = model_.At(BoardFrame());
+        classicFrame_ = {frame.width, frame.height};
+        const Control& title = model_.At(WinnersTitle());
+        classicTitle_ = {title.width, title.height};
+        for (const ControlRef& ref : ClassicContents(model_)) {
+            model_.SetVisible(ref, false);
+        }
+        programmeShown_ = true;
+    }
+    const PrizeProgramme programme = session_.Programme();
+    if (!prize) {
+        if (const auto next = NextPress(programme, static_cast<int>(session_.board.size()))) {
+            prize = next->prize;
+            place = next->first;
+        } else {
+            prize = 0;
+            place = 1;
+        }
+    }
+    const Metrics m = Measure();
+    const std::vector<BoardPage> pages = BoardPages(programme, m.columns, m.rowsPerPage);
+    const std::size_t shown = PageOf(pages, *prize, place);
+
+    const int pad = m.letters / 2;
+    const int width = m.columns * m.cellWidth + 2 * pad;
+    const Control& titleControl = model_.At(WinnersTitle());
+    const int top = titleControl.top + titleControl.height + pad / 2;
+    const int rowHeight = m.letters * 3 / 2;
+    std::size_t rowsShown = 0;
+    for (const BoardPage& page : pages) {
+        rowsShown = std::max(rowsShown, page.size());
+    }
+    const int footer = pages.size() > 1 ? m.letters : 0;
+    const int height = top + static_cast<int>(rowsShown) * rowHeight + footer + pad;
+    model_.Move(BoardFrame(), std::nullopt, std::nullopt, width, height);
+    model_.Move(WinnersTitle(), std::nullopt, std::nullopt, width - 6, std::nullopt);
+
+    HideProgrammeLabels(model_);
+    int y = top;
+    int heading = 0;
+    int cell = 0;
+    for (const BoardRow& row : pages[shown]) {
+        const ProgrammePrize& p = programme[row.prize];
+        if (row.heading) {
+            const ControlRef label = BoardHeadingLabel(++heading);
+            model_.SetFont(label, {"黑体", m.letters * 4 / 5, true});
+            model_.SetCaption(
+                label, p.name + (row.continued ? "（续）"_gbk
+                                               : "（共"_gbk + NumberToText(p.count) + "名）"_gbk));
+            model_.Move(label, pad, y, width - 2 * pad, rowHeight);
+            model_.SetVisible(label, true);
+        } else {
+            for (int k = 0; k < row.places; ++k) {
+                const ControlRef label = BoardCellLabel(++cell);
+                const Winner* winner = session_.WinnerAt(ProgrammeSlot(p, row.first + k));
+                model_.SetFont(label, {"宋体", m.letters, true});
+                model_.SetCaption(label, winner != nullptr ? winner->shown : "待抽奖"_gbk);
+                model_.Move(label, pad + k * m.cellWidth, y, m.cellWidth, rowHeight);
+                model_.SetVisible(label, true);
+            }
+        }
+        y += rowHeight;
+    }
+    if (pages.size() > 1) {
+        model_.SetFont(BoardPageLabel(), {"黑体", m.letters * 3 / 5, false});
+        model_.SetCaption(BoardPageLabel(),
+                          "第 "_gbk + NumberToText(static_cast<int>(shown) + 1) + " / "_gbk +
+                              NumberToText(static_cast<int>(pages.size())) + " 页"_gbk);
+        model_.Move(BoardPageLabel(), pad, height - pad - footer, width - 2 * pad, footer);
+        model_.SetVisible(BoardPageLabel(), true);
+    }
+}
+
+std::vector<ControlRef> ProgrammeBoard::Rollers(int count) {
+    std::vector<ControlRef> rollers;
+    if (count <= kDrums) {
+        for (int k = 1; k <= kGridCells; ++k) {
+            model_.SetVisible(GridCell(k), false);
+        }
+        const std::vector<int> drums = DrumsFor(count);
+        for (int k = 1; k <= kDrums; ++k) {
+            const bool rolls = std::find(drums.begin(), drums.end(), k) != drums.end();
+            model_.SetVisible(DrumLabel(k), rolls);
+            if (rolls) {
+                rollers.push_back(DrumLabel(k));
+            }
+        }
+        return rollers;
+    }
+    for (int k = 1; k <= kDrums; ++k) {
+        model_.SetVisible(DrumLabel(k), false);
+    }
+    // Right of the board when it stands on the left, between the titles and the start
+    // button when it is below them.
+    const Control& stage = model_.At(MainWindowRef());
+    const int margin = std::max(8, stage.height / 60);
+    const Box board = BoxOf(model_.At(BoardFrame()));
+    const Box button = BoxOf(model_.At(StartButton()));
+    Box area{margin, stage.height / 5, stage.width - 2 * margin, 0};
+    if (board.left < stage.width / 2) {
+        area.left = board.left + board.width + margin;
+        area.width = stage.width - margin - area.left;
+    }
+    for (const ControlRef& title : {CompanyTitle(), YearTitle()}) {
+        const Box t = BoxOf(model_.At(title));
+        if (t.top < stage.height / 3) {
+            area.top = std::max(area.top, t.top + t.height + margin);
+        }
+    }
+    int bottom = stage.height - margin;
+    if (button.top > area.top + stage.height / 4) {
+        bottom = button.top - margin;
+    }
+    area.height = std::max(stage.height / 4, bottom - area.top);
+    const GridLayout grid = LayOutGrid(area, count, NameEms());
+    for (int k = 1; k <= kGridCells; ++k) {
+        const ControlRef cell = GridCell(k);
+        if (k > count) {
+            model_.SetVisible(cell, false);
+            continue;
+        }
+        const Box& at = grid.cells[static_cast<std::size_t>(k - 1)];
+        model_.SetFont(cell, {"宋体", grid.letters, true});
+        model_.Move(cell, at.left, at.top, at.width, at.height);
+        model_.SetVisible(cell, true);
+        rollers.push_back(cell);
+    }
+    return rollers;
+}
+
+void ProgrammeBoard::DrumsBack() {
+    for (int k = 1; k <= kGridCells; ++k) {
+        model_.SetVisible(GridCell(k), false);
+    }
+    for (int k = 1; k <= kDrums; ++k) {
+        model_.SetVisible(DrumLabel(k), true);
+    }
+}
+
+}  // namespace lottery

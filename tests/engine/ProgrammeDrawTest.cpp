@@ -1,0 +1,255 @@
+// A prize programme drawn to its end: the board it shows, the drums or the grid that roll,
+// and that only the winners the hall saw leave the pool.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "designs/Controls.h"
+#include "engine/ProgrammeBoard.h"
+#include "journal/Journal.h"
+#include "platform/Gbk.h"
+#include "support/Harness.h"
+#include "support/IniText.h"
+#include "support/Verified.h"
+
+namespace lottery {
+namespace {
+
+using testing::Harness;
+
+ProgrammePrize P(const char* utf8, int count, int perPress) {
+    return {Utf8ToGbk(utf8), count, perPress};
+}
+
+TEST(BoardPages, LastPrizeFirstInRowsAndPages) {
+    // Drawn: 幸运奖 7, then 一等奖 2, then 特等奖 1. Shown biggest first.
+    const PrizeProgramme programme = {P("幸运奖", 7, 7), P("一等奖", 2, 1), P("特等奖", 1, 1)};
+    const std::vector<BoardPage> pages = BoardPages(programme, 3, 5);
+    const std::vector<BoardPage> expected = {
+        {{2, true, false, 0, 0},
+         {2, false, false, 1, 1},
+         {1, true, false, 0, 0},
+         {1, false, false, 1, 2}},
+        // A heading alone at the foot of a page waits for the next one.
+        {{0, true, false, 0, 0},
+         {0, false, false, 1, 3},
+         {0, false, false, 4, 3},
+         {0, false, false, 7, 1}},
+    };
+    EXPECT_EQ(pages, expected);
+    EXPECT_EQ(PageOf(pages, 0, 7), 1u);
+    EXPECT_EQ(PageOf(pages, 1, 2), 0u);
+}
+
+TEST(BoardPages, APrizeOverAPageBreakHasItsHeadingAgain) {
+    const std::vector<BoardPage> pages = BoardPages({P("阳光普照奖", 100, 20)}, 3, 10);
+    ASSERT_EQ(pages.size(), 4u);  // 34 rows of places, 9 a page after the heading
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        EXPECT_TRUE(pages[p].front().heading);
+        EXPECT_EQ(pages[p].front().continued, p > 0);
+        EXPECT_LE(pages[p].size(), 10u);
+    }
+    EXPECT_EQ(PageOf(pages, 0, 100), 3u);
+    EXPECT_EQ(PageOf(pages, 0, 28), 1u);
+}
+
+TEST(Rollers, DrumsAroundTheMiddleAndAGridThatFits) {
+    EXPECT_EQ(DrumsFor(1), (std::vector<int>{3}));
+    EXPECT_EQ(DrumsFor(2), (std::vector<int>{2, 4}));
+    EXPECT_EQ(DrumsFor(3), (std::vector<int>{2, 3, 4}));
+    EXPECT_EQ(DrumsFor(4), (std::vector<int>{1, 2, 4, 5}));
+    EXPECT_EQ(DrumsFor(5), (std::vector<int>{1, 2, 3, 4, 5}));
+
+    for (int count : {6, 20, 50}) {
+        const Box area{600, 220, 1280, 560};
+        const GridLayout grid = LayOutGrid(area, count, 4);
+        ASSERT_EQ(grid.cells.size(), static_cast<std::size_t>(count));
+        EXPECT_GE(grid.letters, 40) << count;  // read from the back of the hall
+        for (std::size_t i = 0; i < grid.cells.size(); ++i) {
+            const Box& c = grid.cells[i];
+            EXPECT_GE(c.left, area.left);
+            EXPECT_GE(c.top, area.top);
+            EXPECT_LE(c.left + c.width, area.left + area.width);
+            EXPECT_LE(c.top + c.height, area.top + area.height);
+            EXPECT_GE(c.width, grid.letters * 4) << count;
+            for (std::size_t j = 0; j < i; ++j) {
+                const Box& d = grid.cells[j];
+                const bool apart = c.left >= d.left + d.width || d.left >= c.left + c.width ||
+                                   c.top >= d.top + d.height || d.top >= c.top + c.height;
+                EXPECT_TRUE(apart) << count << ": cells " << i << " and " << j;
+            }
+        }
+    }
+}
+
+// The settings file's section of a programme.
+std::string Section(const PrizeProgramme& programme) {
+    std::string text =
+        Utf8ToGbk("[Prize programme]\r\nCount=") + std::to_string(programme.size()) + "\r\n";
+    for (std::size_t i = 0; i < programme.size(); ++i) {
+        text += "Prize" + std::to_string(i + 1) + "=" + programme[i].name + "|" +
+                std::to_string(programme[i].count) + "|" + std::to_string(programme[i].perPress) +
+                "\r\n";
+    }
+    return text;
+}
+
+struct ProgrammeCase {
+    const char* what;
+    PrizeProgramme programme;  // empty: the plan of the prize boxes' indexes below
+    int people;
+    const char* first = "1";
+    const char* second = "1";
+    const char* third = "1";
+};
+
+class ProgrammeDraw : public ::testing::TestWithParam<ProgrammeCase> {};
+
+TEST_P(ProgrammeDraw, RunsToItsEnd) {
+    const ProgrammeCase& c = GetParam();
+    Harness h;
+    const std::string list = h.dir.Write("名单.txt", testing::Roster(c.people));
+    h.dir.Write("date/pos.ini", testing::Entry("lujing", list) + testing::Entry("一等奖", c.first) +
+                                    testing::Entry("二等奖", c.second) +
+                                    testing::Entry("三等奖", c.third));
+    if (!c.programme.empty()) {
+        h.dir.Write("date/系统配置.ini", Section(c.programme));
+    }
+    h.services.AnswerAllMessages(true);
+    h.Start();
+    DrawSession& session = h.program->Session();
+    const PrizeProgramme programme = session.Programme();
+    ASSERT_FALSE(session.OnClassicBoard());
+    const int winners = std::min(ProgrammeWinners(programme), c.people);
+
+    // Every press rolls as many labels as it has winners.
+    int presses = 0;
+    while (!session.Over() && presses < 200) {
+        const auto press = NextPress(programme, static_cast<int>(session.board.size()));
+        ASSERT_TRUE(press.has_value());
+        const int pool = presses == 0 ? c.people : static_cast<int>(session.pool.size());
+        const int expected = std::min(press->count, pool);
+        h.Click(StartButton());
+        h.Advance(30000);
+        ++presses;
+        int drums = 0;
+        int cells = 0;
+        for (int k = 1; k <= kDrums; ++k) {
+            drums += h.model.Visible(DrumLabel(k)) ? 1 : 0;
+        }
+        for (int k = 1; k <= kGridCells; ++k) {
+            cells += h.model.Visible(GridCell(k)) ? 1 : 0;
+        }
+        if (expected > kDrums) {
+            EXPECT_EQ(cells, expected) << c.what << ", press " << presses;
+            EXPECT_EQ(drums, 0) << c.what << ", press " << presses;
+        } else if (!session.Over()) {
+            EXPECT_EQ(drums, expected) << c.what << ", press " << presses;
+            EXPECT_EQ(cells, 0) << c.what << ", press " << presses;
+        }
+    }
+    ASSERT_TRUE(session.Over()) << c.what;
+    EXPECT_EQ(h.Text(StartButton()), "抽奖结束") << c.what;
+
+    // Each prize has its true count of winners (as many as the pool allowed), nobody twice.
+    std::set<int> tickets;
+    int onBoard = 0;
+    for (const ProgrammePrize& prize : programme) {
+        for (int place = 1; place <= prize.count; ++place) {
+            if (const Winner* w = session.WinnerAt(ProgrammeSlot(prize, place))) {
+                EXPECT_TRUE(tickets.insert(w->ticket).second) << c.what << ": ticket twice";
+                ++onBoard;
+            }
+        }
+    }
+    EXPECT_EQ(onBoard, winners) << c.what;
+    EXPECT_EQ(session.board.size(), static_cast<std::size_t>(winners)) << c.what;
+    // Only the shown picks left the pool, and each is in the journal once.
+    EXPECT_EQ(session.pool.size(), static_cast<std::size_t>(c.people - winners)) << c.what;
+    std::map<std::string, int> picked;
+    for (const JournalRecord& r : ParseJournal(h.dir.Read("date/抽奖记录.txt"))) {
+        if (r.kind == RecordKind::Pick) {
+            ++picked[r.slot];
+            const Winner* w = session.WinnerAt(r.slot);
+            ASSERT_NE(w, nullptr) << c.what << ": " << r.slot;
+            EXPECT_EQ(w->ticket, r.ticket);
+        }
+    }
+    EXPECT_EQ(picked.size(), static_cast<std::size_t>(winners)) << c.what;
+    // The board's names are legible from the back of the hall.
+    for (int k = 1; k <= kBoardRows * kBoardColumns; ++k) {
+        if (h.model.Visible(BoardCellLabel(k))) {
+            EXPECT_GE(h.model.At(BoardCellLabel(k)).font.pixelHeight * 1080 /
+                          h.model.At(MainWindowRef()).height,
+                      24)
+                << c.what;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programmes, ProgrammeDraw,
+    ::testing::Values(
+        ProgrammeCase{"3/5/15 from the prize boxes", {}, 60, "0", "0", "0"},
+        ProgrammeCase{"three prizes of our own",
+                      {P("幸运奖", 8, 4), P("一等奖", 3, 3), P("特等奖", 1, 1)},
+                      40},
+        ProgrammeCase{"one prize of 100, 20 a press", {P("阳光普照奖", 100, 20)}, 150},
+        ProgrammeCase{"fewer people than prizes", {P("幸运奖", 20, 8), P("一等奖", 5, 5)}, 12}));
+
+// A programme's draw cut off after two presses is restored at the next start with its board
+// and pool, goes on to its end, and the next draw of the evening leaves its winners out; the
+// journal proves both.
+TEST(ProgrammeEvening, RestoredAndDrawnAgainWithoutRepeatWinners) {
+    const PrizeProgramme programme = {P("幸运奖", 12, 4), P("一等奖", 3, 3), P("特等奖", 1, 1)};
+    auto first = std::make_unique<Harness>();
+    const std::string list = first->dir.Write("名单.txt", testing::Roster(40));
+    first->dir.Write("date/pos.ini", testing::Entry("lujing", list));
+    first->dir.Write("date/系统配置.ini", Section(programme));
+    first->services.AnswerAllMessages(true);
+    first->Start();
+    first->Click(StartButton());
+    first->Click(StartButton());
+    const std::map<std::string, Winner> board = first->program->Session().board;
+    ASSERT_EQ(board.size(), 8u);
+
+    Harness again(first->dir);
+    again.services.AnswerAllMessages(true);
+    again.services.AnswerQuestion(0);  // restore
+    again.Start();
+    DrawSession& session = again.program->Session();
+    ASSERT_EQ(session.stage, 2);
+    ASSERT_EQ(session.board.size(), 8u);
+    for (const auto& [slot, winner] : board) {
+        ASSERT_NE(session.WinnerAt(slot), nullptr) << slot;
+        EXPECT_EQ(session.WinnerAt(slot)->ticket, winner.ticket) << slot;
+    }
+    EXPECT_EQ(session.pool.size(), 32u);
+    while (!session.Over()) {
+        ASSERT_TRUE(again.Click(StartButton()));
+    }
+    std::set<int> won1;
+    for (const auto& [slot, winner] : session.board) {
+        won1.insert(winner.ticket);
+    }
+    EXPECT_EQ(won1.size(), 16u);
+
+    again.services.AnswerQuestion(1);  // tonight's winners stay out
+    again.Click(ResetButton());
+    while (!session.Over()) {
+        ASSERT_TRUE(again.Click(StartButton()));
+    }
+    EXPECT_EQ(session.board.size(), 16u);
+    for (const auto& [slot, winner] : session.board) {
+        EXPECT_EQ(won1.count(winner.ticket), 0u) << winner.ticket << " won twice tonight";
+    }
+    testing::ExpectVerified(again);
+}
+
+}  // namespace
+}  // namespace lottery
