@@ -50,8 +50,12 @@ std::vector<BoardPage> BoardPages(const PrizeProgramme& programme, int columns, 
     std::vector<BoardPage> pages(1);
     for (std::size_t i = programme.size(); i-- > 0;) {
         const int count = programme[i].count;
-        // A heading alone at the foot of a page goes to the next one.
-        if (pages.back().size() + 2 > static_cast<std::size_t>(rowsPerPage)) {
+        // A prize starts on the next page when it would fit whole there and not here, and
+        // so does a heading that would stand alone at the foot of a page.
+        const std::size_t rows = 1 + static_cast<std::size_t>((count + columns - 1) / columns);
+        const std::size_t page = static_cast<std::size_t>(rowsPerPage);
+        const std::size_t used = pages.back().size();
+        if (used > 0 && (used + 2 > page || (used + rows > page && rows <= page))) {
             pages.emplace_back();
         }
         pages.back().push_back({i, true, false, 0, 0});
@@ -304,6 +308,21 @@ std::vector<ControlRef> ProgrammeBoard::Rollers(int count) {
         bottom = button.top - margin;
     }
     area.height = std::max(stage.height / 4, bottom - area.top);
+    // Clear of a notice on the stage: the grid takes the wider side of it.
+    const Box notice = BoxOf(model_.At(NoticeFrame()));
+    if (model_.Visible(NoticeFrame()) && notice.top < area.top + area.height &&
+        notice.top + notice.height > area.top) {
+        const int leftRoom = notice.left - margin - area.left;
+        const int rightRoom = area.left + area.width - (notice.left + notice.width + margin);
+        if (leftRoom > 0 || rightRoom > 0) {
+            if (leftRoom >= rightRoom) {
+                area.width = std::min(area.width, leftRoom);
+            } else {
+                area.width = rightRoom;
+                area.left = notice.left + notice.width + margin;
+            }
+        }
+    }
     const GridLayout grid = LayOutGrid(area, count, NameEms());
     for (int k = 1; k <= kGridCells; ++k) {
         const ControlRef cell = GridCell(k);

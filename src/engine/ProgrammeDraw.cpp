@@ -83,7 +83,7 @@ void DrawEngine::PressProgramme() {
         session_.Place(ProgrammeSlot(prize, press->first + static_cast<int>(i)), tickets[i],
                        shown[i]);
     }
-    board_.Show(press->prize, press->first);
+    board_.Show(press->prize, press->first + static_cast<int>(tickets.size()) - 1);
     if (ending) {
         // The evening ends on the last winners, big, until the next key of the presenter.
         JournalRecord end;
