@@ -14,9 +14,9 @@ import sys
 
 KIND = {"开始": "build", "核验": "proof", "抽中": "pick", "补抽": "redraw",
         "重置": "reset", "结束": "end", "放弃": "abandon", "不参加": "exclude",
-        "全员参加": "rejoin"}
+        "全员参加": "rejoin", "加抽": "extra"}
 FIELDS = {"build": 7, "pick": 7, "redraw": 9, "proof": 8, "end": 3, "abandon": 3, "exclude": 4,
-          "rejoin": 3}
+          "rejoin": 3, "extra": 7}
 PRIZES = [("特等奖", 1), ("一等奖", 5), ("二等奖", 10), ("三等奖", 20)]
 
 
@@ -58,7 +58,7 @@ def records(journal):  # GBK lines ended by CRLF, each checked by the SHA-256 of
         excluded = ranges(value[3]) if kind == "exclude" else []
         if excluded is None:
             continue
-        picked = kind in ("pick", "redraw")
+        picked = kind in ("pick", "redraw", "extra")
         yield dict(kind=kind, time=fields[0], draw=draw, count=number(value[3]), plan=value[4],
                    fields=value, slot=value[4] if picked else "",
                    ticket=number(value[len(fields) - 2]) if picked else 0,
@@ -154,7 +154,7 @@ def check(build, proof, later, lines):
             out_of_pool = set(r["excluded"])
             pool = [t for t in pool if t not in out_of_pool]
             out.append(f"  今晚已中奖、不参加的票号：{compact(r['excluded'])}，奖池 {len(pool)} 人")
-        if r["kind"] not in ("pick", "redraw"):
+        if r["kind"] not in ("pick", "redraw", "extra"):
             continue
         taken += 1
         where = title(r["slot"]) if r["slot"] else "未上榜"

@@ -236,6 +236,10 @@ inline ControlRef BackgroundPictureItem() {
 inline ControlRef OutsideValueItem() {
     return Main("外部值");
 }
+// A prize added on the night.
+inline ControlRef ExtraPrizeItem() {
+    return Main("加抽");
+}
 inline ControlRef MinimiseItem() {
     return Main("最小化");
 }

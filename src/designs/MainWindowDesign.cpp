@@ -231,6 +231,8 @@ std::vector<Control> MainWindowDesign() {
         item.visible = false;
         d.push_back(item);
     }
+    d.push_back(
+        MakeControl(ExtraPrizeItem().control, Kind::MenuItem, "设置", 0, 0, 0, 0, "加抽奖项…"));
     for (const char* item : {"最小化", "退出软件"}) {
         d.push_back(MakeControl(item, Kind::MenuItem, "设置", 0, 0, 0, 0, item));
     }

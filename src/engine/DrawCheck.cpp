@@ -134,7 +134,8 @@ bool Checker::Check(std::size_t buildAt, const JournalRecord& proof) {
                       std::to_string(pool.size()) + " 人\n";
             continue;
         }
-        if (r.kind != RecordKind::Pick && r.kind != RecordKind::Redraw) {
+        if (r.kind != RecordKind::Pick && r.kind != RecordKind::Redraw &&
+            r.kind != RecordKind::Extra) {
             continue;
         }
         ++taken;

@@ -74,6 +74,7 @@ DrawEngine::~DrawEngine() {
 void DrawEngine::Connect() {
     model_.AddObserver(this);
     model_.On(OutsideValueItem(), Event::Selected, [this] { EnterOutsideValue(); });
+    model_.On(ExtraPrizeItem(), Event::Selected, [this] { ExtraPrize(); });
     model_.On(StartButton(), Event::Click, [this] { Press(); });
     model_.On(ResetButton(), Event::Click, [this] { Reset(); });
     model_.On(MainWindowRef(), Event::NextKey, [this] { NextKey(); });
@@ -211,18 +212,6 @@ void DrawEngine::StartSound(Sound sound, bool loop) {
 
 namespace {
 
-// Counts a press or a redraw as running for as long as it is in scope.
-class Busy {
-  public:
-    explicit Busy(int& count) : count_(count) { ++count_; }
-    ~Busy() { --count_; }
-    Busy(const Busy&) = delete;
-    Busy& operator=(const Busy&) = delete;
-
-  private:
-    int& count_;
-};
-
 // What the hall reads before the first press when tonight's winners stay out: how many,
 // and whether the pool still fills every prize (`prizes` winners); empty when nobody does.
 std::string EveningNotice(const Tonight& tonight, int remaining, int prizes) {
@@ -304,7 +293,7 @@ void DrawEngine::Press() {
         TakeRoster(lines);
         BuildPool(n);
         LeaveOut(session_.pool, tonight.tickets);
-        session_.board.clear();
+        session_.ClearBoard();
         session_.draw = journal_.StartDraw();
         JournalRecord build;
         build.kind = RecordKind::Build;
@@ -516,7 +505,7 @@ void DrawEngine::Reset() {
         again.draw = std::max(session_.draw, tonight.lastDraw);
         journal_.Append({again});
     }
-    session_.board.clear();
+    session_.ClearBoard();
     session_.stage = 0;
     ++session_.resets;
     show_.ClearSpotlight(false);

@@ -62,6 +62,9 @@ class DrawEngine : public ModelObserver {
     // operator is offered to restore a draw the journal shows unfinished.
     void ReadyForANewDraw();
     void OfferRestore();
+    // A prize added on the night (加抽, from the popup menu): its name and count asked, its
+    // winners drawn at once from the pool, which tonight's earlier winners are not in.
+    void ExtraPrize();
     // Replaces the winner of a filled board slot by a new pick from the pool.
     void Redraw(const std::string& slot);
 
@@ -100,6 +103,16 @@ class DrawEngine : public ModelObserver {
     void RollInto(std::size_t roller);
     // A press of a programme's board, once the draw has started and the start sound played.
     void PressProgramme();
+    // The tickets a press drew and what the hall saw for them.
+    struct Drawn {
+        std::vector<int> tickets;
+        std::vector<std::string> shown;
+    };
+    // The show of a press of `count` winners of `prize` for its places from `first`: its
+    // labels roll, then the picks are journaled as `kind` of stage `stage` and shown on
+    // them; none when a reset came during the roll.
+    std::optional<Drawn> RollAndPick(const ProgrammePrize& prize, int first, int count,
+                                     RecordKind kind, int stage);
     void Restore(const UnfinishedDraw& draw, const std::vector<std::string>& lines);
 
     Model& model_;

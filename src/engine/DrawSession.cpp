@@ -146,8 +146,13 @@ bool DrawSession::Over() const {
     if (OnClassicBoard()) {
         return stage >= 8;
     }
-    return stage > 0 &&
-           (pool.empty() || !NextPress(Programme(), static_cast<int>(board.size())).has_value());
+    return stage > 0 && (pool.empty() || !NextPress(Programme(), ProgrammeDrawn()).has_value());
+}
+
+PrizeProgramme DrawSession::BoardProgramme() const {
+    PrizeProgramme all = Programme();
+    all.insert(all.end(), extras.begin(), extras.end());
+    return all;
 }
 
 }  // namespace lottery

@@ -33,6 +33,18 @@ struct Winner {
     std::string shown;  // what the hall saw: the name, or the ticket's number (GBK)
 };
 
+// Counts a press or a redraw as running for as long as it is in scope.
+class Busy {
+  public:
+    explicit Busy(int& count) : count_(count) { ++count_; }
+    ~Busy() { --count_; }
+    Busy(const Busy&) = delete;
+    Busy& operator=(const Busy&) = delete;
+
+  private:
+    int& count_;
+};
+
 class DrawSession {
   public:
     // The participant lines of the list box's `text`, split once per change of the box: the
@@ -91,8 +103,23 @@ class DrawSession {
     int rollLowerBound = 0;
     // Counts resets, so that a press can tell that one came while it paused.
     int resets = 0;
-    // The filled slots of the board, by slot name.
+    // The filled slots of the board, by slot name; the winners of prizes added on the night
+    // too, at their programme keys.
     std::map<std::string, Winner> board;
+    // Prizes added on the night (加抽) in the order drawn, and how many of the board's
+    // winners won them.
+    PrizeProgramme extras;
+    int extraWinners = 0;
+    // The board's winners of the programme itself.
+    int ProgrammeDrawn() const { return static_cast<int>(board.size()) - extraWinners; }
+    // What a programme's board shows: the programme, then the prizes added on the night.
+    PrizeProgramme BoardProgramme() const;
+    // Empties the board for a new draw.
+    void ClearBoard() {
+        board.clear();
+        extras.clear();
+        extraWinners = 0;
+    }
     // The journal's number of the draw under way; 0 before the first pool build.
     long long draw = 0;
     // Presses and redraws running, nested ones included.

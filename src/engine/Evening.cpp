@@ -82,6 +82,7 @@ Tonight TonightsWinners(const std::vector<JournalRecord>& records, std::string_v
         switch (r.kind) {
             case RecordKind::Pick:
             case RecordKind::Redraw:
+            case RecordKind::Extra:
                 if (!r.slot.empty()) {
                     d.board[r.slot] = {r.ticket, r.shown};
                 }

@@ -203,9 +203,9 @@ void ProgrammeBoard::Show(std::optional<std::size_t> prize, int place) {
         }
         programmeShown_ = true;
     }
-    const PrizeProgramme programme = session_.Programme();
+    const PrizeProgramme programme = session_.BoardProgramme();
     if (!prize) {
-        if (const auto next = NextPress(programme, static_cast<int>(session_.board.size()))) {
+        if (const auto next = NextPress(session_.Programme(), session_.ProgrammeDrawn())) {
             prize = next->prize;
             place = next->first;
         } else {

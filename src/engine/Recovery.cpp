@@ -113,6 +113,8 @@ class Walk {
                 return {};
             case RecordKind::Rejoin:
                 return {};  // it concerns the next draws
+            case RecordKind::Extra:
+                return over_ ? std::string() : Extra(r);
             case RecordKind::Build:
                 break;
         }
@@ -164,6 +166,31 @@ class Walk {
         return filled;
     }
 
+    // A winner of a prize added on the night: out of the pool and on the board, the prize
+    // known by its places.
+    std::string Extra(const JournalRecord& r) {
+        const std::size_t bar = r.slot.rfind('|');
+        const long long place =
+            bar == std::string::npos ? 0 : TextToInteger(r.slot.substr(bar + 1));
+        if (place < 1 || place > kMaxPerPress || d_.board.count(r.slot) > 0) {
+            return "加抽记录的奖位“"_gbk + Utf8ToGbk(r.slot) + "”不对"_gbk;
+        }
+        if (std::string why = TakeTicket(r.ticket); !why.empty()) {
+            return why;
+        }
+        const std::string name = Utf8ToGbk(r.slot.substr(0, bar));
+        auto prize = std::find_if(d_.extras.begin(), d_.extras.end(),
+                                  [&name](const ProgrammePrize& p) { return p.name == name; });
+        if (prize == d_.extras.end()) {
+            prize = d_.extras.insert(d_.extras.end(), {name, 0, 0});
+        }
+        prize->count = std::max(prize->count, static_cast<int>(place));
+        prize->perPress = prize->count;
+        d_.board[r.slot] = {r.ticket, r.shown};
+        ++d_.extraWinners;
+        return {};
+    }
+
     bool PressComplete() const {
         return d_.programme ? press_.size() == expected_ : Complete(pressStage_, Filled());
     }
@@ -188,7 +215,8 @@ class Walk {
             if (!press_.empty() && !PressComplete()) {
                 return PressText(pressStage_) + "只记录了一部分中奖者"_gbk;
             }
-            const auto next = NextPress(*d_.programme, static_cast<int>(d_.board.size()));
+            const auto next =
+                NextPress(*d_.programme, static_cast<int>(d_.board.size()) - d_.extraWinners);
             if (!next) {
                 return "奖项已经全部抽完，之后却还有抽中记录"_gbk;
             }

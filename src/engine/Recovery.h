@@ -32,6 +32,10 @@ struct UnfinishedDraw {
     // The prize programme of a draw on a programme's board, as its start recorded it; none
     // for the classic board.
     std::optional<PrizeProgramme> programme;
+    // Prizes added on the night, known by their winners' places, and how many of the board's
+    // winners won them.
+    PrizeProgramme extras;
+    int extraWinners = 0;
     // The draw's proof record; none in a journal of an older version.
     std::optional<JournalRecord> proof;
 };

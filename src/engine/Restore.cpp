@@ -113,9 +113,11 @@ void DrawEngine::Restore(const UnfinishedDraw& draw, const std::vector<std::stri
     if (draw.programme && session_.Programme() != *draw.programme) {
         session_.programme = draw.programme;
     }
-    session_.board.clear();
+    session_.ClearBoard();
+    session_.extras = draw.extras;
+    session_.extraWinners = draw.extraWinners;
     for (const auto& [slot, pick] : draw.board) {
-        if (!draw.programme) {
+        if (!draw.programme && slot.find('|') == std::string::npos) {
             model_.SetCaption(Main(slot.c_str()), pick.second);
         }
         session_.Place(slot, pick.first, pick.second);

@@ -22,6 +22,7 @@ const KindWord kKinds[] = {
     {RecordKind::Build, "开始"}, {RecordKind::Pick, "抽中"},      {RecordKind::Redraw, "补抽"},
     {RecordKind::Reset, "重置"}, {RecordKind::End, "结束"},       {RecordKind::Abandon, "放弃"},
     {RecordKind::Proof, "核验"}, {RecordKind::Exclude, "不参加"}, {RecordKind::Rejoin, "全员参加"},
+    {RecordKind::Extra, "加抽"},
 };
 
 // "%", tab, CR, LF and the other control bytes as %XX. None of them can be the second byte
@@ -205,6 +206,7 @@ std::string FormatRecord(const JournalRecord& r) {
             fields.push_back(Labelled("SHA256", r.sha256));
             break;
         case RecordKind::Pick:
+        case RecordKind::Extra:
             fields.push_back(Labelled("轮", NumberToText(r.stage)));
             fields.push_back(Labelled("奖位", Utf8ToGbk(r.slot)));
             fields.push_back(Labelled("票号", NumberToText(r.ticket)));
@@ -295,12 +297,14 @@ std::optional<JournalRecord> ParseRecord(std::string_view line) {
     }
     r.kind = kind->first;
     // The number of fields each kind has; a reset has one a cleared slot.
-    const std::size_t expected = r.kind == RecordKind::Redraw                                ? 9
-                                 : r.kind == RecordKind::Proof                               ? 8
-                                 : r.kind == RecordKind::Build || r.kind == RecordKind::Pick ? 7
-                                 : r.kind == RecordKind::Exclude                             ? 4
-                                 : r.kind == RecordKind::Reset ? fields.size()
-                                                               : 3;
+    const std::size_t expected =
+        r.kind == RecordKind::Redraw  ? 9
+        : r.kind == RecordKind::Proof ? 8
+        : r.kind == RecordKind::Build || r.kind == RecordKind::Pick || r.kind == RecordKind::Extra
+            ? 7
+        : r.kind == RecordKind::Exclude ? 4
+        : r.kind == RecordKind::Reset   ? fields.size()
+                                        : 3;
     if (fields.size() != expected) {
         return std::nullopt;
     }
@@ -312,6 +316,7 @@ std::optional<JournalRecord> ParseRecord(std::string_view line) {
             r.sha256 = ValueOf(fields[6]);
             break;
         case RecordKind::Pick:
+        case RecordKind::Extra:
             r.stage = IntOf(ValueOf(fields[3]));
             r.slot = GbkToUtf8(ValueOf(fields[4]));
             r.ticket = IntOf(ValueOf(fields[5]));

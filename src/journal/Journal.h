@@ -20,9 +20,10 @@
 namespace lottery {
 
 // Exclude follows a draw's start and proof when tonight's earlier winners stay out of its
-// pool; Rejoin, written at a reset, lets every earlier winner take part again. Older
-// versions skip both kinds, as they skip any line they do not know.
-enum class RecordKind { Build, Pick, Redraw, Reset, End, Abandon, Proof, Exclude, Rejoin };
+// pool; Rejoin, written at a reset, lets every earlier winner take part again. Extra is a
+// winner of a prize added on the night (加抽), written like a pick, also after the draw's
+// end. Older versions skip these kinds, as they skip any line they do not know.
+enum class RecordKind { Build, Pick, Redraw, Reset, End, Abandon, Proof, Exclude, Rejoin, Extra };
 
 struct JournalRecord {
     RecordKind kind = RecordKind::Pick;
@@ -33,7 +34,7 @@ struct JournalRecord {
     std::string plan;    // "5/10/20"
     std::string mode;    // "姓名" or "序号" (GBK)
     std::string sha256;  // of the participant text, hex
-    // Pick and Redraw: where a ticket went and what the board shows for it. A pick that
+    // Pick, Extra and Redraw: where a ticket went and what the board shows for it. A pick that
     // reaches no slot (the special-prize press keeps only its first) has an empty slot.
     int stage = 0;
     std::string slot;  // the slot label's control name

@@ -251,5 +251,73 @@ TEST(ProgrammeEvening, RestoredAndDrawnAgainWithoutRepeatWinners) {
     testing::ExpectVerified(again);
 }
 
+// A prize added on the night: drawn at once from the pool, in the journal, on no designed
+// slot; after a restart it is restored with the draw, and tonight's next draw leaves its
+// winners out like any other.
+TEST(ExtraPrize, DrawnFromThePoolRestoredAndLeftOutTonight) {
+    auto first = std::make_unique<Harness>();
+    const std::string list = first->dir.Write("名单.txt", testing::Roster(60));
+    first->dir.Write("date/pos.ini", testing::Entry("lujing", list));
+    first->services.AnswerAllMessages(true);
+    first->Start();
+    DrawSession& before = first->program->Session();
+    ASSERT_TRUE(before.OnClassicBoard());
+    first->model.Raise(ExtraPrizeItem(), Event::Selected);  // before the first press: says why not
+    EXPECT_TRUE(before.board.empty());
+    first->Click(StartButton());
+    first->Click(StartButton());
+    const std::vector<int> poolBefore = before.pool;
+    first->services.AnswerText("红包奖"_gbk);
+    first->services.AnswerText("3");
+    first->model.Raise(ExtraPrizeItem(), Event::Selected);
+    EXPECT_EQ(before.stage, 2);
+    EXPECT_EQ(before.board.size(), 13u);
+    EXPECT_EQ(before.pool.size(), poolBefore.size() - 3);
+    std::set<int> extra;
+    for (int place = 1; place <= 3; ++place) {
+        const Winner* w = before.WinnerAt("红包奖|" + std::to_string(place));
+        ASSERT_NE(w, nullptr) << place;
+        EXPECT_TRUE(std::binary_search(poolBefore.begin(), poolBefore.end(), w->ticket));
+        extra.insert(w->ticket);
+    }
+    int records = 0;
+    for (const JournalRecord& r : ParseJournal(first->dir.Read("date/抽奖记录.txt"))) {
+        records += r.kind == RecordKind::Extra ? 1 : 0;
+    }
+    EXPECT_EQ(records, 3);
+    // A name the evening already has is refused, and nothing is drawn.
+    first->services.AnswerText("红包奖"_gbk);
+    first->model.Raise(ExtraPrizeItem(), Event::Selected);
+    EXPECT_EQ(before.board.size(), 13u);
+
+    Harness again(first->dir);
+    again.services.AnswerAllMessages(true);
+    again.services.AnswerQuestion(0);  // restore
+    again.Start();
+    DrawSession& session = again.program->Session();
+    ASSERT_EQ(session.stage, 2);
+    EXPECT_EQ(session.board.size(), 13u);
+    EXPECT_EQ(session.pool.size(), 60u - 13u);
+    while (!session.Over()) {
+        ASSERT_TRUE(again.Click(StartButton()));
+    }
+    std::set<int> won;
+    for (const auto& [slot, winner] : session.board) {
+        EXPECT_TRUE(won.insert(winner.ticket).second) << winner.ticket << " twice";
+    }
+    EXPECT_EQ(won.size(), 39u);
+    for (int t : extra) {
+        EXPECT_EQ(won.count(t), 1u);
+    }
+    testing::ExpectVerified(again);
+
+    again.services.AnswerQuestion(1);  // tonight's winners stay out
+    again.Click(ResetButton());
+    again.Click(StartButton());
+    for (int t : won) {
+        EXPECT_FALSE(std::binary_search(session.pool.begin(), session.pool.end(), t)) << t;
+    }
+}
+
 }  // namespace
 }  // namespace lottery

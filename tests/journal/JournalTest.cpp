@@ -106,11 +106,11 @@ class JournalOfADraw : public ::testing::Test {
     std::vector<JournalRecord> Records() { return ParseJournal(h.dir.Read("date/抽奖记录.txt")); }
     // The kinds of the records as letters: B build, P pick, R redraw, X reset, E end,
     // A abandon, K the proof that follows each build, L the tickets a draw leaves out, J all
-    // taking part again.
+    // taking part again, G a winner of a prize added on the night.
     std::string Kinds() {
         std::string kinds;
         for (const auto& r : Records()) {
-            kinds += "BPRXEAKLJ"[static_cast<int>(r.kind)];
+            kinds += "BPRXEAKLJG"[static_cast<int>(r.kind)];
         }
         return kinds;
     }
