@@ -188,12 +188,26 @@ std::string WinnersExport::BoardText() const {
     return JoinedLines(lines);
 }
 
+std::string WinnersExport::StageShot() {
+    // The top bar is open when its 保  存 was pressed: it is no part of what the hall saw.
+    const ControlRef bar = TopBar();
+    const bool open = model_.Visible(bar);
+    if (open) {
+        model_.SetVisible(bar, false);
+    }
+    std::string picture = services_.Screenshot(kMainWindow);
+    if (open) {
+        model_.SetVisible(bar, true);
+    }
+    return picture;
+}
+
 void WinnersExport::Save() {
     // The board is taken before the dialog opens: a press may go on filling it meanwhile.
     const std::string text = BoardText();
     const std::vector<WinnerRow> winners = Winners();
     // The picture too: it must show the board the text file holds.
-    const std::string picture = services_.Screenshot(kMainWindow);
+    const std::string picture = StageShot();
     const std::string certificate =
         session_.draw > 0 ? DrawCertificate(journal_.Read(), session_.draw, session_.people)
                           : std::string();

@@ -1,5 +1,5 @@
 #pragma once
-// Saves the prize board as a winners text file with a screenshot of the main window and a
+// Saves the prize board as a winners text file with a screenshot of the stage and a
 // spreadsheet of the winners beside it.
 #include <string>
 #include <vector>
@@ -38,6 +38,8 @@ class WinnersExport {
     std::string ProgrammeText() const;
     // The winners on the board in the files' order, each numbered by its place.
     std::vector<WinnerRow> Winners() const;
+    // The main window as the hall sees it, a BMP; empty when it cannot be taken.
+    std::string StageShot();
 
     Model& model_;
     Services& services_;

@@ -170,6 +170,23 @@ TEST_F(WinnersExportTest, BoardPartWayThroughAClassicDraw) {
     EXPECT_EQ(File("获奖名单.txt"), file);
 }
 
+// The picture is of the stage as the hall sees it: the top bar, open for its 保  存, is
+// hidden for the shot and back as it was afterwards.
+TEST_F(WinnersExportTest, TheScreenshotLeavesTheTopBarOut) {
+    h.services.SetMouse({500, 2});
+    h.Advance(50);
+    ASSERT_EQ(h.model.At(TopBar()).top, 0);
+    ASSERT_TRUE(h.model.Visible(TopBar()));
+    std::vector<bool> barInShot;
+    h.services.onScreenshot = [&] { barInShot.push_back(h.model.Visible(TopBar())); };
+    h.services.screenshotBytes = "BM-stage";
+    SaveAs("获奖名单");
+    EXPECT_EQ(barInShot, std::vector<bool>{false});
+    EXPECT_EQ(h.dir.Read("获奖名单1.bmp"), "BM-stage");
+    EXPECT_TRUE(h.model.Visible(TopBar()));
+    EXPECT_EQ(h.model.At(TopBar()).top, 0);
+}
+
 TEST_F(WinnersExportTest, ATypedSuffixIsKeptAndTxtStillAppended) {
     SaveAs("名单.txt");
     EXPECT_EQ(File("名单.txt.txt"), kUntouchedBoard);
