@@ -7,6 +7,7 @@
 #include "engine/DrawCheck.h"
 #include "platform/Files.h"
 #include "platform/Gbk.h"
+#include "platform/Text.h"
 
 namespace lottery {
 
@@ -14,19 +15,55 @@ namespace {
 
 const char* const kFiveBlanks = "     ";
 const char* const kFourBlanks = "    ";
+// Winners on one line of a programme's prize, as the designed board rows them.
+constexpr int kPerLine = 5;
 
 struct BoardPrize {
     Prize prize;
-    const char* name;  // as the spreadsheet writes it, UTF-8
+    const char* name;  // UTF-8
     int slots;
 };
-// The board's order, which the spreadsheet keeps.
-const BoardPrize kPrizes[] = {{Prize::Special, "特等奖", 1},
-                              {Prize::First, "一等奖", 5},
-                              {Prize::Second, "二等奖", 10},
-                              {Prize::Third, "三等奖", 20}};
+// The designed board's order, which both files keep.
+const BoardPrize kBoardPrizes[] = {{Prize::Special, "特等奖", 1},
+                                   {Prize::First, "一等奖", 5},
+                                   {Prize::Second, "二等奖", 10},
+                                   {Prize::Third, "三等奖", 20}};
+
+// The file's lines with CRLF between them and none after the last.
+std::string JoinedLines(const std::vector<std::string>& lines) {
+    std::string text = lines.front();
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        text += "\r\n" + lines[i];
+    }
+    return text;
+}
 
 }  // namespace
+
+std::vector<WinnersExport::FilePrize> WinnersExport::Prizes() const {
+    std::vector<FilePrize> prizes;
+    if (session_.OnClassicBoard()) {
+        for (const BoardPrize& prize : kBoardPrizes) {
+            FilePrize p{Utf8ToGbk(prize.name), prize.slots, {}};
+            for (int k = 1; k <= p.count; ++k) {
+                p.keys.push_back(BoardSlot(prize.prize, k).control);
+            }
+            prizes.push_back(std::move(p));
+        }
+        return prizes;
+    }
+    // A programme is drawn in its order and ends with its top prize; the files start from
+    // the top prize, as the designed board does.
+    const PrizeProgramme programme = session_.Programme();
+    for (auto prize = programme.rbegin(); prize != programme.rend(); ++prize) {
+        FilePrize p{prize->name, prize->count, {}};
+        for (int k = 1; k <= p.count; ++k) {
+            p.keys.push_back(ProgrammeSlot(*prize, k));
+        }
+        prizes.push_back(std::move(p));
+    }
+    return prizes;
+}
 
 std::vector<WinnerRow> WinnersExport::Winners() const {
     // The latest pick or redraw of each slot in this draw, for its time; a reset empties the
@@ -46,20 +83,19 @@ std::vector<WinnerRow> WinnersExport::Winners() const {
         }
     }
     std::vector<WinnerRow> rows;
-    for (const BoardPrize& prize : kPrizes) {
-        int number = 0;
-        for (int k = 1; k <= prize.slots; ++k) {
-            const std::string slot = BoardSlot(prize.prize, k).control;
+    for (const FilePrize& prize : Prizes()) {
+        for (std::size_t place = 0; place < prize.keys.size(); ++place) {
+            const std::string& slot = prize.keys[place];
             const Winner* held = session_.WinnerAt(slot);
             if (held == nullptr) {
                 continue;
             }
             WinnerRow row;
-            row.prize = Utf8ToGbk(prize.name);
-            row.number = ++number;
+            row.prize = prize.name;
+            row.number = static_cast<int>(place) + 1;
             row.ticket = held->ticket;
             row.name = session_.NameOf(row.ticket);
-            if (row.ticket <= static_cast<int>(session_.people.size())) {
+            if (row.ticket >= 1 && row.ticket <= static_cast<int>(session_.people.size())) {
                 row.fields = session_.people[static_cast<std::size_t>(row.ticket - 1)].fields;
             }
             // A journal that missed this winner (it could not be written) gives no time
@@ -74,7 +110,35 @@ std::vector<WinnerRow> WinnersExport::Winners() const {
     return rows;
 }
 
+std::string WinnersExport::ProgrammeText() const {
+    std::vector<std::string> lines = {model_.Caption(WinnersTitle())};
+    for (const FilePrize& prize : Prizes()) {
+        lines.insert(lines.end(), {"", "", prize.name + CountInWords(prize.count) + "名"_gbk});
+        // Only the places drawn, in order, five to a line like the designed board's rows.
+        int drawn = 0;
+        for (const std::string& slot : prize.keys) {
+            const Winner* held = session_.WinnerAt(slot);
+            if (held == nullptr) {
+                continue;
+            }
+            if (drawn == 0) {
+                lines.emplace_back();
+            }
+            if (drawn % kPerLine == 0) {
+                lines.push_back(held->shown);
+            } else {
+                lines.back() += kFiveBlanks + held->shown;
+            }
+            ++drawn;
+        }
+    }
+    return JoinedLines(lines);
+}
+
 std::string WinnersExport::BoardText() const {
+    if (!session_.OnClassicBoard()) {
+        return ProgrammeText();
+    }
     // A winner as the hall saw it; an empty slot as the board shows it.
     auto shown = [this](const ControlRef& slot) {
         const Winner* held = session_.WinnerAt(slot.control);
@@ -121,11 +185,21 @@ std::string WinnersExport::BoardText() const {
         row(Prize::Third, 11),
         row(Prize::Third, 16),
     };
-    std::string text = lines.front();
-    for (std::size_t i = 1; i < lines.size(); ++i) {
-        text += "\r\n" + lines[i];
+    return JoinedLines(lines);
+}
+
+std::string WinnersExport::StageShot() {
+    // The top bar is open when its 保  存 was pressed: it is no part of what the hall saw.
+    const ControlRef bar = TopBar();
+    const bool open = model_.Visible(bar);
+    if (open) {
+        model_.SetVisible(bar, false);
     }
-    return text;
+    std::string picture = services_.Screenshot(kMainWindow);
+    if (open) {
+        model_.SetVisible(bar, true);
+    }
+    return picture;
 }
 
 void WinnersExport::Save() {
@@ -133,7 +207,7 @@ void WinnersExport::Save() {
     const std::string text = BoardText();
     const std::vector<WinnerRow> winners = Winners();
     // The picture too: it must show the board the text file holds.
-    const std::string picture = services_.Screenshot(kMainWindow);
+    const std::string picture = StageShot();
     const std::string certificate =
         session_.draw > 0 ? DrawCertificate(journal_.Read(), session_.draw, session_.people)
                           : std::string();

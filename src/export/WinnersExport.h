@@ -1,5 +1,5 @@
 #pragma once
-// Saves the prize board as a winners text file with a screenshot of the main window and a
+// Saves the prize board as a winners text file with a screenshot of the stage and a
 // spreadsheet of the winners beside it.
 #include <string>
 #include <vector>
@@ -20,10 +20,26 @@ class WinnersExport {
     void Save();
 
   private:
-    // The winners file as the board stands now: 25 lines, all 36 slots whatever the plan.
+    // A prize as the files list it: its name (GBK), how many win it, and the board key of
+    // each of its places.
+    struct FilePrize {
+        std::string name;
+        int count = 0;
+        std::vector<std::string> keys;
+    };
+    // The prizes of the draw in the files' order, the top prize first: the designed board's
+    // four, or the programme's from its last prize to its first.
+    std::vector<FilePrize> Prizes() const;
+    // The winners file as the board stands now. The designed board of 36 slots gives its
+    // 25 lines with every slot, drawn or not.
     std::string BoardText() const;
-    // The winners on the board in its order, special prize first.
+    // Any other programme: each prize headed with its name and count, then only the places
+    // drawn, five to a line.
+    std::string ProgrammeText() const;
+    // The winners on the board in the files' order, each numbered by its place.
     std::vector<WinnerRow> Winners() const;
+    // The main window as the hall sees it, a BMP; empty when it cannot be taken.
+    std::string StageShot();
 
     Model& model_;
     Services& services_;

@@ -10,8 +10,8 @@ namespace lottery {
 std::string RosterSummary(const std::vector<std::string>& lines, std::string_view word) {
     const std::string w(word);
     return Utf8ToGbk(w + "人数一共为:") + NumberToText(static_cast<long long>(lines.size())) +
-           Utf8ToGbk("---开始" + w + "人为:") + lines.front() + Utf8ToGbk("---结束" + w + "人为:") +
-           lines.back();
+           Utf8ToGbk("---开始" + w + "人为:") + ShownLine(lines.front()) +
+           Utf8ToGbk("---结束" + w + "人为:") + ShownLine(lines.back());
 }
 
 void ShowRosterSummary(Services& services, const std::vector<std::string>& lines,

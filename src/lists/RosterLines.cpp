@@ -75,8 +75,9 @@ std::string RepeatKey(std::string_view line) {
 }
 
 std::string Quoted(std::string_view line) {
-    std::string shown(line.substr(0, GbkCutLength(line, kShownBytes)));
-    if (shown.size() < line.size()) {
+    const std::string whole = ShownLine(line);
+    std::string shown = whole.substr(0, GbkCutLength(whole, kShownBytes));
+    if (shown.size() < whole.size()) {
         shown += "…"_gbk;
     }
     return "“"_gbk + shown + "”"_gbk;
@@ -107,6 +108,11 @@ std::string LineNumber(int line) {
 std::string_view NamePart(std::string_view line) {
     // TAB is below every byte of a double-byte character: the first one is a real one.
     return line.substr(0, line.find('\t'));
+}
+
+std::string ShownLine(std::string_view line) {
+    // Like the name part, a TAB is never inside a double-byte character.
+    return ReplaceAll(line, "\t", "  ");
 }
 
 PersonFields FieldsOnLine(std::string_view line) {

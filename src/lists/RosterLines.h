@@ -20,6 +20,10 @@ PersonFields FieldsOnLine(std::string_view line);
 // The value of the first column whose header contains `word` (GBK); empty without one.
 std::string FieldValue(const PersonFields& fields, std::string_view word);
 
+// A line as the operator or the hall reads it in a message or a notice: each TAB shown as a
+// gap of two blanks ("李娜  工号：1003  部门：销售部"). What is written to a file keeps its TABs.
+std::string ShownLine(std::string_view line);
+
 // The name of ticket k on line k: the name part without the leading and closing k when it
 // has both, else the whole name part.
 std::string NameOnLine(std::string_view line, int ticket);

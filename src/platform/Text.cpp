@@ -252,6 +252,40 @@ std::string NumberToText(long long value) {
     return std::to_string(value);
 }
 
+std::string CountInWords(int value) {
+    if (value < 0 || value > 9999) {
+        return NumberToText(value);
+    }
+    if (value == 0) {
+        return "零"_gbk;
+    }
+    if (value == 2) {
+        return "两"_gbk;  // a count of two; 二 stays in 十二, 二十 and the like
+    }
+    static const char* const kDigits[] = {"零", "一", "二", "三", "四",
+                                          "五", "六", "七", "八", "九"};
+    static const char* const kUnits[] = {"千", "百", "十", ""};
+    std::string words;
+    bool gap = false;  // a zero digit since the last one said
+    for (int place = 0, divisor = 1000; place < 4; ++place, divisor /= 10) {
+        const int digit = value / divisor % 10;
+        if (digit == 0) {
+            gap = !words.empty();
+            continue;
+        }
+        if (gap) {
+            words += kDigits[0];
+            gap = false;
+        }
+        // 十五, not 一十五, when the tens lead.
+        if (digit != 1 || place != 2 || !words.empty()) {
+            words += kDigits[digit];
+        }
+        words += kUnits[place];
+    }
+    return Utf8ToGbk(words);
+}
+
 std::string RealToText(double value) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.13g", value);

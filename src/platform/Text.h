@@ -46,6 +46,9 @@ inline int Length(std::string_view text) {
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
 
 std::string NumberToText(long long value);
+// A count in Chinese numerals as a heading says it, GBK: 十五, 一百零五, 两 for 2 alone.
+// 0 to 9999; anything else in digits.
+std::string CountInWords(int value);
 // Reals as "%.13g" writes them: 530.0 gives "530".
 std::string RealToText(double value);
 

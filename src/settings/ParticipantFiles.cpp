@@ -125,7 +125,8 @@ void ParticipantFiles::TellImported(const std::string& changes, const std::strin
         return;
     }
     std::string text = "已导入名单：共 "_gbk + NumberToText(static_cast<long long>(lines.size())) +
-                       " 人\r\n第一位："_gbk + lines.front() + "\r\n最后一位："_gbk + lines.back();
+                       " 人\r\n第一位："_gbk + ShownLine(lines.front()) + "\r\n最后一位："_gbk +
+                       ShownLine(lines.back());
     if (!changes.empty()) {
         text += "\r\n\r\n导入时做了这些整理："_gbk;
         for (const std::string& line : SplitLines(changes)) {

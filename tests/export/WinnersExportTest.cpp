@@ -111,14 +111,17 @@ TEST_F(WinnersExportTest, SecondSaveFromTheMenuOffersThePathAndReplacesBothFiles
     EXPECT_EQ(h.services.messages.size(), 2u);
 }
 
-TEST_F(WinnersExportTest, BoardAfterADrawOfThreeFiveAndFifteen) {
-    h.program->Session().plan = {3, 5, 15};
-    h.model.SetCaption(ParticipantBox(), testing::Roster(28));
+// Part way through a draw of the designed board: the slots the stages filled hold their
+// winners, the others still say 待抽奖, every slot in its place. (Other plans have boards of
+// their own: WinnersProgrammeTest.)
+TEST_F(WinnersExportTest, BoardPartWayThroughAClassicDraw) {
+    h.program->Session().plan = {5, 10, 20};
+    h.model.SetCaption(ParticipantBox(), testing::Roster(40));
     h.services.AnswerAllMessages(true);
-    for (int press = 0; press < 8 && h.program->Session().stage < 8; ++press) {
+    for (int press = 0; press < 5; ++press) {
         h.Click(StartButton());
     }
-    ASSERT_EQ(h.program->Session().stage, 8);
+    ASSERT_EQ(h.program->Session().stage, 5);
     SaveAs("获奖名单");
 
     // {slot} stands for a slot the draw filled.
@@ -128,25 +131,25 @@ TEST_F(WinnersExportTest, BoardAfterADrawOfThreeFiveAndFifteen) {
         "",
         "特等奖一名",
         "",
-        "{特等奖1}",
+        "待抽奖",
         "",
         "",
         "一等奖五名",
         "",
-        "     {一等奖2}     {一等奖3}     {一等奖4}     ",
+        "待抽奖     待抽奖     待抽奖     待抽奖     待抽奖",
         "",
         "",
         "二等奖十名",
         "",
+        "{二等奖1}     {二等奖2}     {二等奖3}     {二等奖4}     {二等奖5}",
         "待抽奖     待抽奖     待抽奖     待抽奖     待抽奖",
-        "{二等奖6}     {二等奖7}     {二等奖8}     {二等奖9}     {二等奖10}",
         "",
         "",
         "三等奖二十名",
         "",
         "{三等奖1}     {三等奖2}     {三等奖3}     {三等奖4}     {三等奖5}",
         "{三等奖6}    {三等奖7}    {三等奖8}     {三等奖9}     {三等奖10}",
-        "待抽奖     待抽奖     待抽奖     待抽奖     待抽奖",
+        "{三等奖11}     {三等奖12}     {三等奖13}     {三等奖14}     {三等奖15}",
         "{三等奖16}     {三等奖17}     {三等奖18}     {三等奖19}     {三等奖20}",
     };
     std::string file;
@@ -165,6 +168,23 @@ TEST_F(WinnersExportTest, BoardAfterADrawOfThreeFiveAndFifteen) {
         file += filled;
     }
     EXPECT_EQ(File("获奖名单.txt"), file);
+}
+
+// The picture is of the stage as the hall sees it: the top bar, open for its 保  存, is
+// hidden for the shot and back as it was afterwards.
+TEST_F(WinnersExportTest, TheScreenshotLeavesTheTopBarOut) {
+    h.services.SetMouse({500, 2});
+    h.Advance(50);
+    ASSERT_EQ(h.model.At(TopBar()).top, 0);
+    ASSERT_TRUE(h.model.Visible(TopBar()));
+    std::vector<bool> barInShot;
+    h.services.onScreenshot = [&] { barInShot.push_back(h.model.Visible(TopBar())); };
+    h.services.screenshotBytes = "BM-stage";
+    SaveAs("获奖名单");
+    EXPECT_EQ(barInShot, std::vector<bool>{false});
+    EXPECT_EQ(h.dir.Read("获奖名单1.bmp"), "BM-stage");
+    EXPECT_TRUE(h.model.Visible(TopBar()));
+    EXPECT_EQ(h.model.At(TopBar()).top, 0);
 }
 
 TEST_F(WinnersExportTest, ATypedSuffixIsKeptAndTxtStillAppended) {

@@ -162,8 +162,9 @@ TEST_F(WinnersSpreadsheet, AFullDrawListsEveryWinnerWithTheNameOfTheirLineInEith
     }
 }
 
-// Only the slots a stage filled are listed, numbered from 1 within their prize; the plan's
-// empty slots and the stages not played yet are left out.
+// Only the slots a stage filled are listed, numbered from 1 within their prize; the stages
+// not played yet are left out. (Other plans have boards of their own:
+// WinnersProgrammeTest.)
 TEST_F(WinnersSpreadsheet, OnlyDrawnSlotsAreListed) {
     struct Case {
         PrizePlan plan;
@@ -187,13 +188,11 @@ TEST_F(WinnersSpreadsheet, OnlyDrawnSlotsAreListed) {
     const Case cases[] = {
         {{5, 10, 20}, 0, {}},
         {{5, 10, 20}, 2, range("三等奖", 1, 10)},
-        {{3, 5, 15},
+        {{5, 10, 20}, 5, join({range("二等奖", 1, 5), range("三等奖", 1, 20)})},
+        {{5, 10, 20},
          std::nullopt,
-         join({{"特等奖1"},
-               range("一等奖", 2, 4),
-               range("二等奖", 6, 10),
-               range("三等奖", 1, 10),
-               range("三等奖", 16, 20)})},
+         join(
+             {{"特等奖1"}, range("一等奖", 1, 5), range("二等奖", 1, 10), range("三等奖", 1, 20)})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.plan.first << "/" << c.plan.second << "/"

@@ -262,5 +262,76 @@ TEST(PersonColumns, RepeatsAreRemovedByDefaultOnlyWithAStaffNumber) {
     }
 }
 
+// Where the operator or the hall reads a line of the list, each TAB before a column is a
+// gap of blanks; the texts that name lines show them so.
+TEST(PersonColumns, ShownLinesHaveGapsForTabs) {
+    const std::vector<std::string> lines =
+        Lines("1李娜1\t工号：E1\t部门：销售部\r\n王五\t工号：E2\r\n3赵六3\t部门：研发");
+    struct Case {
+        const char* what;
+        std::string text;  // GBK
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"a line", ShownLine(lines[0]), "1李娜1  工号：E1  部门：销售部"},
+        {"a line without columns", ShownLine("7钱七7"_gbk), "7钱七7"},
+        {"the count with the first and the last line", RosterSummary(lines),
+         "抽奖人数一共为:3---开始抽奖人为:1李娜1  工号：E1  部门：销售部---结束抽奖人为:3赵六3  "
+         "部门：研发"},
+        {"the check naming a line", DescribeProblems(CheckRoster(lines), lines),
+         "·不是“编号+姓名+编号”格式的 1 行：第2行“王五  工号：E2”\r\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(GbkToUtf8(c.text), c.shown) << c.what;
+    }
+}
+
+// A spreadsheet's list as the operator and the hall see it: the import's message and the
+// first press's notice on the stage show the columns apart with blanks, while the list in
+// the box and in the file the import keeps holds its TABs.
+TEST(PersonColumns, MessagesAndNoticesShowNoTabs) {
+    Harness h;
+    h.Start();
+    h.model.SetVisible(ConfigWindowRef(), true);
+    std::string file = "工号,姓名,部门\r\n";
+    for (int i = 1; i <= 40; ++i) {
+        file += "E" + std::to_string(i) + ",员工" + std::to_string(i) + "," +
+                (i % 2 == 0 ? "销售部" : "研发部") + "\r\n";
+    }
+    const std::string path = h.dir.Write("hr.csv", file);
+    h.services.AnswerQuestion(0);  // number the list
+    h.services.AnswerAllMessages(true);
+    h.services.AnswerDialog(Utf8ToGbk(path));
+    h.Click(ImportButton());
+    ASSERT_EQ(h.Text(ParticipantBox()).rfind("1员工11\t工号：E1\t部门：研发部\r\n2员工22\t", 0), 0u)
+        << h.Text(ParticipantBox());
+    EXPECT_NE(h.dir.Read("date/抽奖名单.txt").find("\t"_gbk), std::string::npos);
+
+    ASSERT_FALSE(h.services.messages.empty());
+    const std::string imported = GbkToUtf8(h.services.messages.back().text);
+    EXPECT_NE(imported.find("第一位：1员工11  工号：E1  部门：研发部\r\n最后一位：40员工4040  "
+                            "工号：E40  部门：销售部"),
+              std::string::npos)
+        << imported;
+
+    h.model.SetVisible(ConfigWindowRef(), false);
+    h.Click(StartButton());
+    bool counted = false;
+    for (const auto& notice : h.services.notices) {
+        counted =
+            counted ||
+            GbkToUtf8(notice.text)
+                    .find(
+                        "开始摇号人为:1员工11  工号：E1  部门：研发部---结束摇号人为:40员工4040  "
+                        "工号：E40  部门：销售部") != std::string::npos;
+    }
+    EXPECT_TRUE(counted);
+    for (const auto& shown : {h.services.messages, h.services.notices}) {
+        for (const auto& m : shown) {
+            EXPECT_EQ(m.text.find('\t'), std::string::npos) << GbkToUtf8(m.text);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace lottery

@@ -51,8 +51,12 @@ TEST(GbkText, FindNeverMatchesATrailByte) {
         // does not take half of the text's next character.
         {"a\x81\x41", "a\x81", 1, false, -1},
         {"a\x81\x41", "A\x81", 1, true, -1},
-        {"a\x81\x41" "a\x81", "a\x81", 1, false, 4},
-        {"a\x81\x41" "a\x81", "A\x81", 1, true, 4},
+        {"a\x81\x41"
+         "a\x81",
+         "a\x81", 1, false, 4},
+        {"a\x81\x41"
+         "a\x81",
+         "A\x81", 1, true, 4},
         {"a\x81" + std::string("1"), "a\x81", 1, false, 1},
     };
     for (const auto& c : cases) {
@@ -117,6 +121,27 @@ TEST(GbkText, NumbersToTextAndBack) {
     EXPECT_EQ(RealToInteger(2.99), 2);
     EXPECT_EQ(RealToInteger(-2.99), -2);
     EXPECT_EQ(RealToInteger(1e300), std::numeric_limits<long long>::max());
+}
+
+// How the winners file heads a prize: "三等奖十五名", "幸运奖一百零五名".
+TEST(GbkText, CountsInWords) {
+    struct Count {
+        int value;
+        const char* words;
+    };
+    for (const Count& c : {Count{0, "零"},           Count{1, "一"},
+                           Count{2, "两"},           Count{5, "五"},
+                           Count{10, "十"},          Count{12, "十二"},
+                           Count{15, "十五"},        Count{20, "二十"},
+                           Count{22, "二十二"},      Count{100, "一百"},
+                           Count{101, "一百零一"},   Count{110, "一百一十"},
+                           Count{115, "一百一十五"}, Count{200, "二百"},
+                           Count{305, "三百零五"},   Count{500, "五百"},
+                           Count{1000, "一千"},      Count{1010, "一千零一十"},
+                           Count{2005, "二千零五"},  Count{9999, "九千九百九十九"},
+                           Count{10000, "10000"},    Count{-3, "-3"}}) {
+        EXPECT_EQ(GbkToUtf8(CountInWords(c.value)), c.words) << c.value;
+    }
 }
 
 TEST(GbkText, ConversionRoundTripsAndRefusesWhatGbkCannotHold) {

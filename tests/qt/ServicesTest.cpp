@@ -179,6 +179,19 @@ TEST_F(ServicesTest, ScreenshotIsA24BitBmpOfTheWholeWindow) {
     EXPECT_EQ(services.Screenshot("没有的窗口"), "");
 }
 
+// A control the model hides just before the shot (the top bar, when the winners are saved)
+// is not in it, without waiting for the event loop, and is back when shown again.
+TEST_F(ServicesTest, AControlHiddenForTheScreenshotIsNotInIt) {
+    const std::string with = services.Screenshot(kWindow);
+    model.SetVisible(Ref("框"), false);
+    const std::string without = services.Screenshot(kWindow);
+    model.SetVisible(Ref("框"), true);
+    ASSERT_GT(with.size(), 54u);
+    EXPECT_EQ(without.size(), with.size());
+    EXPECT_NE(without, with);
+    EXPECT_EQ(services.Screenshot(kWindow), with);
+}
+
 TEST_F(ServicesTest, RunDirectoryIsTheFolderChosenAtStart) {
     EXPECT_EQ(services.RunDirectory(), runDirectory);
 }

@@ -228,6 +228,9 @@ Size VirtualServices::ScreenSize() {
 }
 
 std::string VirtualServices::Screenshot(const std::string&) {
+    if (onScreenshot) {
+        onScreenshot();
+    }
     return screenshotBytes;
 }
 

@@ -127,6 +127,8 @@ class VirtualServices : public Services, public ModelObserver {
     std::vector<std::pair<ControlRef, Prop>> requests;
     std::optional<int> exitCode;
     std::string screenshotBytes = "BM-virtual-screenshot";
+    // Runs as the screenshot is taken, to see the stage as it was then.
+    std::function<void()> onScreenshot;
 
     // Services.
     std::string RunDirectory() override { return runDirectory_; }
