@@ -9,12 +9,6 @@
 
 namespace lottery {
 
-namespace {
-
-const char* const kTitle = "奖项设置";
-
-}  // namespace
-
 ProgrammeWindow::ProgrammeWindow(Model& model, Services& services, Settings& settings,
                                  DrawSession& state)
     : model_(model), services_(services), settings_(settings), state_(state) {}
@@ -91,7 +85,7 @@ ProgrammePrize ProgrammeWindow::Typed() const {
 
 void ProgrammeWindow::Done(const std::string& refusal) {
     if (!refusal.empty()) {
-        services_.MessageBox(refusal, kIconError, Utf8ToGbk(kTitle));
+        services_.MessageBox(refusal, kIconError);
         return;
     }
     ShowList();
@@ -111,7 +105,7 @@ void ProgrammeWindow::ChoosePreset() {
 
 bool ProgrammeWindow::MayChange() {
     if (state_.Underway() || state_.busy > 0) {
-        services_.MessageBox("抽奖进行中，请先重置再修改奖项。"_gbk, kIconError, Utf8ToGbk(kTitle));
+        services_.MessageBox("抽奖进行中，请先重置再修改奖项。"_gbk, kIconError);
         return false;
     }
     return true;
@@ -119,7 +113,7 @@ bool ProgrammeWindow::MayChange() {
 
 bool ProgrammeWindow::Save() {
     if (const std::string fault = editor_.Fault(); !fault.empty()) {
-        services_.MessageBox("奖项设置没有保存："_gbk + fault, kIconError, Utf8ToGbk(kTitle));
+        services_.MessageBox("奖项设置没有保存："_gbk + fault, kIconError);
         return false;
     }
     if (!MayChange()) {
@@ -154,7 +148,7 @@ bool ProgrammeWindow::Close() {
         return true;
     }
     const int answer = services_.Ask("奖项设置已修改，还没有保存。"_gbk,
-                                     {"保存"_gbk, "不保存"_gbk, "取消"_gbk}, 0, Utf8ToGbk(kTitle));
+                                     {"保存"_gbk, "不保存"_gbk, "取消"_gbk}, 0);
     if (answer == 0) {
         return Save();
     }
