@@ -39,9 +39,12 @@ void ProgrammeWindow::Connect() {
 }
 
 void ProgrammeWindow::Open() {
-    editor_.Load(state_.Programme());
-    ShowList();
-    model_.SetVisible(ProgrammeWindowRef(), true);
+    // Open already: the edits stay.
+    if (!model_.Visible(ProgrammeWindowRef())) {
+        editor_.Load(state_.Programme());
+        ShowList();
+        model_.SetVisible(ProgrammeWindowRef(), true);
+    }
     model_.Focus(ProgrammeWindowRef());
     model_.Focus(ProgrammeList());
 }

@@ -17,7 +17,7 @@ class ProgrammeWindow {
     ProgrammeWindow(Model& model, Services& services, Settings& settings, DrawSession& state);
     void Connect();
     // Shows the window with what the next draw draws: the stored programme, else the plan of
-    // the prize boxes.
+    // the prize boxes. A window open already keeps its edits and comes to the front.
     void Open();
 
     // Told after the programme was stored or removed.

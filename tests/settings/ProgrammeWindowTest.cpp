@@ -118,6 +118,9 @@ TEST_F(ProgrammeWindowTest, EditsThroughTheWindowAndSaves) {
                                         "阳光普照奖　100名，每次20名", "特等奖　1名，每次1名"}));
     EXPECT_EQ(Selected(), 1);
     EXPECT_EQ(h.Text(ProgrammeTotal()), "中奖人数:136（未保存）");
+    h.Click(ProgrammeButton());  // open already: brought to the front, the edits kept
+    EXPECT_EQ(Lines().size(), 4u);
+    EXPECT_EQ(Lines()[1], "幸运奖　15名，每次5名");
     EXPECT_EQ(h.Text(WinnersCount()), "中奖人数:36");  // not stored yet
     EXPECT_FALSE(Session().programme);
 
