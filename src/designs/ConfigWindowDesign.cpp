@@ -78,6 +78,9 @@ std::vector<Control> ConfigWindowDesign() {
     // Says that it leaves the program for web pages; the hint names them. Broken by hand:
     // seven characters fill the button's width.
     d.push_back(Make("按钮10", Kind::Button, 203, 136, 96, 48, "下载背景和音乐\r\n（打开网页）"));
+    // Any prizes in any order, in a window of its own; the prize boxes below give the classic
+    // plans.
+    d.push_back(Make("奖项设置", Kind::Button, 301, 136, 96, 48, "奖项设置…"));
     d.push_back(Make("按钮3", Kind::Button, 400, 2, 74, 182, "导入txt抽奖人"));
     d.push_back(Make("标签13", Kind::Label, 8, 195, 83, 16, "开始抽奖声音"));
     d.push_back(SoundFileBox("开始抽奖", 194));

@@ -1,6 +1,6 @@
 #pragma once
-// The controls of both windows by what they are for. The names are the designer's and stay as
-// they are (the settings files key places and prize choices by them, the journal its board
+// The controls of the program's windows by what they are for. The names are the designer's and stay
+// as they are (the settings files key places and prize choices by them, the journal its board
 // slots); everything else asks for a control here instead of spelling its name.
 #include <string>
 #include <vector>
@@ -23,6 +23,9 @@ inline ControlRef MainRef(std::string control) {
 }
 inline ControlRef ConfigRef(std::string control) {
     return {kConfigWindow, std::move(control)};
+}
+inline ControlRef ProgrammeRef(const char* control) {
+    return {kProgrammeWindow, control};
 }
 
 // "三等奖" and so on: the board's slots are this and their number.
@@ -305,6 +308,10 @@ inline ControlRef ImportButton() {
 inline ControlRef SaveListButton() {
     return Config("按钮8");
 }
+// Opens the prize programme window.
+inline ControlRef ProgrammeButton() {
+    return Config("奖项设置");
+}
 // The number of first, second or third prizes.
 inline ControlRef PrizeCountChoice(Prize prize) {
     switch (prize) {
@@ -351,6 +358,59 @@ inline ControlRef SoundDialog() {
 }
 inline ControlRef ListDialog() {
     return Config("通用对话框2");
+}
+
+// ---- The prize programme window "奖项设置".
+
+inline ControlRef ProgrammeWindowRef() {
+    return {kProgrammeWindow, kProgrammeWindow};
+}
+// The prizes in the order they are drawn, one a line.
+inline ControlRef ProgrammeList() {
+    return controls::ProgrammeRef("奖项列表");
+}
+// The name, the count and the press of the prize being added or changed.
+inline ControlRef ProgrammeNameBox() {
+    return controls::ProgrammeRef("奖项名称");
+}
+inline ControlRef ProgrammeCountBox() {
+    return controls::ProgrammeRef("奖项人数");
+}
+inline ControlRef ProgrammePerPressBox() {
+    return controls::ProgrammeRef("每次人数");
+}
+inline ControlRef ProgrammeAddButton() {
+    return controls::ProgrammeRef("添加奖项");
+}
+inline ControlRef ProgrammeChangeButton() {
+    return controls::ProgrammeRef("修改奖项");
+}
+inline ControlRef ProgrammeRemoveButton() {
+    return controls::ProgrammeRef("删除奖项");
+}
+inline ControlRef ProgrammeUpButton() {
+    return controls::ProgrammeRef("上移奖项");
+}
+inline ControlRef ProgrammeDownButton() {
+    return controls::ProgrammeRef("下移奖项");
+}
+// The classic plans, after an item that chooses none.
+inline ControlRef ProgrammePresetChoice() {
+    return controls::ProgrammeRef("经典方案");
+}
+// "中奖人数:" and the winners of the programme in the list.
+inline ControlRef ProgrammeTotal() {
+    return controls::ProgrammeRef("奖项总人数");
+}
+inline ControlRef ProgrammeSaveButton() {
+    return controls::ProgrammeRef("保存奖项");
+}
+inline ControlRef ProgrammeCloseButton() {
+    return controls::ProgrammeRef("关闭奖项设置");
+}
+// Removes the stored programme: the configuration window's prize boxes give the plan again.
+inline ControlRef ProgrammeClassicButton() {
+    return controls::ProgrammeRef("使用经典设置");
 }
 
 }  // namespace lottery

@@ -2,6 +2,7 @@
 
 #include "designs/ConfigWindowDesign.h"
 #include "designs/MainWindowDesign.h"
+#include "designs/ProgrammeWindowDesign.h"
 
 namespace lottery {
 
@@ -10,6 +11,7 @@ namespace {
 Model& Declared(Model& model) {
     model.AddWindow(MainWindowDesign());
     model.AddWindow(ConfigWindowDesign());
+    model.AddWindow(ProgrammeWindowDesign());
     return model;
 }
 }  // namespace

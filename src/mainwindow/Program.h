@@ -1,5 +1,5 @@
 #pragma once
-// The whole program on the model: both windows, the draw, the settings, the commands.
+// The whole program on the model: its windows, the draw, the settings, the commands.
 #include "engine/DrawEngine.h"
 #include "engine/DrawSession.h"
 #include "export/WinnersExport.h"
@@ -16,7 +16,7 @@ namespace lottery {
 
 class Program {
   public:
-    // Declares both windows and connects every handler; nothing runs yet.
+    // Declares the windows and connects every handler; nothing runs yet.
     Program(Model& model, Services& services);
 
     // The main window's creation handler, which creates the configuration window hidden

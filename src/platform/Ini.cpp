@@ -244,23 +244,75 @@ bool IniWrite(std::string_view gbkFile, std::string_view section, std::string_vi
     return IniWriteKeys(gbkFile, section, {{std::string(key), std::string(value)}}, error);
 }
 
-bool IniWriteKeys(std::string_view gbkFile, std::string_view section,
-                  const std::vector<std::pair<std::string, std::string>>& keys, int* error) {
+std::string IniWithoutSection(std::string_view content, std::string_view section) {
+    section = Trim(section);
+    std::string out;
+    bool inside = false;
+    std::size_t kept = 0;  // bytes of `content` copied to `out`
+    for (const Line& l : Lines(content)) {
+        const std::string_view line = content.substr(l.begin, l.end - l.begin);
+        if (auto name = SectionName(line)) {
+            const bool wanted = SameName(*name, section);
+            if (wanted && !inside) {
+                out.append(content.substr(kept, l.begin - kept));
+            } else if (!wanted && inside) {
+                kept = l.begin;
+            }
+            inside = wanted;
+        }
+    }
+    if (!inside) {
+        out.append(content.substr(kept));
+    }
+    return out;
+}
+
+namespace {
+
+// The file's text for a change, or nothing with the errno in `error`: a file that cannot be
+// read is never replaced.
+std::optional<std::string> ContentToUpdate(std::string_view gbkFile, int* error) {
     FileContent file = ReadWholeFile(gbkFile);
     if (!file.ok() && file.status != ReadStatus::Missing) {
-        // Never replace a file we could not read.
         if (error != nullptr) {
             *error = file.error != 0                       ? file.error
                      : file.status == ReadStatus::TooLarge ? EFBIG
                                                            : EISDIR;
         }
+        return std::nullopt;
+    }
+    return std::move(file.bytes);
+}
+
+}  // namespace
+
+bool IniWriteKeys(std::string_view gbkFile, std::string_view section,
+                  const std::vector<std::pair<std::string, std::string>>& keys, int* error) {
+    std::optional<std::string> content = ContentToUpdate(gbkFile, error);
+    if (!content) {
         return false;
     }
-    std::string content = std::move(file.bytes);
     for (const auto& [key, value] : keys) {
-        content = IniUpdate(content, section, key, value);
+        *content = IniUpdate(*content, section, key, value);
     }
-    return WriteWholeFile(gbkFile, content, error);
+    return WriteWholeFile(gbkFile, *content, error);
+}
+
+bool IniReplaceSection(std::string_view gbkFile, std::string_view section,
+                       const std::vector<std::pair<std::string, std::string>>& keys, int* error) {
+    std::optional<std::string> content = ContentToUpdate(gbkFile, error);
+    if (!content) {
+        return false;
+    }
+    std::string replaced = IniWithoutSection(*content, section);
+    for (const auto& [key, value] : keys) {
+        replaced = IniUpdate(replaced, section, key, value);
+    }
+    // Removing a section that is not there makes no file.
+    if (replaced == *content) {
+        return true;
+    }
+    return WriteWholeFile(gbkFile, replaced, error);
 }
 
 }  // namespace lottery

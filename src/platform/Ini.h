@@ -30,10 +30,20 @@ bool IniWriteKeys(std::string_view gbkFile, std::string_view section,
                   const std::vector<std::pair<std::string, std::string>>& keys,
                   int* error = nullptr);
 
+// The section with exactly these keys, in this order, in one replacement of the file: keys it
+// had and these lack are gone, and with no keys the section is gone. Every other section
+// keeps its bytes. A file this leaves as it was is not written.
+bool IniReplaceSection(std::string_view gbkFile, std::string_view section,
+                       const std::vector<std::pair<std::string, std::string>>& keys,
+                       int* error = nullptr);
+
 // The same on file contents, for callers that already hold the text.
 std::optional<std::string> IniLookup(std::string_view content, std::string_view section,
                                      std::string_view key);
 std::string IniUpdate(std::string_view content, std::string_view section, std::string_view key,
                       std::string_view value);
+// The content without every "[section]" line of that name and the lines up to the next
+// section.
+std::string IniWithoutSection(std::string_view content, std::string_view section);
 
 }  // namespace lottery

@@ -131,6 +131,16 @@ void Model::SetCurrentPage(const ControlRef& ref, int page) {
     }
 }
 
+void Model::SetItems(const ControlRef& ref, std::vector<std::string> items) {
+    Control& c = Mutable(ref);
+    if (Assign(c.items, std::move(items))) {
+        Notify(ref, Prop::Items);
+    }
+    if (c.selection >= static_cast<int>(c.items.size())) {
+        SetSelection(ref, -1);
+    }
+}
+
 void Model::SetSelection(const ControlRef& ref, int index) {
     Control& c = Mutable(ref);
     if (index < 0 || index >= static_cast<int>(c.items.size())) {

@@ -1,6 +1,6 @@
 #pragma once
-// The named-control model: both windows and their controls by name, as a passive store that
-// tells its observers about every change. Logic reads and writes controls only here; the Qt
+// The named-control model: the program's windows and their controls by name, as a passive store
+// that tells its observers about every change. Logic reads and writes controls only here; the Qt
 // layer mirrors the model into widgets and reports the operator's input back as events.
 // No widgets needed.
 //
@@ -17,6 +17,7 @@ namespace lottery {
 
 inline constexpr const char* kMainWindow = "启动窗口";
 inline constexpr const char* kConfigWindow = "配置";
+inline constexpr const char* kProgrammeWindow = "奖项设置";
 
 struct ControlRef {
     std::string window;
@@ -54,7 +55,8 @@ enum class Kind {
     FileDialog,
     Menu,
     MenuItem,
-    QrCode,  // a QR code of its caption
+    QrCode,   // a QR code of its caption
+    ListBox,  // a list of items, one of them selected
 };
 
 enum class WindowState { Normal = 0, Centred = 1, Minimised = 2, Maximised = 3 };
@@ -80,6 +82,7 @@ enum class Prop {
     WindowState,
     TopMost,
     FileName,
+    Items,
     Focus,   // a request, no stored value
     Redraw,  // a request, no stored value
     Font,
@@ -119,7 +122,7 @@ struct Control {
     // tab control: page titles and current page
     std::vector<std::string> pages;
     int currentPage = 0;
-    // combo box and menu: items; the selected index, -1 for none
+    // combo box, list box and menu: items; the selected index, -1 for none
     std::vector<std::string> items;
     int selection = -1;
     // radio and check box
@@ -182,6 +185,8 @@ class Model {
     // Raises no tab-changed event.
     void SetCurrentPage(const ControlRef& ref, int page);
     void SetSelection(const ControlRef& ref, int index);
+    // A selection the new items do not reach becomes none.
+    void SetItems(const ControlRef& ref, std::vector<std::string> items);
     // Checking a radio box unchecks the others of its group.
     void SetChecked(const ControlRef& ref, bool checked);
     void SetWindowState(const ControlRef& window, WindowState state);

@@ -1,5 +1,6 @@
 #include "qt/View.h"
 
+#include <QListWidget>
 #include <algorithm>
 #include <cstdio>
 #include <exception>
@@ -277,9 +278,26 @@ void View::Apply(Entry& e, Prop prop) {
                 }
             }
             break;
+        case Prop::Items:
+            if (auto* combo = dynamic_cast<QComboBox*>(w)) {
+                combo->clear();
+                for (const std::string& item : c.items) {
+                    combo->addItem(DisplayText(item));
+                }
+                combo->setCurrentIndex(c.selection);
+            } else if (auto* list = dynamic_cast<QListWidget*>(w)) {
+                list->clear();
+                for (const std::string& item : c.items) {
+                    list->addItem(DisplayText(item));
+                }
+                list->setCurrentRow(c.selection);
+            }
+            break;
         case Prop::Selection:
             if (auto* combo = dynamic_cast<QComboBox*>(w)) {
                 combo->setCurrentIndex(c.selection);
+            } else if (auto* list = dynamic_cast<QListWidget*>(w)) {
+                list->setCurrentRow(c.selection);
             }
             break;
         case Prop::Checked:

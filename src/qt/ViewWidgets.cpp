@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QListWidget>
 #include <algorithm>
 
 #include "designs/Controls.h"
@@ -100,6 +101,14 @@ QWidget* View::MakeWidget(Entry& e, const Control& c, QWidget* container) {
             combo->setCurrentIndex(-1);
             return combo;
         }
+        case Kind::ListBox: {
+            auto* list = new QListWidget(container);
+            list->setSelectionMode(QAbstractItemView::SingleSelection);
+            for (const std::string& item : c.items) {
+                list->addItem(DisplayText(item));
+            }
+            return list;
+        }
         case Kind::RadioBox:
             return new RadioButton(container);
         case Kind::CheckBox:
@@ -157,6 +166,16 @@ void View::Connect(Entry& e) {
             };
             break;
         }
+        case Kind::ListBox:
+            connect(static_cast<QListWidget*>(e.widget), &QListWidget::currentRowChanged, this,
+                    [this, ref](int row) {
+                        if (applying_) {
+                            return;  // the program's own choice raises no event
+                        }
+                        Write(ref, Prop::Selection, [&] { model_.SetSelection(ref, row); });
+                        Input(ref, Event::Selected);
+                    });
+            break;
         case Kind::TabControl:
             connect(static_cast<QTabWidget*>(e.widget), &QTabWidget::currentChanged, this,
                     [this, ref](int index) {

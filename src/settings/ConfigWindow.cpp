@@ -78,7 +78,8 @@ ConfigWindow::ConfigWindow(Model& model, Services& services, Settings& settings,
       services_(services),
       state_(state),
       settings_(settings),
-      participants_(model, services, settings, state) {}
+      participants_(model, services, settings, state),
+      programme_(model, services, settings, state) {}
 
 void ConfigWindow::Connect() {
     for (const PrizeBox& box : kPrizeBoxes) {
@@ -101,6 +102,12 @@ void ConfigWindow::Connect() {
         return false;
     });
     participants_.Connect();
+    programme_.Connect();
+    model_.On(ProgrammeButton(), Event::Click, [this] { programme_.Open(); });
+    programme_.onStored = [this] {
+        ShowPrizeBoxesInUse();
+        ShowWinnerCount();
+    };
 }
 
 void ConfigWindow::Create() {
@@ -143,6 +150,7 @@ void ConfigWindow::Create() {
     ProgrammeRead stored = settings_.StoredProgramme();
     state_.programme = std::move(stored.programme);
     state_.programmeFault = std::move(stored.error);
+    ShowPrizeBoxesInUse();
     ShowWinnerCount();
 }
 
@@ -163,7 +171,21 @@ void ConfigWindow::ChoosePrize(const PrizeBox& box) {
 
 void ConfigWindow::ShowWinnerCount() {
     // The special prize is not part of the plan's total.
-    model_.SetCaption(WinnersCount(), "中奖人数:"_gbk + NumberToText(state_.plan.Total() + 1));
+    const int winners =
+        state_.programme ? ProgrammeWinners(*state_.programme) : state_.plan.Total() + 1;
+    model_.SetCaption(WinnersCount(), "中奖人数:"_gbk + NumberToText(winners));
+}
+
+void ConfigWindow::ShowPrizeBoxesInUse() {
+    const bool programme = state_.programme.has_value();
+    for (const PrizeBox& box : kPrizeBoxes) {
+        model_.SetDisabled(PrizeCountChoice(box.prize), programme);
+        model_.SetHint(
+            PrizeCountChoice(box.prize),
+            programme
+                ? "奖项由“奖项设置…”决定；要用这里的人数，请在奖项设置中点“使用三个下拉框”。"_gbk
+                : std::string());
+    }
 }
 
 void ConfigWindow::ChooseMode(DisplayMode mode) {

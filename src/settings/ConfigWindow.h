@@ -1,10 +1,12 @@
 #pragma once
 // The configuration window's logic: creation, prize counts, display mode, sound pickers,
-// titles, download pages, close. The participant list's files are ParticipantFiles.
+// titles, download pages, close. The participant list's files are ParticipantFiles, the
+// prize programme's window ProgrammeWindow.
 #include "engine/DrawSession.h"
 #include "platform/Model.h"
 #include "platform/Services.h"
 #include "settings/ParticipantFiles.h"
+#include "settings/ProgrammeWindow.h"
 #include "settings/Settings.h"
 
 namespace lottery {
@@ -27,6 +29,8 @@ class ConfigWindow {
     void ApplyPrize(const PrizeBox& box, int index);
     void ChoosePrize(const PrizeBox& box);
     void ShowWinnerCount();
+    // The prize boxes give the plan only while no programme is stored.
+    void ShowPrizeBoxesInUse();
     void ChooseMode(DisplayMode mode);
     void CheckMode(DisplayMode mode);
     void PickSound(const SoundPicker& picker);
@@ -40,6 +44,7 @@ class ConfigWindow {
     DrawSession& state_;
     Settings& settings_;
     ParticipantFiles participants_;
+    ProgrammeWindow programme_;
 };
 
 }  // namespace lottery

@@ -82,7 +82,13 @@ ProgrammeRead Settings::StoredProgramme() const {
 void Settings::WriteProgramme(const PrizeProgramme& programme) {
     int error = 0;
     const bool written =
-        IniWriteKeys(SettingsFile(), kProgrammeSection, ProgrammeKeys(programme), &error);
+        IniReplaceSection(SettingsFile(), kProgrammeSection, ProgrammeKeys(programme), &error);
+    Report(written, error);
+}
+
+void Settings::ClearProgramme() {
+    int error = 0;
+    const bool written = IniReplaceSection(SettingsFile(), kProgrammeSection, {}, &error);
     Report(written, error);
 }
 

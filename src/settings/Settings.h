@@ -13,7 +13,8 @@
 //   "Top bar opened": "1" once the operator has opened the top bar; until then the draw
 //   screen says where it is
 // Settings file, section "Prize programme" (see PrizeProgramme.h): "Count", then "Prize1" …
-//   "PrizeN", each "name|count|per press"; without it the prize boxes' keys give the plan
+//   "PrizeN", each "name|count|per press"; without it the prize boxes' keys give the plan.
+//   The 奖项设置 window writes and removes it.
 // Positions file, each key in a section of its own name:
 //   "startmusie", "musie", "endmusie", "bjmusie": sound paths; empty leaves a box empty
 //   "lujing": the participant file imported last; empty gives an empty list
@@ -63,7 +64,10 @@ class Settings {
     // The prize programme of the settings file, or why it cannot be used; nothing at all
     // when none is stored (the plan's keys hold then).
     ProgrammeRead StoredProgramme() const;
+    // Replaces the whole section: keys of a longer programme written before are gone.
     void WriteProgramme(const PrizeProgramme& programme);
+    // Removes the section: the prize boxes' keys give the plan again.
+    void ClearProgramme();
 
     // Whether the operator has found the top bar at some start. The mark is written without
     // a word when it cannot be: the hint then only comes back at the next start.

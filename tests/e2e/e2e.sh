@@ -401,6 +401,56 @@ import_spreadsheet)
     cmp -s "$csv" "$work/original.csv" || fail "the spreadsheet was changed"
     iconv -f GBK -t UTF-8 "$work/run/date/pos.ini" | grep -q "^lujing=$kept" || fail "list not remembered"
     ;;
+programme_editor)
+    # The operator edits the prize programme with the keyboard alone: a prize added after
+    # 二等奖, the same name again refused in a box that names it, the programme saved to the
+    # settings file; the next start draws it (the prize boxes are then out of use).
+    install "$work/run" "翠鸮软件工作室"
+    start "$work/run"
+    window "翠鸮抽奖系统" > /dev/null || fail "no main window"
+    settled_screen "$work/screen.png"
+    xdotool mousemove 640 5
+    sleep 0.5
+    xdotool mousemove 46 8 click 1
+    config=$(window "配置") || fail "no configuration window"
+    eval "$(xdotool getwindowgeometry --shell "$config")"
+    xdotool mousemove $((X + 349)) $((Y + 160)) click 1  # 奖项设置…
+    editor=$(window "奖项设置") || fail "no programme window"
+    xdotool windowfocus --sync "$editor"
+    sleep 0.3
+    # The list has the keyboard: the second prize, then its name, count and press.
+    xdotool key Down Tab ctrl+a type VIP
+    xdotool key Tab ctrl+a type 8
+    xdotool key Tab ctrl+a type 4
+    xdotool key Tab space  # 添加
+    sleep 0.5
+    import -window root "$work/added.png"
+    xdotool key space  # 添加 again: the name is taken
+    box=$(window "信息：") || fail "no message on a name taken twice"
+    said=$(box_text "$box")
+    grep -q "第 4 个奖项和第 3 个奖项同名（“VIP”）" <<< "$said" || fail "the box said: $said"
+    xdotool windowfocus --sync "$box" key Return
+    xdotool windowfocus --sync "$editor"
+    sleep 0.3
+    xdotool key Tab Tab Tab Tab Tab Tab space  # past 修改, 删除, 上移, 下移, the presets: 保存
+    settings="$work/run/date/系统配置.ini"
+    for i in $(seq 1 40); do
+        iconv -f GBK -t UTF-8 "$settings" | grep -q $'^Prize3=VIP|8|4\r$' && break
+        sleep 0.25
+    done
+    section=$(iconv -f GBK -t UTF-8 "$settings" | sed -n '/^\[Prize programme\]/,$p' | tr -d '\r')
+    [ "$section" = $'[Prize programme]\nCount=5\nPrize1=三等奖|20|5\nPrize2=二等奖|10|5\nPrize3=VIP|8|4\nPrize4=一等奖|5|5\nPrize5=特等奖|1|1' ] ||
+        fail "the stored programme: $section"
+    import -window root "$work/saved.png"
+    xdotool key Tab space  # 关闭
+    for i in $(seq 1 40); do
+        xdotool search --onlyvisible --name '^奖项设置$' > /dev/null || break
+        sleep 0.25
+    done
+    xdotool search --onlyvisible --name '^奖项设置$' > /dev/null && fail "the window stayed open"
+    grep -v "XDG_RUNTIME_DIR" "$work/run/stderr" && fail "the program complained"
+    [ -z "${LUCKYDRAW_E2E_KEEP:-}" ] || cp "$work"/*.png "$LUCKYDRAW_E2E_KEEP/"
+    ;;
 kill_and_restore)
     # The real program killed (-9) while stage 3 rolls and again after stage 5: each start
     # offers the unfinished draw, Enter restores it with the board exactly as it was, and the

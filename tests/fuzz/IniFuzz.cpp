@@ -1,5 +1,5 @@
 // Settings files: whatever a file holds, writing one key reads back what was written, and
-// every byte outside that key's line stays where it was.
+// every byte outside that key's line stays where it was; a section removed is gone whole.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -92,5 +92,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     CHECK(fits);
+
+    // Removing the section leaves none of its keys to read, and nothing more to remove.
+    const std::string without = lottery::IniWithoutSection(out, section);
+    CHECK(!IniLookup(without, section, key).has_value());
+    CHECK(lottery::IniWithoutSection(without, section) == without);
+    CHECK(without.size() <= out.size());
     return 0;
 }

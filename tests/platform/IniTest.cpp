@@ -144,6 +144,55 @@ TEST(Ini, FileRoundTripsAndFailures) {
     EXPECT_EQ(IniRead(dir.path() + "/date", "a", "k", "d"), "d");
 }
 
+TEST(Ini, ASectionIsRemovedWithItsLinesAndNothingElse) {
+    struct Case {
+        const char* what;
+        const char* before;  // UTF-8
+        const char* section;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"in the middle, blank line and comment included",
+         "[a]\r\nk=1\r\n[奖项]\r\nCount=2\r\n; note\r\n\r\n[b]\r\nj=2\r\n", "奖项",
+         "[a]\r\nk=1\r\n[b]\r\nj=2\r\n"},
+        {"at the end without a final break", "[a]\r\nk=1\r\n[x]\r\nk=2", "x", "[a]\r\nk=1\r\n"},
+        {"twice, names compared as the reader does", "[X]\r\nk=1\r\n[a]\r\n[ x ]\r\nk=3\r\n", "x",
+         "[a]\r\n"},
+        {"a name that only begins like it", "[表]\r\nk=1\r\n[表x]\r\nk=2\r\n", "表",
+         "[表x]\r\nk=2\r\n"},
+        {"not there", "[a]\r\nk=1\r\n", "x", "[a]\r\nk=1\r\n"},
+        {"the only one", "[x]\r\nk=1\r\n", "x", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(GbkToUtf8(IniWithoutSection(Utf8ToGbk(c.before), Utf8ToGbk(c.section))), c.after)
+            << c.what;
+    }
+    EXPECT_EQ(IniWithoutSection("\xEF\xBB\xBF[x]\nk=1\n[a]\nk=2\n", "x"), "\xEF\xBB\xBF[a]\nk=2\n")
+        << "first, after a byte-order mark";
+    // A character whose trail byte is ']' stays inside the name.
+    EXPECT_EQ(IniWithoutSection("[\x81\x5D]\r\nk=1\r\n[\x81]\r\nk=2\r\n", "\x81\x5D"),
+              "[\x81]\r\nk=2\r\n");
+}
+
+TEST(Ini, ReplacingASectionIsOneWriteOfTheWholeSection) {
+    TempDir dir;
+    const std::string file = dir.path() + "/date/set.ini";
+    dir.Write("date/set.ini", Utf8ToGbk("[p]\r\nCount=3\r\nPrize3=c\r\n[a]\r\nk=1\r\n"));
+    EXPECT_TRUE(IniReplaceSection(file, "p", {{"Count", "1"}, {"Prize1", "a"}}));
+    EXPECT_EQ(dir.Read("date/set.ini"), "[a]\r\nk=1\r\n[p]\r\nCount=1\r\nPrize1=a\r\n");
+    EXPECT_TRUE(IniReplaceSection(file, "p", {}));
+    EXPECT_EQ(dir.Read("date/set.ini"), "[a]\r\nk=1\r\n");
+
+    // Removing what is not there writes nothing, not even a missing file.
+    const std::string missing = dir.path() + "/date/none.ini";
+    EXPECT_TRUE(IniReplaceSection(missing, "p", {}));
+    EXPECT_FALSE(FileExists(missing));
+    // A file that cannot be replaced says so.
+    int error = 0;
+    EXPECT_FALSE(IniReplaceSection(dir.path() + "/gone/x.ini", "p", {{"Count", "1"}}, &error));
+    EXPECT_EQ(error, ENOENT);
+}
+
 TEST(Ini, ReadsAreCutToTheBuffer) {
     TempDir dir;
     const std::string file = dir.path() + "/x.ini";

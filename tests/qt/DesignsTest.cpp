@@ -1,4 +1,4 @@
-// The program's two windows, built from their designs.
+// The program's windows, built from their designs.
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
@@ -10,6 +10,7 @@
 #include "designs/ConfigWindowDesign.h"
 #include "designs/Controls.h"
 #include "designs/MainWindowDesign.h"
+#include "designs/ProgrammeWindowDesign.h"
 #include "qt/Fonts.h"
 #include "qt/FrameWidget.h"
 #include "qt/LabelWidget.h"
@@ -23,6 +24,7 @@ class DesignsTest : public ::testing::Test {
     DesignsTest() : view(model) {
         model.AddWindow(MainWindowDesign());
         model.AddWindow(ConfigWindowDesign());
+        model.AddWindow(ProgrammeWindowDesign());
         view.Build();
         view.ShowWindows();
     }
@@ -49,6 +51,17 @@ TEST_F(DesignsTest, TheMainWindowIsAFramelessBlackTopLevelAndTheSettingsWindowHi
     EXPECT_FALSE(config->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
     EXPECT_FALSE(config->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_EQ(config->parentWidget(), main);  // owned by the main window
+
+    // The prize programme's window: like the configuration window, in its letters too.
+    QWidget* programme = view.WindowWidget(kProgrammeWindow);
+    EXPECT_FALSE(programme->isVisible());
+    EXPECT_EQ(programme->windowTitle(), QStringLiteral("奖项设置"));
+    EXPECT_EQ(programme->size(), QSize(500, 344));
+    EXPECT_EQ(programme->parentWidget(), main);
+    EXPECT_EQ(programme->windowFlags(), config->windowFlags());
+    EXPECT_EQ(programme->font(), config->font());
+    EXPECT_EQ(Widget(ProgrammeList())->font(), Widget(CompanyBox())->font());
+    EXPECT_EQ(Widget(ProgrammeSaveButton())->font(), Widget(ConfirmButton())->font());
 }
 
 TEST_F(DesignsTest, TheBoardAndTheTitlesHaveTheirLookAndFonts) {

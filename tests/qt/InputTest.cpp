@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QListWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -130,6 +131,40 @@ TEST_F(InputTest, ClosedListKeepsItsChoiceUnderWheelAndArrows) {
     EXPECT_EQ(model.At(Ref("组合框")).selection, 0);
     EXPECT_TRUE(combo->view()->isVisible());
     QTest::keyClick(combo->view(), Qt::Key_Escape);
+}
+
+// The list box: the program's items and choice reach the widget without an event; the
+// operator's click or arrow key reaches the model, then raises Selected.
+TEST_F(InputTest, ListBoxFollowsTheModelAndReportsTheOperatorsChoice) {
+    auto* list = As<QListWidget>("列表");
+    ASSERT_NE(list, nullptr);
+    std::vector<int> chosen;  // the model's selection as each event saw it
+    model.On(Ref("列表"), Event::Selected,
+             [&] { chosen.push_back(model.At(Ref("列表")).selection); });
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(1)->text(), QStringLiteral("二等奖"));
+
+    model.SetItems(Ref("列表"), {"三等奖"_gbk, "幸运奖"_gbk, "特等奖"_gbk});
+    model.SetSelection(Ref("列表"), 2);
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_EQ(list->item(1)->text(), QStringLiteral("幸运奖"));
+    EXPECT_EQ(list->currentRow(), 2);
+    EXPECT_TRUE(chosen.empty());
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(0)).center());
+    EXPECT_EQ(chosen, std::vector<int>{0});
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(chosen, (std::vector<int>{0, 1}));
+    EXPECT_EQ(model.At(Ref("列表")).selection, 1);
+
+    // Fewer items than the choice: none is chosen, in the model and on the screen.
+    model.SetItems(Ref("列表"), {"特等奖"_gbk});
+    EXPECT_EQ(model.At(Ref("列表")).selection, -1);
+    EXPECT_EQ(list->count(), 1);
+    EXPECT_EQ(list->currentRow(), -1);
+    EXPECT_EQ(chosen.size(), 2u);
 }
 
 TEST_F(InputTest, TabClickRaisesTabChangedButTheProgramsChangeDoesNot) {

@@ -44,6 +44,9 @@ inline std::vector<Control> TestWindowDesign() {
         d.push_back(radio);
     }
     d.push_back(MakeControl("选择框", Kind::CheckBox, kWindow, 190, 170, 80, 22, "持续"));
+    Control list = MakeControl("列表", Kind::ListBox, kWindow, 360, 200, 110, 120);
+    list.items = {Utf8ToGbk("三等奖"), Utf8ToGbk("二等奖")};
+    d.push_back(list);
     Control tabs = MakeControl("选择夹", Kind::TabControl, kWindow, 10, 220, 200, 120);
     tabs.pages = {"1", "2"};
     d.push_back(tabs);
