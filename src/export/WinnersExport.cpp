@@ -40,8 +40,21 @@ std::string JoinedLines(const std::vector<std::string>& lines) {
 
 }  // namespace
 
-std::vector<WinnersExport::FilePrize> WinnersExport::Prizes() const {
+std::vector<WinnersExport::FilePrize> WinnersExport::ExtraPrizes() const {
     std::vector<FilePrize> prizes;
+    for (auto prize = session_.extras.rbegin(); prize != session_.extras.rend(); ++prize) {
+        FilePrize p{prize->name + "（加抽）"_gbk, prize->count, {}};
+        for (int k = 1; k <= p.count; ++k) {
+            p.keys.push_back(ProgrammeSlot(*prize, k));
+        }
+        prizes.push_back(std::move(p));
+    }
+    return prizes;
+}
+
+std::vector<WinnersExport::FilePrize> WinnersExport::Prizes() const {
+    // Prizes added on the night first, the latest at the top.
+    std::vector<FilePrize> prizes = ExtraPrizes();
     if (session_.OnClassicBoard()) {
         for (const BoardPrize& prize : kBoardPrizes) {
             FilePrize p{Utf8ToGbk(prize.name), prize.slots, {}};
@@ -77,7 +90,8 @@ std::vector<WinnerRow> WinnersExport::Winners() const {
         }
         if (r.kind == RecordKind::Reset) {
             latest.clear();
-        } else if ((r.kind == RecordKind::Pick || r.kind == RecordKind::Redraw) &&
+        } else if ((r.kind == RecordKind::Pick || r.kind == RecordKind::Redraw ||
+                    r.kind == RecordKind::Extra) &&
                    !r.slot.empty()) {
             latest[r.slot] = &r;
         }
@@ -113,26 +127,30 @@ std::vector<WinnerRow> WinnersExport::Winners() const {
 std::string WinnersExport::ProgrammeText() const {
     std::vector<std::string> lines = {model_.Caption(WinnersTitle())};
     for (const FilePrize& prize : Prizes()) {
-        lines.insert(lines.end(), {"", "", prize.name + CountInWords(prize.count) + "名"_gbk});
-        // Only the places drawn, in order, five to a line like the designed board's rows.
-        int drawn = 0;
-        for (const std::string& slot : prize.keys) {
-            const Winner* held = session_.WinnerAt(slot);
-            if (held == nullptr) {
-                continue;
-            }
-            if (drawn == 0) {
-                lines.emplace_back();
-            }
-            if (drawn % kPerLine == 0) {
-                lines.push_back(held->shown);
-            } else {
-                lines.back() += kFiveBlanks + held->shown;
-            }
-            ++drawn;
-        }
+        AppendPrize(lines, prize);
     }
     return JoinedLines(lines);
+}
+
+void WinnersExport::AppendPrize(std::vector<std::string>& lines, const FilePrize& prize) const {
+    lines.insert(lines.end(), {"", "", prize.name + CountInWords(prize.count) + "名"_gbk});
+    // Only the places drawn, in order, five to a line like the designed board's rows.
+    int drawn = 0;
+    for (const std::string& slot : prize.keys) {
+        const Winner* held = session_.WinnerAt(slot);
+        if (held == nullptr) {
+            continue;
+        }
+        if (drawn == 0) {
+            lines.emplace_back();
+        }
+        if (drawn % kPerLine == 0) {
+            lines.push_back(held->shown);
+        } else {
+            lines.back() += kFiveBlanks + held->shown;
+        }
+        ++drawn;
+    }
 }
 
 std::string WinnersExport::BoardText() const {
@@ -185,7 +203,12 @@ std::string WinnersExport::BoardText() const {
         row(Prize::Third, 11),
         row(Prize::Third, 16),
     };
-    return JoinedLines(lines);
+    // Prizes added on the night follow the designed board's.
+    std::vector<std::string> all = lines;
+    for (const FilePrize& prize : ExtraPrizes()) {
+        AppendPrize(all, prize);
+    }
+    return JoinedLines(all);
 }
 
 std::string WinnersExport::StageShot() {

@@ -27,15 +27,20 @@ class WinnersExport {
         int count = 0;
         std::vector<std::string> keys;
     };
-    // The prizes of the draw in the files' order, the top prize first: the designed board's
-    // four, or the programme's from its last prize to its first.
+    // The prizes of the draw in the files' order, the top prize first: those added on the
+    // night, then the designed board's four, or the programme's from its last prize to its
+    // first.
     std::vector<FilePrize> Prizes() const;
+    // The prizes added on the night, the latest first.
+    std::vector<FilePrize> ExtraPrizes() const;
     // The winners file as the board stands now. The designed board of 36 slots gives its
     // 25 lines with every slot, drawn or not.
     std::string BoardText() const;
     // Any other programme: each prize headed with its name and count, then only the places
     // drawn, five to a line.
     std::string ProgrammeText() const;
+    // A prize's heading with its count in words, then its places drawn, five to a line.
+    void AppendPrize(std::vector<std::string>& lines, const FilePrize& prize) const;
     // The winners on the board in the files' order, each numbered by its place.
     std::vector<WinnerRow> Winners() const;
     // The main window as the hall sees it, a BMP; empty when it cannot be taken.

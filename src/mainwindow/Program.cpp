@@ -26,6 +26,7 @@ Program::Program(Model& model, Services& services)
       startUp_(model, services, settings_, main_, config_, engine_) {
     engine_.Connect();
     config_.Connect();
+    config_.onPrizesChanged = [this] { engine_.ShowBoard(); };
     commands_.Connect();
     dragging_.Connect();
     startUp_.Connect();

@@ -107,6 +107,9 @@ void ConfigWindow::Connect() {
     programme_.onStored = [this] {
         ShowPrizeBoxesInUse();
         ShowWinnerCount();
+        if (onPrizesChanged) {
+            onPrizesChanged();
+        }
     };
 }
 
@@ -164,9 +167,20 @@ void ConfigWindow::ChoosePrize(const PrizeBox& box) {
     if (index != 0 && index != 1) {
         return;
     }
+    // A plan changed in the middle of a draw would leave its winners on places the new
+    // board does not have.
+    if (state_.Underway() || state_.busy > 0) {
+        model_.SetSelection(PrizeCountChoice(box.prize),
+                            state_.plan.*box.count == box.counts[0] ? 0 : 1);
+        services_.MessageBox("抽奖进行中，请先重置再修改奖项。"_gbk, kIconInformation);
+        return;
+    }
     settings_.WritePrizeIndex(box.key, index);
     ApplyPrize(box, index);
     ShowWinnerCount();
+    if (onPrizesChanged) {
+        onPrizesChanged();
+    }
 }
 
 void ConfigWindow::ShowWinnerCount() {

@@ -2,6 +2,8 @@
 // The configuration window's logic: creation, prize counts, display mode, sound pickers,
 // titles, download pages, close. The participant list's files are ParticipantFiles, the
 // prize programme's window ProgrammeWindow.
+#include <functional>
+
 #include "engine/DrawSession.h"
 #include "platform/Model.h"
 #include "platform/Services.h"
@@ -20,6 +22,10 @@ class ConfigWindow {
     // The main window's three title labels from the settings file; this year's where the
     // year line or the winners title was never stored.
     void ShowTitles();
+
+    // Told when the prizes the next draw draws have changed: a prize box, or the programme
+    // stored or removed.
+    std::function<void()> onPrizesChanged;
 
     // Rows of the window's prize-box and sound-picker tables.
     struct PrizeBox;

@@ -251,6 +251,33 @@ TEST(ProgrammeEvening, RestoredAndDrawnAgainWithoutRepeatWinners) {
     testing::ExpectVerified(again);
 }
 
+// Choosing other counts in the configuration window shows their board at once; in the
+// middle of a draw the choice is refused and put back, so no winner loses its place.
+TEST(ProgrammeBoardShown, FollowsThePrizeBoxesAndRefusesAChangeMidDraw) {
+    Harness h;
+    const std::string list = h.dir.Write("名单.txt", testing::Roster(60));
+    h.dir.Write("date/pos.ini", testing::Entry("lujing", list));
+    h.services.AnswerAllMessages(true);
+    h.Start();
+    ASSERT_TRUE(h.model.Visible(BoardTabs()));
+    h.model.SetVisible(ConfigWindowRef(), true);
+    h.model.SetSelection(PrizeCountChoice(Prize::Third), 0);
+    h.Input(PrizeCountChoice(Prize::Third), Event::ListClosed);
+    EXPECT_FALSE(h.program->Session().OnClassicBoard());
+    EXPECT_FALSE(h.model.Visible(BoardTabs()));
+    EXPECT_TRUE(h.model.Visible(BoardHeadingLabel(1)));
+    EXPECT_EQ(h.Text(BoardHeadingLabel(1)), "特等奖（共1名）");
+
+    h.Click(StartButton());
+    const std::size_t boxes = h.services.messages.size();
+    h.model.SetSelection(PrizeCountChoice(Prize::Third), 1);
+    h.Input(PrizeCountChoice(Prize::Third), Event::ListClosed);
+    EXPECT_EQ(h.program->Session().plan.third, 15);
+    EXPECT_EQ(h.model.At(PrizeCountChoice(Prize::Third)).selection, 0);
+    ASSERT_EQ(h.services.messages.size(), boxes + 1);
+    EXPECT_EQ(GbkToUtf8(h.services.messages.back().text), "抽奖进行中，请先重置再修改奖项。");
+}
+
 // A prize added on the night: drawn at once from the pool, in the journal, on no designed
 // slot; after a restart it is restored with the draw, and tonight's next draw leaves its
 // winners out like any other.
