@@ -404,8 +404,12 @@ import_spreadsheet)
 programme_editor)
     # The operator edits the prize programme with the keyboard alone: a prize added after
     # 二等奖, the same name again refused in a box that names it, the programme saved to the
-    # settings file; the next start draws it (the prize boxes are then out of use).
-    install "$work/run" "翠鸮软件工作室"
+    # settings file. The presenter remote then draws it to its end (the board shows the
+    # programme's prizes with their true counts), and 保  存 writes the winners file with
+    # each prize's true count.
+    install "$work/run" "翠鸮软件工作室" "lujing=$work/run/名单.txt"
+    for i in $(seq 1 60); do printf '%d员工%d号%d\r\n' "$i" "$((i * 7))" "$i"; done |
+        iconv -f UTF-8 -t GBK > "$work/run/名单.txt"
     start "$work/run"
     window "翠鸮抽奖系统" > /dev/null || fail "no main window"
     settled_screen "$work/screen.png"
@@ -448,6 +452,32 @@ programme_editor)
         sleep 0.25
     done
     xdotool search --onlyvisible --name '^奖项设置$' > /dev/null && fail "the window stayed open"
+    xdotool windowfocus --sync "$config" key Escape
+    # Ten presses: 三等奖 four, 二等奖 two, VIP two, 一等奖 one, 特等奖 one.
+    for n in 5 10 15 20 25 30 34 38 43 44; do
+        press
+        wait_picks $n
+        nap 5
+    done
+    settled_screen "$work/drawn.png"
+    records=$(iconv -f GBK -t UTF-8 "$journal")
+    grep -q $'\t结束\t' <<< "$records" || fail "the draw did not end: $records"
+    [ "$(grep $'\t抽中\t' <<< "$records" | sed 's/.*票号=\([0-9]*\).*/\1/' | sort -u | wc -l)" = 44 ] ||
+        fail "not 44 distinct winners: $records"
+    grep -q $'奖位=VIP|8\t' <<< "$records" || fail "no eighth VIP: $records"
+    xdotool mousemove 640 5
+    sleep 0.5
+    xdotool mousemove 250 8 click 1  # 保  存
+    sleep 1.5
+    xdotool type --delay 20 "$work/run/winners"
+    xdotool key Return
+    for i in $(seq 1 40); do [ -s "$work/run/winners.txt" ] && break; sleep 0.25; done
+    [ -s "$work/run/winners.txt" ] || fail "no winners file"
+    text=$(iconv -f GBK -t UTF-8 "$work/run/winners.txt")
+    for heading in 特等奖一名 一等奖五名 VIP八名 二等奖十名 三等奖二十名; do
+        grep -q "^$heading"$'\r'"\?$" <<< "$text" || fail "no heading $heading: $text"
+    done
+    [ "$(grep -o '员工[0-9]*号' <<< "$text" | sort -u | wc -l)" = 44 ] || fail "not 44 winners in: $text"
     grep -v "XDG_RUNTIME_DIR" "$work/run/stderr" && fail "the program complained"
     [ -z "${LUCKYDRAW_E2E_KEEP:-}" ] || cp "$work"/*.png "$LUCKYDRAW_E2E_KEEP/"
     ;;
