@@ -1,9 +1,12 @@
 #include "qt/StageBox.h"
 
 #include <QBoxLayout>
+#include <QEvent>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
+#include <QPointer>
 #include <QPushButton>
 
 #include <algorithm>
@@ -50,6 +53,40 @@ void PutOnTop(QLayout* layout, QLabel* heading) {
                       it->item->alignment());
     }
 }
+
+// The keys of a presenter remote's "next" (the stage's own, but Enter, which the dialog
+// itself gives to the marked button): on the message they choose the marked button. A key
+// held down from the stage repeats into a box that has just opened; it answers nothing.
+class RemoteKeys : public QObject {
+  public:
+    RemoteKeys(QPushButton* chosen, QObject* parent) : QObject(parent), chosen_(chosen) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) {
+            return QObject::eventFilter(watched, event);
+        }
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+            return false;
+        }
+        switch (key->key()) {
+            case Qt::Key_Space:
+            case Qt::Key_PageDown:
+            case Qt::Key_Right:
+            case Qt::Key_Down:
+                if (!key->isAutoRepeat() && chosen_ != nullptr && chosen_->isEnabled()) {
+                    chosen_->click();
+                }
+                return true;
+            default:
+                return false;
+        }
+    }
+
+  private:
+    QPointer<QPushButton> chosen_;
+};
 
 }  // namespace
 
@@ -98,6 +135,13 @@ void DressForStage(QDialog& box, const QString& heading, QPushButton* defaultBut
     if (message != nullptr) {
         title->setFocusPolicy(Qt::ClickFocus);
         title->setFocusProxy(message);
+        // The box opens with the keyboard on its text, never on a button: a focused button
+        // takes Space for itself and moves the focus on → to its neighbour, so a presenter
+        // remote would answer with whatever button that is. On the text nothing is selected
+        // (a label selects only by the mouse or Ctrl+A) and the remote's keys choose the
+        // marked button, as Enter does; Tab still reaches the buttons.
+        message->setFocus(Qt::OtherFocusReason);
+        message->installEventFilter(new RemoteKeys(defaultButton, message));
     }
     PutOnTop(box.layout(), title);
     // A heading wider than the message widens the box: the room goes to the message's column,

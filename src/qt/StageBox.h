@@ -22,8 +22,10 @@ QString StageBoxStyle(const char* dialog, qreal scale);
 // Dresses `box` for the draw screen: frameless, in the stage's style (StageBoxStyle for the
 // box's class), `heading` shown at its top, every button
 // plain but `defaultButton`, which Enter and the keypad Enter choose however the focus moves.
-// `message` is the label of the box's text: a click on the heading reaches it, so that a
-// click into the top of the box and Ctrl+A, Ctrl+C copy the message as in any box.
+// `message` is the label of the box's text: the box opens with the keyboard on it, nothing
+// selected, and there a presenter remote's keys (Space, Page Down, →, ↓) choose
+// `defaultButton` as Enter does; a click on the heading reaches it too, so that a click into
+// the top of the box and Ctrl+A, Ctrl+C copy the message as in any box.
 void DressForStage(QDialog& box, const QString& heading, QPushButton* defaultButton,
                    QLabel* message, qreal scale);
 

@@ -249,6 +249,12 @@ box_text() {
     timeout 5 xclip -selection clipboard -o
 }
 
+# How many pixels of the screenshot $1 show the blue of selected text.
+selection_blue() {
+    convert "$1" -fuzz 12% -fill black +opaque "#308CC6" -fill white -opaque "#308CC6" \
+        -format '%[fx:round(mean * w * h)]' info:
+}
+
 case "$test_name" in
 covers_screen)
     # The main window covers the whole screen from its corner; the configuration window
@@ -691,13 +697,14 @@ full_disk)
     [ "$slots" = 36 ] || fail "$slots slots filled"
     [ "$tickets" = 40 ] || fail "$tickets distinct tickets drawn"
 
-    # Reset with the top bar's 重置, everyone taking part again: the choice before the marked
-    # one (which keeps tonight's winners out; 取消 is the last).
+    # Reset with the top bar's 重置, everyone taking part again: the first answer, which Tab
+    # reaches from the question's text, where the keyboard is when it opens (the marked one
+    # keeps tonight's winners out; 取消 is the last).
     xdotool mousemove 640 5
     sleep 0.5
     xdotool mousemove 138 8 click 1
     question=$(window 确认重置) || fail "no question before the reset"
-    xdotool windowfocus --sync "$question" key shift+Tab space
+    xdotool windowfocus --sync "$question" key Tab space
     xdotool mousemove 640 400  # off the top bar, which then hides from the board's top
     settled_screen "$work/cleared.png"
     [ "$(lines_of 2 重置 | wc -l)" = 1 ] || fail "the reset is not in the journal"
@@ -939,10 +946,17 @@ evening)
     sleep 0.5
     xdotool mousemove 138 8 click 1
     question=$(window 确认重置) || fail "no question before the reset"
+    # The question as the hall sees it when it opens: nothing of its text selected.
+    settled_screen "$work/question.png"
+    [ -n "${LUCKYDRAW_E2E_KEEP:-}" ] && cp "$work/question.png" "$LUCKYDRAW_E2E_KEEP"
+    blue=$(selection_blue "$work/question.png")
+    [ "$blue" -lt 100 ] || fail "the question opens with its text selected ($blue pixels)"
     text=$(box_text "$question")
     grep -qF "奖池名单上已有 24 位中奖者" <<< "$text" || fail "the reset does not count the winners: $text"
-    import -window root "$work/question.png"
-    [ -n "${LUCKYDRAW_E2E_KEEP:-}" ] && cp "$work/question.png" "$LUCKYDRAW_E2E_KEEP"
+    # The copy selected the whole text, and the same measure sees it.
+    import -window root "$work/copied.png"
+    blue=$(selection_blue "$work/copied.png")
+    [ "$blue" -gt 5000 ] || fail "the copied text shows no selection ($blue pixels)"
     xdotool windowfocus --sync "$question" key Return
     xdotool mousemove 640 400
     sleep 1

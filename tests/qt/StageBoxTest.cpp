@@ -2,8 +2,10 @@
 // the default button what Enter chooses wherever the focus is.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -16,6 +18,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TestWindow.h"
@@ -249,6 +252,114 @@ TEST_F(StageBoxTest, ABoxOverTheConfigurationWindowStaysAnOrdinaryBox) {
     });
     services.MessageBox("已保存"_gbk, kIconInformation, "请核对信息"_gbk);
     EXPECT_TRUE(seen);
+}
+
+TEST_F(StageBoxTest, ABoxOverTheDrawScreenOpensWithTheKeyboardOnItsTextAndNothingSelected) {
+    struct Case {
+        const char* name;
+        std::function<void(Services&)> open;
+    };
+    const std::vector<Case> cases = {
+        {"message", [](Services& s) { s.MessageBox("重置完毕"_gbk, kIconNone, "确认重置"_gbk); }},
+        {"error", [](Services& s) { s.MessageBox("写出数据失败"_gbk, kIconError); }},
+        {"question, the first marked",
+         [](Services& s) {
+             s.Ask("名单没有编号（共40人），是否自动编号？"_gbk,
+                   {"自动编号后开始"_gbk, "按原样开始"_gbk, "取消"_gbk}, 0, "请核对名单"_gbk);
+         }},
+        {"question, the middle marked",
+         [](Services& s) {
+             s.Ask("奖池名单上已有 5 位中奖者。确定要清空名单、开始新一次抽奖吗？"_gbk,
+                   {"清空，所有人重新参加"_gbk, "清空，今晚的中奖者不再参加"_gbk, "取消"_gbk}, 1,
+                   "确认重置"_gbk);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool seen = false;
+        WhenShown([&](QDialog& box) {
+            seen = true;
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+            auto* message = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            ASSERT_NE(message, nullptr);
+            EXPECT_FALSE(message->hasSelectedText());
+            EXPECT_EQ(message->selectedText(), QString());
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr);
+            EXPECT_EQ(qobject_cast<QAbstractButton*>(focus), nullptr)
+                << "a button has the keyboard: " << focus->metaObject()->className();
+            EXPECT_EQ(focus, message);
+            // A click on the heading, as when the operator copies the text, selects nothing
+            // either.
+            QTest::mouseClick(Heading(box), Qt::LeftButton);
+            EXPECT_EQ(QApplication::focusWidget(), message);
+            EXPECT_FALSE(message->hasSelectedText());
+            box.reject();
+        });
+        c.open(services);
+        EXPECT_TRUE(seen);
+    }
+}
+
+TEST_F(StageBoxTest, ThePresenterRemotesKeysChooseTheMarkedButtonAndTabStillReachesTheOthers) {
+    struct Case {
+        int defaultButton;
+        std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys;
+        int chosen;
+    };
+    const Qt::KeyboardModifiers none = Qt::NoModifier;
+    const std::vector<Case> cases = {
+        {0, {{Qt::Key_Space, none}}, 0},
+        {1, {{Qt::Key_Space, none}}, 1},
+        {1, {{Qt::Key_PageDown, none}}, 1},
+        {1, {{Qt::Key_Right, none}}, 1},
+        {1, {{Qt::Key_Down, none}}, 1},
+        {0, {{Qt::Key_PageDown, Qt::KeypadModifier}}, 0},
+        // The keys that go back do nothing; Esc is still the last.
+        {1, {{Qt::Key_Left, none}, {Qt::Key_PageUp, none}, {Qt::Key_Escape, none}}, 2},
+        // The operator's own choice: Tab from the text to the first button, Space presses it.
+        {1, {{Qt::Key_Tab, none}, {Qt::Key_Space, none}}, 0},
+        {1,
+         {{Qt::Key_Tab, none}, {Qt::Key_Tab, none}, {Qt::Key_Tab, none}, {Qt::Key_Space, none}},
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "default " << c.defaultButton << ", first key " << c.keys.front().first
+                     << ", " << c.keys.size() << " keys");
+        WhenShown([&](QDialog& box) {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+            for (const auto& [key, modifiers] : c.keys) {
+                if (!box.isVisible()) {
+                    break;
+                }
+                QTest::keyClick(box.windowHandle(), key, modifiers);
+            }
+        });
+        const int chosen =
+            services.Ask("请选择"_gbk, {"自动编号后开始"_gbk, "按原样开始"_gbk, "取消"_gbk},
+                         c.defaultButton, "请核对名单"_gbk);
+        EXPECT_FALSE(std::exchange(leftOpen, false));
+        EXPECT_EQ(chosen, c.chosen);
+    }
+}
+
+TEST_F(StageBoxTest, ARemoteKeyHeldDownFromTheStageAnswersNothing) {
+    bool stillOpen = false;
+    WhenShown([&](QDialog& box) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        for (Qt::Key key : {Qt::Key_Space, Qt::Key_PageDown, Qt::Key_Right}) {
+            QKeyEvent repeated(QEvent::KeyPress, key, Qt::NoModifier, QString(), true);
+            QApplication::sendEvent(focus, &repeated);
+        }
+        stillOpen = box.isVisible();
+        QTest::keyClick(box.windowHandle(), Qt::Key_Escape);
+    });
+    EXPECT_EQ(services.Ask("请选择"_gbk, {"甲"_gbk, "乙"_gbk, "取消"_gbk}, 0, "请核对名单"_gbk), 2);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_FALSE(leftOpen);
 }
 
 }  // namespace
