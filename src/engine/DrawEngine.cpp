@@ -390,21 +390,24 @@ void DrawEngine::Press() {
         show_.Spotlight(StagePrize(8), {shown[0]});
         model_.SetCaption(SpecialPrizeSlot(), shown[0]);
         session_.Place(SpecialPrizeSlot().control, tickets[0], shown[0]);
-        JournalRecord end;
-        end.kind = RecordKind::End;
-        end.draw = session_.draw;
-        journal_.Append({end});
-        model_.SetCaption(button, "抽奖结束"_gbk);
-        model_.SetDisabled(button, true);
-        StartSound(Sound::Award, true);
-        show_.Notice("抽奖活动已经结束，谢谢您的参加，如果想重新抽奖，请重置内容"_gbk);
-        model_.SetDisabled(button, true);
+        EndDraw();
     }
     if (session_.stage != 8) {
         // After a reset during this press the next press starts a new draw: say so.
         model_.SetCaption(button, session_.stage == 0 ? "开始抽奖"_gbk : "继续抽奖"_gbk);
         model_.SetDisabled(button, false);
     }
+}
+
+void DrawEngine::EndDraw() {
+    JournalRecord end;
+    end.kind = RecordKind::End;
+    end.draw = session_.draw;
+    journal_.Append({end});
+    model_.SetCaption(StartButton(), "抽奖结束"_gbk);
+    model_.SetDisabled(StartButton(), true);
+    StartSound(Sound::Award, true);
+    show_.Notice("抽奖活动已经结束，谢谢您的参加，如果想重新抽奖，请重置内容"_gbk);
 }
 
 void DrawEngine::RunStage(const PressRound& round, const std::vector<int>& tickets,

@@ -94,6 +94,8 @@ class DrawEngine : public ModelObserver {
     // board once its pause is over.
     void RunStage(const PressRound& round, const std::vector<int>& tickets,
                   const std::vector<std::string>& shown);
+    // The draw's end: in the journal, the button done, the award sound on, the notice.
+    void EndDraw();
     // A presenter remote's key, or the space bar, on the stage: the notice goes, and so do
     // the winners shown big once the draw has ended.
     void NextKey();

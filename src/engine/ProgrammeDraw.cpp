@@ -98,14 +98,7 @@ void DrawEngine::PressProgramme() {
     board_.Show(press->prize, press->first + static_cast<int>(tickets.size()) - 1);
     if (ending) {
         // The evening ends on the last winners, big, until the next key of the presenter.
-        JournalRecord end;
-        end.kind = RecordKind::End;
-        end.draw = session_.draw;
-        journal_.Append({end});
-        model_.SetCaption(button, "抽奖结束"_gbk);
-        model_.SetDisabled(button, true);
-        StartSound(Sound::Award, true);
-        show_.Notice("抽奖活动已经结束，谢谢您的参加，如果想重新抽奖，请重置内容"_gbk);
+        EndDraw();
         return;
     }
     if (spotlight) {

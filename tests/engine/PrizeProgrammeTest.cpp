@@ -10,17 +10,12 @@
 #include "platform/Gbk.h"
 #include "settings/Settings.h"
 #include "support/Harness.h"
+#include "support/Programmes.h"
 
 namespace lottery {
 namespace {
 
-PrizeProgramme Programme(std::vector<std::tuple<const char*, int, int>> prizes) {
-    PrizeProgramme programme;
-    for (const auto& [name, count, perPress] : prizes) {
-        programme.push_back({Utf8ToGbk(name), count, perPress});
-    }
-    return programme;
-}
+using testing::Programme;
 
 // Every press of a programme, as "三等奖1-5" (UTF-8).
 std::vector<std::string> Presses(const PrizeProgramme& programme) {

@@ -15,6 +15,7 @@
 #include "platform/Gbk.h"
 #include "support/Harness.h"
 #include "support/IniText.h"
+#include "support/Programmes.h"
 #include "support/Verified.h"
 
 namespace lottery {
@@ -22,13 +23,12 @@ namespace {
 
 using testing::Harness;
 
-ProgrammePrize P(const char* utf8, int count, int perPress) {
-    return {Utf8ToGbk(utf8), count, perPress};
-}
+using testing::Programme;
 
 TEST(BoardPages, LastPrizeFirstInRowsAndPages) {
     // Drawn: 幸运奖 7, then 一等奖 2, then 特等奖 1. Shown biggest first.
-    const PrizeProgramme programme = {P("幸运奖", 7, 7), P("一等奖", 2, 1), P("特等奖", 1, 1)};
+    const PrizeProgramme programme =
+        Programme({{"幸运奖", 7, 7}, {"一等奖", 2, 1}, {"特等奖", 1, 1}});
     const std::vector<BoardPage> pages = BoardPages(programme, 3, 5);
     const std::vector<BoardPage> expected = {
         {{2, true, false, 0, 0},
@@ -47,7 +47,7 @@ TEST(BoardPages, LastPrizeFirstInRowsAndPages) {
 }
 
 TEST(BoardPages, APrizeOverAPageBreakHasItsHeadingAgain) {
-    const std::vector<BoardPage> pages = BoardPages({P("阳光普照奖", 100, 20)}, 3, 10);
+    const std::vector<BoardPage> pages = BoardPages(Programme({{"阳光普照奖", 100, 20}}), 3, 10);
     ASSERT_EQ(pages.size(), 4u);  // 34 rows of places, 9 a page after the heading
     for (std::size_t p = 0; p < pages.size(); ++p) {
         EXPECT_TRUE(pages[p].front().heading);
@@ -97,6 +97,13 @@ std::string Section(const PrizeProgramme& programme) {
                 "\r\n";
     }
     return text;
+}
+
+// A second run over the first one's folder, restoring the draw it left unfinished.
+void RestartAndRestore(Harness& again) {
+    again.services.AnswerAllMessages(true);
+    again.services.AnswerQuestion(0);  // restore
+    again.Start();
 }
 
 struct ProgrammeCase {
@@ -197,16 +204,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ProgrammeCase{"3/5/15 from the prize boxes", {}, 60, "0", "0", "0"},
         ProgrammeCase{"three prizes of our own",
-                      {P("幸运奖", 8, 4), P("一等奖", 3, 3), P("特等奖", 1, 1)},
-                      40},
-        ProgrammeCase{"one prize of 100, 20 a press", {P("阳光普照奖", 100, 20)}, 150},
-        ProgrammeCase{"fewer people than prizes", {P("幸运奖", 20, 8), P("一等奖", 5, 5)}, 12}));
+                      Programme({{"幸运奖", 8, 4}, {"一等奖", 3, 3}, {"特等奖", 1, 1}}), 40},
+        ProgrammeCase{"one prize of 100, 20 a press", Programme({{"阳光普照奖", 100, 20}}), 150},
+        ProgrammeCase{"fewer people than prizes", Programme({{"幸运奖", 20, 8}, {"一等奖", 5, 5}}),
+                      12}));
 
 // A programme's draw cut off after two presses is restored at the next start with its board
 // and pool, goes on to its end, and the next draw of the evening leaves its winners out; the
 // journal proves both.
 TEST(ProgrammeEvening, RestoredAndDrawnAgainWithoutRepeatWinners) {
-    const PrizeProgramme programme = {P("幸运奖", 12, 4), P("一等奖", 3, 3), P("特等奖", 1, 1)};
+    const PrizeProgramme programme =
+        Programme({{"幸运奖", 12, 4}, {"一等奖", 3, 3}, {"特等奖", 1, 1}});
     auto first = std::make_unique<Harness>();
     const std::string list = first->dir.Write("名单.txt", testing::Roster(40));
     first->dir.Write("date/pos.ini", testing::Entry("lujing", list));
@@ -219,9 +227,7 @@ TEST(ProgrammeEvening, RestoredAndDrawnAgainWithoutRepeatWinners) {
     ASSERT_EQ(board.size(), 8u);
 
     Harness again(first->dir);
-    again.services.AnswerAllMessages(true);
-    again.services.AnswerQuestion(0);  // restore
-    again.Start();
+    RestartAndRestore(again);
     DrawSession& session = again.program->Session();
     ASSERT_EQ(session.stage, 2);
     ASSERT_EQ(session.board.size(), 8u);
@@ -318,9 +324,7 @@ TEST(ExtraPrize, DrawnFromThePoolRestoredAndLeftOutTonight) {
     EXPECT_EQ(before.board.size(), 13u);
 
     Harness again(first->dir);
-    again.services.AnswerAllMessages(true);
-    again.services.AnswerQuestion(0);  // restore
-    again.Start();
+    RestartAndRestore(again);
     DrawSession& session = again.program->Session();
     ASSERT_EQ(session.stage, 2);
     EXPECT_EQ(session.board.size(), 13u);

@@ -10,17 +10,12 @@
 #include <vector>
 
 #include "platform/Gbk.h"
+#include "support/Programmes.h"
 
 namespace lottery {
 namespace {
 
-PrizeProgramme Programme(std::vector<std::tuple<const char*, int, int>> prizes) {
-    PrizeProgramme programme;
-    for (const auto& [name, count, perPress] : prizes) {
-        programme.push_back({Utf8ToGbk(name), count, perPress});
-    }
-    return programme;
-}
+using testing::Programme;
 
 ProgrammePrize P(const char* name, int count, int perPress) {
     return {Utf8ToGbk(name), count, perPress};
