@@ -13,6 +13,7 @@
 #include "engine/ProgrammeBoard.h"
 #include "journal/Journal.h"
 #include "platform/Gbk.h"
+#include "platform/Text.h"
 #include "support/Harness.h"
 #include "support/IniText.h"
 #include "support/Programmes.h"
@@ -188,6 +189,19 @@ TEST_P(ProgrammeDraw, RunsToItsEnd) {
         }
     }
     EXPECT_EQ(picked.size(), static_cast<std::size_t>(winners)) << c.what;
+    // The winners file heads each prize with its true count and holds every winner.
+    h.services.AnswerDialog(h.dir.path() + "/" + Utf8ToGbk("获奖名单"));
+    h.services.AnswerMessage();
+    h.Click(SaveButton());
+    const std::string text = GbkToUtf8(h.dir.Read("获奖名单.txt"));
+    for (const ProgrammePrize& prize : programme) {
+        const std::string heading =
+            "\r\n" + GbkToUtf8(prize.name + CountInWords(prize.count)) + "名\r\n";
+        EXPECT_NE(text.find(heading), std::string::npos) << c.what << ": " << text;
+    }
+    for (const auto& [slot, winner] : session.board) {
+        EXPECT_NE(text.find(GbkToUtf8(winner.shown)), std::string::npos) << c.what << ": " << slot;
+    }
     // The board's names are legible from the back of the hall.
     for (int k = 1; k <= kBoardRows * kBoardColumns; ++k) {
         if (h.model.Visible(BoardCellLabel(k))) {
