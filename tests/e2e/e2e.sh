@@ -935,7 +935,7 @@ evening)
     start "$work/run"
     window 翠鸮抽奖系统 > /dev/null || fail "no main window"
     total=0
-    for picked in 5 5 5 5 3 5; do
+    for picked in 5 5 5 5 3 1; do
         total=$((total + picked))
         press
         wait_picks "$total"
@@ -1015,10 +1015,10 @@ verify_draw)
         grep -qx "N=40" <<< "$code" || fail "the QR code does not say 40 participants: $code"
         grep -qx "OUT=dice 3 5 6" <<< "$code" || fail "the QR code lacks the outside value: $code"
     fi
-    # Presses 1, 2, 4, 6, 7 and 8 of the plan 3/5/15 draw 5, 5, 5, 5, 3 and 5 tickets; the
-    # last four show their winners big first (stages 4, 6, 7 and 8).
+    # The six presses of the plan 3/5/15 draw 5, 5, 5, 5, 3 and 1 tickets, as many as each
+    # has winners; the last four show their winners big first (the end of each prize).
     total=0
-    for picked in 5 5 5 5 3 5; do
+    for picked in 5 5 5 5 3 1; do
         total=$((total + picked))
         press
         wait_picks "$total"
