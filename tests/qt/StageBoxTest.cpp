@@ -61,6 +61,15 @@ class StageBoxTest : public ::testing::Test {
         poll->start(5);
     }
 
+    // The widget that has the keyboard once the box is the active window, or null.
+    static QWidget* KeyboardIn(QDialog& box) {
+        const auto inBox = [&box] {
+            QWidget* focus = QApplication::focusWidget();
+            return focus != nullptr && box.isAncestorOf(focus);
+        };
+        return QTest::qWaitFor(inBox) ? QApplication::focusWidget() : nullptr;
+    }
+
     static QLabel* Heading(QDialog& box) {
         return box.findChild<QLabel*>(QStringLiteral("stageHeading"));
     }
@@ -279,13 +288,12 @@ TEST_F(StageBoxTest, ABoxOverTheDrawScreenOpensWithTheKeyboardOnItsTextAndNothin
         bool seen = false;
         WhenShown([&](QDialog& box) {
             seen = true;
-            ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+            QWidget* focus = KeyboardIn(box);
+            ASSERT_NE(focus, nullptr);
             auto* message = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
             ASSERT_NE(message, nullptr);
             EXPECT_FALSE(message->hasSelectedText());
             EXPECT_EQ(message->selectedText(), QString());
-            QWidget* focus = QApplication::focusWidget();
-            ASSERT_NE(focus, nullptr);
             EXPECT_EQ(qobject_cast<QAbstractButton*>(focus), nullptr)
                 << "a button has the keyboard: " << focus->metaObject()->className();
             EXPECT_EQ(focus, message);
@@ -328,7 +336,7 @@ TEST_F(StageBoxTest, ThePresenterRemotesKeysChooseTheMarkedButtonAndTabStillReac
                      << "default " << c.defaultButton << ", first key " << c.keys.front().first
                      << ", " << c.keys.size() << " keys");
         WhenShown([&](QDialog& box) {
-            ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+            ASSERT_NE(KeyboardIn(box), nullptr);
             for (const auto& [key, modifiers] : c.keys) {
                 if (!box.isVisible()) {
                     break;
@@ -347,8 +355,7 @@ TEST_F(StageBoxTest, ThePresenterRemotesKeysChooseTheMarkedButtonAndTabStillReac
 TEST_F(StageBoxTest, ARemoteKeyHeldDownFromTheStageAnswersNothing) {
     bool stillOpen = false;
     WhenShown([&](QDialog& box) {
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
-        QWidget* focus = QApplication::focusWidget();
+        QWidget* focus = KeyboardIn(box);
         ASSERT_NE(focus, nullptr);
         for (Qt::Key key : {Qt::Key_Space, Qt::Key_PageDown, Qt::Key_Right}) {
             QKeyEvent repeated(QEvent::KeyPress, key, Qt::NoModifier, QString(), true);
