@@ -163,6 +163,14 @@ void DrawEngine::RollSequence() {
     setAll(0);
 }
 
+void DrawEngine::UseFiveDrums() {
+    rollers_.clear();
+    for (int k = 1; k <= kDrums; ++k) {
+        rollers_.push_back(DrumLabel(k));
+    }
+    board_.DrumsBack();
+}
+
 void DrawEngine::ShowBoard() {
     board_.Show();
 }
@@ -330,6 +338,8 @@ void DrawEngine::Press() {
         PressProgramme();
         return;
     }
+    // The five drums roll again after a prize added on the night rolled fewer or a grid.
+    UseFiveDrums();
     model_.SetCaption(button, "正在抽奖中、、、"_gbk);
     services_.StopAllSounds();
     StartSound(Sound::Rolling, false);
@@ -520,11 +530,7 @@ void DrawEngine::Reset() {
         model_.SetCaption(DrumLabel(k), "祝君中奖"_gbk);
     }
     model_.SetCaption(StartButton(), "开始抽奖"_gbk);
-    rollers_.clear();
-    for (int k = 1; k <= kDrums; ++k) {
-        rollers_.push_back(DrumLabel(k));
-    }
-    board_.DrumsBack();
+    UseFiveDrums();
     board_.Show();
     NewSeed();
     ShowProof();

@@ -103,6 +103,8 @@ class DrawEngine : public ModelObserver {
     // draw of an older journal restored) one from a seed of its own, which nothing records.
     Random& Picks();
     void RollInto(std::size_t roller);
+    // The five drums shown and rolling, the grid hidden.
+    void UseFiveDrums();
     // A press of a programme's board, once the draw has started and the start sound played.
     void PressProgramme();
     // The tickets a press drew and what the hall saw for them.

@@ -131,15 +131,10 @@ void DrawEngine::ExtraPrize() {
     }
     const PrizeProgramme programme = session_.Programme();
     ProgrammePrize prize{Trimmed(*name), 1, 1};
-    PrizeProgramme all = programme;
-    all.insert(all.end(), session_.extras.begin(), session_.extras.end());
+    PrizeProgramme all = session_.BoardProgramme();
     all.push_back(prize);
-    if (std::string fault = ProgrammeFault(all); !fault.empty() && !prize.name.empty()) {
-        services_.MessageBox("这个奖项名称不能用：今晚已有同名的奖项，或名称里有“|”。"_gbk,
-                             kIconError, "加抽"_gbk);
-        return;
-    }
-    if (prize.name.empty()) {
+    if (const std::string fault = ProgrammeFault(all); !fault.empty()) {
+        services_.MessageBox("这个加抽奖项不能用："_gbk + fault, kIconError, "加抽"_gbk);
         return;
     }
     const int most = std::min(kMaxPerPress, static_cast<int>(session_.pool.size()));
@@ -171,7 +166,11 @@ void DrawEngine::ExtraPrize() {
         return;
     }
     session_.extras.push_back(prize);
-    show_.Spotlight(prize.name, drawn->shown);
+    // A grid already shows them big.
+    const bool spotlight = drawn->shown.size() <= static_cast<std::size_t>(kDrums);
+    if (spotlight) {
+        show_.Spotlight(prize.name, drawn->shown);
+    }
     StartSound(Sound::Award, false);
     services_.Delay(kSpotlightMs);
     if (session_.resets != resets) {

@@ -336,13 +336,21 @@ TEST(ExtraPrize, DrawnFromThePoolRestoredAndLeftOutTonight) {
     first->services.AnswerText("红包奖"_gbk);
     first->model.Raise(ExtraPrizeItem(), Event::Selected);
     EXPECT_EQ(before.board.size(), 13u);
+    // The next press rolls the five drums again and fills the third stage.
+    first->Click(StartButton());
+    EXPECT_EQ(before.stage, 3);
+    EXPECT_EQ(before.board.size(), 18u);
+    for (int k = 1; k <= kDrums; ++k) {
+        EXPECT_TRUE(first->model.Visible(DrumLabel(k))) << k;
+        EXPECT_NE(first->Text(BoardSlot(Prize::Third, 10 + k)), "待抽奖") << k;
+    }
 
     Harness again(first->dir);
     RestartAndRestore(again);
     DrawSession& session = again.program->Session();
-    ASSERT_EQ(session.stage, 2);
-    EXPECT_EQ(session.board.size(), 13u);
-    EXPECT_EQ(session.pool.size(), 60u - 13u);
+    ASSERT_EQ(session.stage, 3);
+    EXPECT_EQ(session.board.size(), 18u);
+    EXPECT_EQ(session.pool.size(), 60u - 18u);
     while (!session.Over()) {
         ASSERT_TRUE(again.Click(StartButton()));
     }
