@@ -203,6 +203,15 @@ wait_picks() {
     for i in $(seq 1 120); do [ "$(picks "${2:-}")" -ge "$1" ] && return 0; sleep 0.25; done
     fail "no $1 picks in the journal: $(picks "${2:-}")"
 }
+# open_config: the configuration window opened from the top bar's 设  置; sets config to its
+# id and X, Y to its place.
+open_config() {
+    xdotool mousemove 640 5
+    sleep 0.5
+    xdotool mousemove 46 8 click 1
+    config=$(window "配置") || fail "no configuration window"
+    eval "$(xdotool getwindowgeometry --shell "$config")"
+}
 answer() { xdotool windowfocus --sync "$(window "$1")" key Return || fail "no box $1"; }
 press() { xdotool windowfocus --sync "$(window 翠鸮抽奖系统)" key space; }
 # stage <stage> [draw]: a press that fills the stage (the picks reach the board after the
@@ -381,11 +390,7 @@ import_spreadsheet)
     start "$work/run"
     window "翠鸮抽奖系统" > /dev/null || fail "no main window"
     settled_screen "$work/screen.png"
-    xdotool mousemove 640 5
-    sleep 0.5
-    xdotool mousemove 46 8 click 1
-    config=$(window "配置") || fail "no configuration window"
-    eval "$(xdotool getwindowgeometry --shell "$config")"
+    open_config
     xdotool mousemove $((X + 437)) $((Y + 90)) click 1
     dialog=$(window 打开) || fail "no file dialog"
     xdotool windowfocus --sync "$dialog"
@@ -419,11 +424,7 @@ programme_editor)
     start "$work/run"
     window "翠鸮抽奖系统" > /dev/null || fail "no main window"
     settled_screen "$work/screen.png"
-    xdotool mousemove 640 5
-    sleep 0.5
-    xdotool mousemove 46 8 click 1
-    config=$(window "配置") || fail "no configuration window"
-    eval "$(xdotool getwindowgeometry --shell "$config")"
+    open_config
     xdotool mousemove $((X + 349)) $((Y + 160)) click 1  # 奖项设置…
     editor=$(window "奖项设置") || fail "no programme window"
     xdotool windowfocus --sync "$editor"
