@@ -129,7 +129,6 @@ void DrawEngine::ExtraPrize() {
     if (!name) {
         return;
     }
-    const PrizeProgramme programme = session_.Programme();
     ProgrammePrize prize{Trimmed(*name), 1, 1};
     PrizeProgramme all = session_.BoardProgramme();
     all.push_back(prize);
@@ -185,7 +184,7 @@ void DrawEngine::ExtraPrize() {
     for (const ControlRef& roller : rollers_) {
         model_.SetVisible(roller, true);
     }
-    board_.Show(programme.size() + session_.extras.size() - 1, prize.count);
+    board_.Show(session_.BoardProgramme().size() - 1, prize.count);
     std::string names;
     for (const std::string& shown : drawn->shown) {
         names += (names.empty() ? "" : "、"_gbk) + shown;
