@@ -2,10 +2,12 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include "platform/Files.h"
@@ -16,6 +18,74 @@ namespace {
 
 constexpr int kVoices = 32;
 std::atomic<SoundPlayer*> g_player{nullptr};
+
+// SDL2 and SDL2_mixer are opened on the player's thread rather than linked: with the mixer's
+// codecs and synthesiser they are some sixty libraries, which the loader would otherwise map
+// and relocate before main, ahead of the first frame (about 30 ms on a two-core laptop).
+struct Sdl {
+    decltype(&::SDL_SetHint) SetHint = nullptr;
+    decltype(&::SDL_InitSubSystem) InitSubSystem = nullptr;
+    decltype(&::SDL_QuitSubSystem) QuitSubSystem = nullptr;
+    decltype(&::SDL_GetError) GetError = nullptr;
+    decltype(&::SDL_TLSCleanup) TLSCleanup = nullptr;
+    decltype(&::SDL_RWFromConstMem) RWFromConstMem = nullptr;
+    decltype(&::SDL_malloc) Malloc = nullptr;
+    decltype(&::SDL_free) Free = nullptr;
+    decltype(&::Mix_OpenAudio) OpenAudio = nullptr;
+    decltype(&::Mix_CloseAudio) CloseAudio = nullptr;
+    decltype(&::Mix_AllocateChannels) AllocateChannels = nullptr;
+    decltype(&::Mix_ChannelFinished) ChannelFinished = nullptr;
+    decltype(&::Mix_LoadWAV_RW) LoadWAV_RW = nullptr;
+    decltype(&::Mix_PlayChannelTimed) PlayChannelTimed = nullptr;
+    decltype(&::Mix_FreeChunk) FreeChunk = nullptr;
+    decltype(&::Mix_HaltChannel) HaltChannel = nullptr;
+    decltype(&::Mix_Playing) Playing = nullptr;
+};
+
+// Set once by the player's thread before it tells that the loading is done; read after that.
+Sdl g_sdl;
+
+// Empty when every function was found, else why not.
+std::string LoadSdl() {
+    // The mixer's own soname; SDL2 comes with it as its dependency, and dlsym on the mixer's
+    // handle finds SDL's functions too.
+    void* mixer = ::dlopen("libSDL2_mixer-2.0.so.0", RTLD_LAZY | RTLD_LOCAL);
+    if (mixer == nullptr) {
+        const char* why = ::dlerror();
+        return why != nullptr ? why : "libSDL2_mixer-2.0.so.0";
+    }
+    std::string missing;
+    auto find = [&](auto& function, const char* name) {
+        function =
+            reinterpret_cast<std::remove_reference_t<decltype(function)>>(::dlsym(mixer, name));
+        if (function == nullptr) {
+            missing += missing.empty() ? name : std::string(", ") + name;
+        }
+    };
+    Sdl sdl;
+    find(sdl.SetHint, "SDL_SetHint");
+    find(sdl.InitSubSystem, "SDL_InitSubSystem");
+    find(sdl.QuitSubSystem, "SDL_QuitSubSystem");
+    find(sdl.GetError, "SDL_GetError");
+    find(sdl.TLSCleanup, "SDL_TLSCleanup");
+    find(sdl.RWFromConstMem, "SDL_RWFromConstMem");
+    find(sdl.Malloc, "SDL_malloc");
+    find(sdl.Free, "SDL_free");
+    find(sdl.OpenAudio, "Mix_OpenAudio");
+    find(sdl.CloseAudio, "Mix_CloseAudio");
+    find(sdl.AllocateChannels, "Mix_AllocateChannels");
+    find(sdl.ChannelFinished, "Mix_ChannelFinished");
+    find(sdl.LoadWAV_RW, "Mix_LoadWAV_RW");
+    find(sdl.PlayChannelTimed, "Mix_PlayChannelTimed");
+    find(sdl.FreeChunk, "Mix_FreeChunk");
+    find(sdl.HaltChannel, "Mix_HaltChannel");
+    find(sdl.Playing, "Mix_Playing");
+    if (!missing.empty()) {
+        return "libSDL2_mixer-2.0.so.0: " + missing;  // the library stays loaded, unused
+    }
+    g_sdl = sdl;
+    return {};
+}
 
 }  // namespace
 
@@ -77,7 +147,7 @@ void SoundPlayer::Shutdown() {
 }
 
 int SoundPlayer::Playing() const {
-    return Available() ? Mix_Playing(-1) : 0;
+    return Available() ? g_sdl.Playing(-1) : 0;
 }
 
 int SoundPlayer::Held() const {
@@ -87,6 +157,13 @@ int SoundPlayer::Held() const {
 }
 
 void SoundPlayer::Run() {
+    std::string why = LoadSdl();
+    {
+        std::lock_guard lock(mutex_);
+        loaded_ = true;
+        loadError_ = std::move(why);
+    }
+    changed_.notify_all();
     {
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [&] { return opened_ || closing_; });
@@ -111,7 +188,9 @@ void SoundPlayer::Run() {
                 break;
             case Command::Kind::Shutdown:
                 Close();
-                SDL_TLSCleanup();  // the error texts SDL kept for this thread
+                if (g_sdl.TLSCleanup != nullptr) {
+                    g_sdl.TLSCleanup();  // the error texts SDL kept for this thread
+                }
                 break;
         }
         {
@@ -131,13 +210,19 @@ void SoundPlayer::Run() {
 }
 
 void SoundPlayer::Open() {
+    std::string loadError;
     {
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return loaded_; });
         if (opened_ || closing_) {
             return;
         }
+        loadError = loadError_;
     }
-    const bool open = OpenDevice();
+    if (!loadError.empty()) {
+        std::fprintf(stderr, "luckydraw: no sound (%s)\n", loadError.c_str());
+    }
+    const bool open = loadError.empty() && OpenDevice();
     {
         std::lock_guard lock(mutex_);
         open_ = open;
@@ -148,23 +233,23 @@ void SoundPlayer::Open() {
 
 bool SoundPlayer::OpenDevice() {
     // SDL would otherwise take over SIGINT and SIGTERM from the program.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        std::fprintf(stderr, "luckydraw: no sound (%s)\n", SDL_GetError());
+    g_sdl.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (g_sdl.InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        std::fprintf(stderr, "luckydraw: no sound (%s)\n", g_sdl.GetError());
         return false;
     }
     // 4096 frames a period: a sound starts within a tenth of a second, and the audio thread
     // wakes half as often as with 2048 while the music loops all evening.
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 4096) != 0) {
-        std::fprintf(stderr, "luckydraw: no audio device, running silent (%s)\n", Mix_GetError());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (g_sdl.OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 4096) != 0) {
+        std::fprintf(stderr, "luckydraw: no audio device, running silent (%s)\n", g_sdl.GetError());
+        g_sdl.QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
     // Written before the player's thread takes its first command, which waits for the
     // opening under the lock.
-    chunks_.assign(static_cast<std::size_t>(Mix_AllocateChannels(kVoices)), nullptr);
+    chunks_.assign(static_cast<std::size_t>(g_sdl.AllocateChannels(kVoices)), nullptr);
     g_player = this;
-    Mix_ChannelFinished(&SoundPlayer::ChannelFinished);
+    g_sdl.ChannelFinished(&SoundPlayer::ChannelFinished);
     return true;
 }
 
@@ -172,12 +257,12 @@ void SoundPlayer::Close() {
     if (chunks_.empty()) {
         return;  // never opened
     }
-    Mix_ChannelFinished(nullptr);  // takes the audio lock: no callback runs after this
+    g_sdl.ChannelFinished(nullptr);  // takes the audio lock: no callback runs after this
     g_player = nullptr;
     HaltAll();
     chunks_.clear();
-    Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    g_sdl.CloseAudio();
+    g_sdl.QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void SoundPlayer::Load(const std::string& gbkPath, bool loop) {
@@ -189,27 +274,27 @@ void SoundPlayer::Load(const std::string& gbkPath, bool loop) {
     if (bytes.empty()) {
         return;
     }
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    Mix_Chunk* chunk = rw != nullptr ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    SDL_RWops* rw = g_sdl.RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    Mix_Chunk* chunk = rw != nullptr ? g_sdl.LoadWAV_RW(rw, 1) : nullptr;
     if (chunk == nullptr) {
         return;  // not a WAV file we can play
     }
     // The conversion to the device's format leaves the sound in a buffer several times its
     // size (the music at 22,050 Hz mono: 14 MB for 4.8 MB of sound); it is held all evening.
     if (chunk->allocated != 0) {
-        if (auto* tight = static_cast<Uint8*>(SDL_malloc(chunk->alen))) {
-            SDL_memcpy(tight, chunk->abuf, chunk->alen);
-            SDL_free(chunk->abuf);
+        if (auto* tight = static_cast<Uint8*>(g_sdl.Malloc(chunk->alen))) {
+            std::memcpy(tight, chunk->abuf, chunk->alen);
+            g_sdl.Free(chunk->abuf);
             chunk->abuf = tight;
         }
     }
-    const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    const int channel = g_sdl.PlayChannelTimed(-1, chunk, loop ? -1 : 0, -1);
     if (channel < 0 || channel >= static_cast<int>(chunks_.size())) {
-        Mix_FreeChunk(chunk);  // every voice busy
+        g_sdl.FreeChunk(chunk);  // every voice busy
         return;
     }
     // The channel was free, so a sound still held for it has finished.
-    Mix_FreeChunk(chunks_[static_cast<std::size_t>(channel)]);
+    g_sdl.FreeChunk(chunks_[static_cast<std::size_t>(channel)]);
     chunks_[static_cast<std::size_t>(channel)] = chunk;
 }
 
@@ -217,9 +302,9 @@ void SoundPlayer::HaltAll() {
     if (chunks_.empty()) {
         return;
     }
-    Mix_HaltChannel(-1);
+    g_sdl.HaltChannel(-1);
     for (Mix_Chunk*& chunk : chunks_) {
-        Mix_FreeChunk(chunk);
+        g_sdl.FreeChunk(chunk);
         chunk = nullptr;
     }
 }
@@ -233,10 +318,10 @@ void SoundPlayer::ChannelFinished(int channel) {
 }
 
 void SoundPlayer::Release(int channel) {
-    if (channel < 0 || channel >= static_cast<int>(chunks_.size()) || Mix_Playing(channel) != 0) {
+    if (channel < 0 || channel >= static_cast<int>(chunks_.size()) || g_sdl.Playing(channel) != 0) {
         return;  // a newer sound plays on that channel now
     }
-    Mix_FreeChunk(chunks_[static_cast<std::size_t>(channel)]);
+    g_sdl.FreeChunk(chunks_[static_cast<std::size_t>(channel)]);
     chunks_[static_cast<std::size_t>(channel)] = nullptr;
 }
 
