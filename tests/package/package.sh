@@ -42,7 +42,8 @@ debs=("$build"/luckydraw_*.deb)
 [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one package, found: ${debs[*]}"
 deb=${debs[0]}
 
-# Dependencies found by dpkg-shlibdeps, not written by hand.
+# Dependencies found by dpkg-shlibdeps, not written by hand; the sound library, which the
+# program loads at run time, is named with its version in Package.cmake.
 depends=$(dpkg-deb -f "$deb" Depends)
 for library in libc6 libqt6widgets6 libsdl2-mixer; do
     grep -q "$library[^,]* (>= " <<< "$depends" || fail "no versioned $library in: $depends"
