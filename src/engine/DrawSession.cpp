@@ -21,6 +21,35 @@ const std::vector<std::string>& DrawSession::Lines(const std::string& text) {
     return lines_;
 }
 
+const Participant::Fields& Participant::Columns() const {
+    static const Fields kNone;
+    return details_ ? details_->fields : kNone;
+}
+
+const std::string& Participant::Apart() const {
+    static const std::string kNone;
+    return details_ ? details_->apart : kNone;
+}
+
+Participant::Details& Participant::Own() {
+    if (!details_) {
+        details_ = std::make_unique<Details>();
+    }
+    return *details_;
+}
+
+void Participant::SetColumns(Fields fields) {
+    if (!fields.empty() || details_) {
+        Own().fields = std::move(fields);
+    }
+}
+
+void Participant::SetApart(std::string apart) {
+    if (!apart.empty() || details_) {
+        Own().apart = std::move(apart);
+    }
+}
+
 namespace {
 
 // The value of each person's column headed with `word`, when every one has a different one.
@@ -29,7 +58,7 @@ std::optional<std::vector<std::string>> AllDifferent(const std::vector<Participa
     std::vector<std::string> values;
     std::set<std::string> seen;
     for (const Participant* p : namesakes) {
-        std::string value = FieldValue(p->fields, word);
+        std::string value = FieldValue(p->Columns(), word);
         if (value.empty() || !seen.insert(value).second) {
             return std::nullopt;
         }
@@ -45,12 +74,14 @@ void DrawSession::TakeList(const std::vector<std::string>& lines) {
     people.reserve(lines.size());
     std::vector<std::string> names = RosterNames(lines);
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        people.push_back({std::move(names[i]), FieldsOnLine(lines[i]), {}});
+        Participant& p = people.emplace_back();
+        p.name = std::move(names[i]);
+        p.SetColumns(FieldsOnLine(lines[i]));
     }
     // A list of bare names shows its namesakes bare, as it always has: they are named on the
     // stage before the draw, and the number mode tells them apart.
     if (std::none_of(people.begin(), people.end(),
-                     [](const Participant& p) { return !p.fields.empty(); })) {
+                     [](const Participant& p) { return !p.Columns().empty(); })) {
         return;
     }
     // Namesakes found by the hashes of the names first: a list of a hundred thousand costs
@@ -84,15 +115,15 @@ void DrawSession::TakeList(const std::vector<std::string>& lines) {
         }
         if (const auto departments = AllDifferent(namesakes, kDepartment)) {
             for (std::size_t k = 0; k < namesakes.size(); ++k) {
-                namesakes[k]->apart = (*departments)[k];
+                namesakes[k]->SetApart((*departments)[k]);
             }
         } else if (const auto staff = AllDifferent(namesakes, kStaff)) {
             for (std::size_t k = 0; k < namesakes.size(); ++k) {
-                namesakes[k]->apart = kStaff + (*staff)[k];
+                namesakes[k]->SetApart(kStaff + (*staff)[k]);
             }
         } else {
             for (Participant* p : namesakes) {
-                p->apart = NumberToText(p - people.data() + 1) + "号"_gbk;
+                p->SetApart(NumberToText(p - people.data() + 1) + "号"_gbk);
             }
         }
     }
@@ -111,7 +142,7 @@ std::string DrawSession::Shown(int ticket) const {
     if (mode == DisplayMode::Number || name.empty()) {
         return NumberToText(ticket);
     }
-    const std::string& apart = people[static_cast<std::size_t>(ticket - 1)].apart;
+    const std::string& apart = people[static_cast<std::size_t>(ticket - 1)].Apart();
     return apart.empty() ? name : name + "（"_gbk + apart + "）"_gbk;
 }
 

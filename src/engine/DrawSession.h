@@ -5,6 +5,7 @@
 // instance, owned by the program, touched only on the user-interface thread.
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -18,13 +19,29 @@ enum class DisplayMode { Number, Name };
 
 // One person on the list. The ticket is the line number (from 1), as list files expect.
 struct Participant {
+    using Fields = std::vector<std::pair<std::string, std::string>>;
+
     std::string name;  // GBK; empty where the line names nobody
+
     // The other columns of the person's line, (header, value) in the line's order: a
     // spreadsheet's 工号, 部门 and the rest.
-    std::vector<std::pair<std::string, std::string>> fields;
+    const Fields& Columns() const;
     // What tells a namesake from the others of the name (the department, the staff number
     // or the ticket); empty for a name nobody else has.
-    std::string apart;
+    const std::string& Apart() const;
+
+    void SetColumns(Fields fields);
+    void SetApart(std::string apart);
+
+  private:
+    // Held only by a line with columns or a namesake: a list of a hundred thousand bare
+    // names costs a pointer a person for them, not two empty fields.
+    struct Details {
+        Fields fields;
+        std::string apart;
+    };
+    Details& Own();
+    std::unique_ptr<Details> details_;
 };
 
 // A filled slot of the board.

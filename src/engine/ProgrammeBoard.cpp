@@ -133,8 +133,8 @@ double ProgrammeBoard::NameEms() const {
     if (session_.mode == DisplayMode::Name) {
         for (const Participant& p : session_.people) {
             double ems = TextEms(p.name);
-            if (!p.apart.empty()) {
-                ems += TextEms(p.apart) + 2;
+            if (!p.Apart().empty()) {
+                ems += TextEms(p.Apart()) + 2;
             }
             widest = std::max(widest, ems);
         }

@@ -110,7 +110,7 @@ std::vector<WinnerRow> WinnersExport::Winners() const {
             row.ticket = held->ticket;
             row.name = session_.NameOf(row.ticket);
             if (row.ticket >= 1 && row.ticket <= static_cast<int>(session_.people.size())) {
-                row.fields = session_.people[static_cast<std::size_t>(row.ticket - 1)].fields;
+                row.fields = session_.people[static_cast<std::size_t>(row.ticket - 1)].Columns();
             }
             // A journal that missed this winner (it could not be written) gives no time
             // rather than the time of someone else.
