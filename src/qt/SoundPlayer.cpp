@@ -40,6 +40,11 @@ struct Sdl {
     decltype(&::Mix_FreeChunk) FreeChunk = nullptr;
     decltype(&::Mix_HaltChannel) HaltChannel = nullptr;
     decltype(&::Mix_Playing) Playing = nullptr;
+    decltype(&::Mix_LoadMUS_RW) LoadMUS_RW = nullptr;
+    decltype(&::Mix_PlayMusic) PlayMusic = nullptr;
+    decltype(&::Mix_HaltMusic) HaltMusic = nullptr;
+    decltype(&::Mix_FreeMusic) FreeMusic = nullptr;
+    decltype(&::Mix_PlayingMusic) PlayingMusic = nullptr;
 };
 
 // Set once by the player's thread before it tells that the loading is done; read after that.
@@ -80,6 +85,11 @@ std::string LoadSdl() {
     find(sdl.FreeChunk, "Mix_FreeChunk");
     find(sdl.HaltChannel, "Mix_HaltChannel");
     find(sdl.Playing, "Mix_Playing");
+    find(sdl.LoadMUS_RW, "Mix_LoadMUS_RW");
+    find(sdl.PlayMusic, "Mix_PlayMusic");
+    find(sdl.HaltMusic, "Mix_HaltMusic");
+    find(sdl.FreeMusic, "Mix_FreeMusic");
+    find(sdl.PlayingMusic, "Mix_PlayingMusic");
     if (!missing.empty()) {
         return "libSDL2_mixer-2.0.so.0: " + missing;  // the library stays loaded, unused
     }
@@ -147,7 +157,7 @@ void SoundPlayer::Shutdown() {
 }
 
 int SoundPlayer::Playing() const {
-    return Available() ? g_sdl.Playing(-1) : 0;
+    return Available() ? g_sdl.Playing(-1) + g_sdl.PlayingMusic() : 0;
 }
 
 int SoundPlayer::Held() const {
@@ -196,7 +206,8 @@ void SoundPlayer::Run() {
         {
             std::lock_guard lock(mutex_);
             held_ = static_cast<int>(std::count_if(chunks_.begin(), chunks_.end(),
-                                                   [](auto* c) { return c != nullptr; }));
+                                                   [](auto* c) { return c != nullptr; })) +
+                    (music_ != nullptr ? 1 : 0);
             if (command.kind == Command::Kind::Shutdown) {
                 open_ = false;
             }
@@ -270,8 +281,11 @@ void SoundPlayer::Load(const std::string& gbkPath, bool loop) {
         return;  // no device
     }
     // Our own read: the path is GBK, and a folder or device must not block or crash.
-    const std::string bytes = ReadFileBytes(gbkPath);
+    std::string bytes = ReadFileBytes(gbkPath);
     if (bytes.empty()) {
+        return;
+    }
+    if (loop && music_ == nullptr && PlayAsMusic(std::move(bytes))) {
         return;
     }
     SDL_RWops* rw = g_sdl.RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
@@ -298,9 +312,33 @@ void SoundPlayer::Load(const std::string& gbkPath, bool loop) {
     chunks_[static_cast<std::size_t>(channel)] = chunk;
 }
 
+// A sound that loops all evening is streamed from its file's bytes rather than converted
+// whole to the device's format: the music held 4.7 MB converted, and holds its 1.2 MB file.
+// Only one sound at a time can stream; false leaves `bytes` to be played as the others are.
+bool SoundPlayer::PlayAsMusic(std::string&& bytes) {
+    SDL_RWops* rw = g_sdl.RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    Mix_Music* music = rw != nullptr ? g_sdl.LoadMUS_RW(rw, 1) : nullptr;
+    if (music == nullptr) {
+        return false;
+    }
+    if (g_sdl.PlayMusic(music, -1) != 0) {
+        g_sdl.FreeMusic(music);
+        return false;
+    }
+    music_ = music;
+    musicBytes_ = std::move(bytes);  // the string's buffer, which the stream reads, stays put
+    return true;
+}
+
 void SoundPlayer::HaltAll() {
     if (chunks_.empty()) {
         return;
+    }
+    if (music_ != nullptr) {
+        g_sdl.HaltMusic();
+        g_sdl.FreeMusic(music_);
+        music_ = nullptr;
+        musicBytes_ = std::string();
     }
     g_sdl.HaltChannel(-1);
     for (Mix_Chunk*& chunk : chunks_) {

@@ -20,6 +20,7 @@
 #include <vector>
 
 struct Mix_Chunk;
+struct _Mix_Music;
 
 namespace lottery::qt {
 
@@ -57,6 +58,7 @@ class SoundPlayer {
     bool OpenDevice();
     void Run();
     void Load(const std::string& gbkPath, bool loop);
+    bool PlayAsMusic(std::string&& bytes);
     void HaltAll();
     void Release(int channel);
     void Close();
@@ -74,6 +76,8 @@ class SoundPlayer {
     bool open_ = false;
     int held_ = 0;
     std::vector<Mix_Chunk*> chunks_;  // by channel; the player's thread's own
+    _Mix_Music* music_ = nullptr;     // the looping sound streamed, if any; the thread's own
+    std::string musicBytes_;          // the file it streams from
     std::thread thread_;              // started last, once the members above exist
 };
 

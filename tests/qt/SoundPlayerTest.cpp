@@ -74,6 +74,26 @@ TEST_F(SoundPlayerTest, VoicesOverlapAndOneStopEndsThemAll) {
     EXPECT_EQ(player.Held(), 0);
 }
 
+// The first loop streams from its file, a second one at once is held converted like any
+// other sound; one stop ends both, and the stream is free for the next loop.
+TEST_F(SoundPlayerTest, TwoLoopsAtOnceBothSoundAndOneStopEndsThem) {
+    ASSERT_TRUE(player.Available());
+    const std::string music = File("music.wav", Wav(22050, 5000));
+    player.Play(music, true);
+    player.Play(File("award.wav", Wav(44100, 300)), true);
+    player.Play(File("once.wav", Wav(44100, 5000)), false);
+    EXPECT_EQ(player.Playing(), 3);
+    EXPECT_EQ(player.Held(), 3);
+    QTest::qWait(600);  // past the end of the short loop, which goes on
+    EXPECT_EQ(player.Playing(), 3);
+    player.StopAll();
+    EXPECT_EQ(player.Playing(), 0);
+    EXPECT_EQ(player.Held(), 0);
+    player.Play(music, true);
+    EXPECT_EQ(player.Playing(), 1);
+    EXPECT_EQ(player.Held(), 1);
+}
+
 TEST_F(SoundPlayerTest, AFinishedSoundIsFreed) {
     ASSERT_TRUE(player.Available());
     player.Play(File("short.wav", Wav(44100, 30)), false);
