@@ -19,9 +19,9 @@ namespace {
 constexpr int kVoices = 32;
 std::atomic<SoundPlayer*> g_player{nullptr};
 
-// SDL2 and SDL2_mixer are opened on the player's thread rather than linked: with the mixer's
-// codecs and synthesiser they are some sixty libraries, which the loader would otherwise map
-// and relocate before main, ahead of the first frame (about 30 ms on a two-core laptop).
+// SDL2 and SDL2_mixer are loaded when the device is opened rather than linked: with the
+// mixer's codecs and synthesiser they are some sixty libraries, which the loader would
+// otherwise map and relocate before main, ahead of the first frame (about 30 ms here).
 struct Sdl {
     decltype(&::SDL_SetHint) SetHint = nullptr;
     decltype(&::SDL_InitSubSystem) InitSubSystem = nullptr;
@@ -47,7 +47,7 @@ struct Sdl {
     decltype(&::Mix_PlayingMusic) PlayingMusic = nullptr;
 };
 
-// Set once by the player's thread before it tells that the loading is done; read after that.
+// Set by Open before it tells the player's thread that the device was tried; read after that.
 Sdl g_sdl;
 
 // Empty when every function was found, else why not.
@@ -167,13 +167,6 @@ int SoundPlayer::Held() const {
 }
 
 void SoundPlayer::Run() {
-    std::string why = LoadSdl();
-    {
-        std::lock_guard lock(mutex_);
-        loaded_ = true;
-        loadError_ = std::move(why);
-    }
-    changed_.notify_all();
     {
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [&] { return opened_ || closing_; });
@@ -221,15 +214,16 @@ void SoundPlayer::Run() {
 }
 
 void SoundPlayer::Open() {
-    std::string loadError;
     {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return loaded_; });
+        std::lock_guard lock(mutex_);
         if (opened_ || closing_) {
             return;
         }
-        loadError = loadError_;
     }
+    // The library is loaded here, on the thread that opens the device, after the first frame:
+    // loaded on the player's thread as the program started, it held the loader's lock while
+    // Qt loaded its plugins, and took the second core from the picture's decoding.
+    const std::string loadError = LoadSdl();
     if (!loadError.empty()) {
         std::fprintf(stderr, "luckydraw: no sound (%s)\n", loadError.c_str());
     }

@@ -7,10 +7,9 @@
 // reading and converting a music file takes tens of milliseconds, which neither the first
 // frame nor a press should wait for. Play and StopAll return at once and take effect in the
 // order given, once the device is open; the questions below wait until what was asked before
-// them has been done. SDL2_mixer itself is loaded by that thread as it starts, and the
-// device waits for it; without the library the program runs silent. The device itself is
-// opened on the thread that asks: the sound system may start a helper program, which a
-// thread racing others for the allocator must not do.
+// them has been done. The device is opened, and SDL2_mixer loaded, on the thread that asks
+// (without the library the program runs silent): the sound system may start a helper
+// program, which a thread racing others for the allocator must not do.
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -27,7 +26,8 @@ namespace lottery::qt {
 class SoundPlayer {
   public:
     enum class When { Now, Later };
-    // Later: the device opens when Open is called, so that the first frame need not wait.
+    // Later: the library loads and the device opens when Open is called, so that the first
+    // frame need not wait.
     explicit SoundPlayer(When open = When::Now);
     ~SoundPlayer();
     SoundPlayer(const SoundPlayer&) = delete;
@@ -69,10 +69,8 @@ class SoundPlayer {
     std::deque<Command> queue_;
     std::uint64_t posted_ = 0;
     std::uint64_t done_ = 0;
-    bool loaded_ = false;    // the player's thread has tried to load the sound libraries
-    std::string loadError_;  // why they could not be used; empty when they can
-    bool opened_ = false;    // the device's opening was tried
-    bool closing_ = false;   // Shutdown asked: nothing more is taken
+    bool opened_ = false;   // the device's opening was tried
+    bool closing_ = false;  // Shutdown asked: nothing more is taken
     bool open_ = false;
     int held_ = 0;
     std::vector<Mix_Chunk*> chunks_;  // by channel; the player's thread's own

@@ -92,6 +92,7 @@ TEST_F(SoundPlayerTest, TwoLoopsAtOnceBothSoundAndOneStopEndsThem) {
     player.Play(music, true);
     EXPECT_EQ(player.Playing(), 1);
     EXPECT_EQ(player.Held(), 1);
+    player.StopAll();
 }
 
 TEST_F(SoundPlayerTest, AFinishedSoundIsFreed) {
