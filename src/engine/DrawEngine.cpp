@@ -183,7 +183,6 @@ void DrawEngine::TakeRosterAtStart() {
         session_.programmeFault.clear();
     }
     const auto& lines = session_.Lines(model_.Caption(ParticipantBox()));
-    TakeRoster(lines);
     const int n = static_cast<int>(lines.size());
     if (n <= 35) {
         return;
@@ -192,6 +191,11 @@ void DrawEngine::TakeRosterAtStart() {
     model_.SetCaption(ParticipantCount(), NumberToText(n));
     session_.rollLowerBound = 1;
     BuildPool(n);
+}
+
+void DrawEngine::StageShown() {
+    TakeRoster(session_.Lines(model_.Caption(ParticipantBox())));
+    OfferRestore();
 }
 
 const std::vector<std::string>* DrawEngine::CheckedLines() {

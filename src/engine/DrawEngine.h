@@ -50,8 +50,9 @@ class DrawEngine : public ModelObserver {
 
     // Shows the board of the session's programme, after a change of it.
     void ShowBoard();
-    // Takes the participant box as the roster at start-up; with 36 lines or more it shows
-    // the summary, fills the count box and builds the pool.
+    // The participant box at start-up: with 36 lines or more it shows the summary, fills the
+    // count box and builds the pool. Its people are taken once the stage shows (StageShown):
+    // nothing on the first frame needs them.
     void TakeRosterAtStart();
 
     // The click of the start button and of the reset button.
@@ -61,6 +62,8 @@ class DrawEngine : public ModelObserver {
     // At start: the stage is ready for a new draw, committed to its seed; once it shows, the
     // operator is offered to restore a draw the journal shows unfinished.
     void ReadyForANewDraw();
+    // Once the stage has painted: takes the list's people, then offers to restore.
+    void StageShown();
     void OfferRestore();
     // A prize added on the night (加抽, from the popup menu): its name and count asked, its
     // winners drawn at once from the pool, which tonight's earlier winners are not in.

@@ -22,9 +22,10 @@ class Program {
     // The main window's creation handler, which creates the configuration window hidden
     // first. The event loop runs afterwards.
     void Start() { startUp_.Create(); }
-    // Once the stage has been painted: what asks the operator at start (an unfinished draw
-    // to restore) comes over the stage, never in its place.
-    void StageShown() { engine_.OfferRestore(); }
+    // Once the stage has been painted: the list's people are taken, and what asks the
+    // operator at start (an unfinished draw to restore) comes over the stage, never in its
+    // place.
+    void StageShown() { engine_.StageShown(); }
 
     DrawSession& Session() { return session_; }
     DrawEngine& Engine() { return engine_; }
