@@ -223,7 +223,8 @@ void SoundPlayer::Open() {
     // The library is loaded here, on the thread that opens the device, after the first frame:
     // loaded on the player's thread as the program started, it held the loader's lock while
     // Qt loaded its plugins, and took the second core from the picture's decoding.
-    const std::string loadError = LoadSdl();
+    // Once for the program: a later player (the tests make many) finds it loaded.
+    static const std::string loadError = LoadSdl();
     if (!loadError.empty()) {
         std::fprintf(stderr, "luckydraw: no sound (%s)\n", loadError.c_str());
     }
