@@ -44,16 +44,13 @@ if [ -n "${LUCKYDRAW_STAGE_BENCH_SIZE:-}" ]; then
         LUCKYDRAW_BENCH_FRAMES="$run/frames.txt" LUCKYDRAW_E2E_LAYOUT="$run/layout.txt" \
             "$run/luckydraw" 2> /dev/null &
         pid=$!
-        box=$(timeout 60 xdotool search --sync --onlyvisible --name '^请核对信息$' | head -1)
-        xdotool windowfocus --sync "$box" key Return
-        main=$(timeout 20 xdotool search --sync --onlyvisible --name '^翠鸮抽奖系统$' | head -1)
+        # The list's summary is a notice on the stage: nothing to answer before the press.
+        main=$(timeout 60 xdotool search --sync --onlyvisible --name '^翠鸮抽奖系统$' | head -1)
         for t in $(seq 1 40); do [ -s "$run/layout.txt" ] && break; sleep 0.25; done
         sleep 2
         marks=$(grep -c '^frame' "$run/frames.txt" || true)
         read -r x y w h _ <<< "$(grep '^超级按钮5 ' "$run/layout.txt" | cut -d' ' -f2-)"
         xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
-        box=$(timeout 20 xdotool search --sync --onlyvisible --name '^请核对信息$' | head -1)
-        xdotool windowfocus --sync "$box" key Return
         xdotool mousemove 5 "$((y + 3 * h))"  # off the button, away from the top bar
         sleep 4  # the start sound holds the program for 3 s, then the drums roll
         before=$(cpu "$pid")
