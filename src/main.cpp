@@ -28,6 +28,7 @@
 #include "qt/RunFolder.h"
 #include "qt/RunLock.h"
 #include "qt/SoundPlayer.h"
+#include "qt/StartHeap.h"
 #include "qt/View.h"
 
 namespace {
@@ -112,12 +113,12 @@ int main(int argc, char* argv[]) {
     if (argc >= 2 && std::strcmp(argv[1], "--verify") == 0) {
         return Verify(argc, argv);
     }
+    lottery::qt::ReserveStartHeap(std::size_t{96} << 20);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("luckydraw"));
     QApplication::setApplicationVersion(QStringLiteral(LUCKYDRAW_VERSION));
-    // Ties the windows to the menu entry, and gives them its icon once installed.
+    // Ties the windows to the menu entry; its icon follows once the stage has painted.
     QApplication::setDesktopFileName(QStringLiteral(LUCKYDRAW_APP_ID));
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(LUCKYDRAW_APP_ID)));
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 
@@ -164,9 +165,12 @@ int main(int argc, char* argv[]) {
     lottery::Program program(model, services);
     // Its filter comes first, so the probes below see each paint before it does.
     lottery::qt::AfterFirstFrame rest(view, [&] {
+        // Looking the icon up reads the icon themes: not worth a moment of the first frame.
+        QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(LUCKYDRAW_APP_ID)));
         view.BuildOtherWindows();
         sound.Open();  // the start's music begins now
         lottery::qt::Dispatch("shown", [&] { program.StageShown(); });
+        lottery::qt::SettleHeap();
     });
     lottery::qt::Probes probes(view, [&] {
         lottery::qt::Dispatch("bench", [&] { model.SetVisible(lottery::ConfigWindowRef(), true); });

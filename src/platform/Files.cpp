@@ -257,8 +257,10 @@ FileContent ReadWholeFile(std::string_view gbkPath, std::size_t maxBytes) {
         result.status = ReadStatus::TooLarge;
         return result;
     }
+    // One byte over the size fstat gave: the read that meets the end then finds room, and a
+    // file of the expected size is read into one buffer without growing it.
     std::string bytes;
-    bytes.resize(static_cast<std::size_t>(st.st_size));
+    bytes.resize(std::min(maxBytes, static_cast<std::size_t>(st.st_size) + 1));
     std::size_t got = 0;
     for (;;) {
         if (got == bytes.size()) {

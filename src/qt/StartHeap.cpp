@@ -1,0 +1,77 @@
+#include "qt/StartHeap.h"
+
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace lottery::qt {
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kOwnAllocator = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kOwnAllocator = false;
+#else
+constexpr bool kOwnAllocator = true;
+#endif
+#else
+constexpr bool kOwnAllocator = true;
+#endif
+
+constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+// The C library's own defaults, restored once the start is over.
+constexpr int kDefaultTrim = 128 * 1024;
+constexpr int kDefaultTopPad = 128 * 1024;
+// The largest block the C library lets come from the heap rather than a mapping of its own:
+// the background at 3840 x 2160 (33 MB) just fits.
+constexpr int kLargestHeapBlock = 32 << 20;
+
+bool reserved = false;
+
+}  // namespace
+
+void ReserveStartHeap(std::size_t bytes) {
+    if (!kOwnAllocator) {
+        return;
+    }
+    // One arena for every thread, so that the picture decoded beside the main thread lands
+    // in the marked stretch too; the program has few threads and little contention.
+    mallopt(M_ARENA_MAX, 1);
+    mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
+    mallopt(M_TRIM_THRESHOLD, static_cast<int>(bytes) * 2);
+    mallopt(M_TOP_PAD, static_cast<int>(bytes));
+    auto* const before = static_cast<char*>(sbrk(0));
+    // A block just larger than what the heap has left makes it grow, by the pad as well.
+    // Volatile, or the compiler drops a block that is freed unused.
+    void* volatile const grow = std::malloc(kHugePage);
+    auto* const after = static_cast<char*>(sbrk(0));
+    std::free(grow);
+    mallopt(M_TOP_PAD, kDefaultTopPad);
+    if (before == reinterpret_cast<char*>(-1) || after <= before) {
+        return;
+    }
+    const std::uintptr_t from =
+        (reinterpret_cast<std::uintptr_t>(before) + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(after) & ~(kHugePage - 1);
+    if (to > from) {
+        // Only advice: where the system gives no huge pages, pages stay as they were.
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+    }
+    reserved = true;
+}
+
+void SettleHeap() {
+    if (!reserved) {
+        return;
+    }
+    reserved = false;
+    mallopt(M_TRIM_THRESHOLD, kDefaultTrim);
+    malloc_trim(0);
+}
+
+}  // namespace lottery::qt
