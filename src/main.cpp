@@ -180,6 +180,7 @@ int main(int argc, char* argv[]) {
     lottery::qt::Dispatch("start", [&] { program.Start(); });
     view.BuildMainWindow();
     view.ShowWindows();
+    lottery::qt::PrepareBackingStore(view.WindowWidget(lottery::kMainWindow));
     QApplication::exec();
     return 0;
 }

@@ -1,9 +1,15 @@
 #include "qt/FirstFrame.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <QBackingStore>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QImage>
 #include <QTimer>
 #include <QWidget>
+#include <cstdint>
 #include <utility>
 
 #include "platform/Model.h"
@@ -16,6 +22,29 @@ QWidget* PaintedWindow(QObject* watched, const QEvent* event) {
         return nullptr;
     }
     return static_cast<QWidget*>(watched)->window();
+}
+
+void PrepareBackingStore(QWidget* window) {
+    QBackingStore* store = window != nullptr ? window->backingStore() : nullptr;
+    if (store == nullptr) {
+        return;
+    }
+    // The repaint that follows keeps a store of the window's size as it is.
+    store->resize(window->size());
+    QPaintDevice* device = store->paintDevice();
+    if (device == nullptr || device->devType() != QInternal::Image) {
+        return;
+    }
+    const auto* image = static_cast<const QImage*>(device);
+    const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto bits = reinterpret_cast<std::uintptr_t>(image->constBits());
+    const std::uintptr_t from = bits & ~(page - 1);
+    const std::uintptr_t to =
+        (bits + static_cast<std::uintptr_t>(image->sizeInBytes())) & ~(page - 1);
+    if (to > from) {
+        // Only a hint: a system without it maps the pages as they are painted, as before.
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+    }
 }
 
 AfterFirstFrame::AfterFirstFrame(const View& view, std::function<void()> then)

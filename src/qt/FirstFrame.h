@@ -14,6 +14,11 @@ class View;
 // whose every pixel a child paints gets no paint event of its own.
 QWidget* PaintedWindow(QObject* watched, const QEvent* event);
 
+// Makes the shown window's backing store at the window's size now and maps its memory in
+// one go, rather than a page at a time as the first frame paints into it: at 1920 x 1080
+// that is two thousand page faults fewer on the first frame's path.
+void PrepareBackingStore(QWidget* window);
+
 // Runs `then` once the main window's first frame is painted, the work the stage does not
 // need to show. A window manager that never shows the window holds it up for a second at
 // most after the window is shown.

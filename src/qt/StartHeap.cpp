@@ -31,7 +31,12 @@ constexpr int kDefaultTopPad = 128 * 1024;
 // the background at 3840 x 2160 (33 MB) just fits.
 constexpr int kLargestHeapBlock = 32 << 20;
 
+// Where the heap stood at the start, a block that tells it.
+constexpr std::size_t kProbe = 64 * 1024;
+
 bool reserved = false;
+void* probe = nullptr;
+void* spacer = nullptr;
 
 }  // namespace
 
@@ -45,20 +50,21 @@ void ReserveStartHeap(std::size_t bytes) {
     mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
     mallopt(M_TRIM_THRESHOLD, static_cast<int>(bytes) * 2);
     mallopt(M_TOP_PAD, static_cast<int>(bytes));
-    auto* const before = static_cast<char*>(sbrk(0));
-    // A block just larger than what the heap has left makes it grow, by the pad as well.
+    // The heap's last 2 MB stretch already has small pages where the blocks of the start
+    // before main lie: a spacer, never touched, fills it up to the next boundary, from
+    // where the blocks to come land in large pages.
+    probe = std::malloc(kProbe);
+    const std::uintptr_t next = reinterpret_cast<std::uintptr_t>(probe) + kProbe;
+    const std::uintptr_t from = (next + kHugePage - 1) & ~(kHugePage - 1);
+    spacer = std::malloc(from - next);
+    // A block larger than what the heap has left makes it grow, by the pad as well.
     // Volatile, or the compiler drops a block that is freed unused.
     void* volatile const grow = std::malloc(kHugePage);
     auto* const after = static_cast<char*>(sbrk(0));
     std::free(grow);
     mallopt(M_TOP_PAD, kDefaultTopPad);
-    if (before == reinterpret_cast<char*>(-1) || after <= before) {
-        return;
-    }
-    const std::uintptr_t from =
-        (reinterpret_cast<std::uintptr_t>(before) + kHugePage - 1) & ~(kHugePage - 1);
     const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(after) & ~(kHugePage - 1);
-    if (to > from) {
+    if (after != reinterpret_cast<char*>(-1) && to > from) {
         // Only advice: where the system gives no huge pages, pages stay as they were.
         madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
     }
@@ -70,6 +76,8 @@ void SettleHeap() {
         return;
     }
     reserved = false;
+    std::free(spacer);
+    std::free(probe);
     mallopt(M_TRIM_THRESHOLD, kDefaultTrim);
     malloc_trim(0);
 }
