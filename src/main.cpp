@@ -171,6 +171,7 @@ int main(int argc, char* argv[]) {
         sound.Open();  // the start's music begins now
         lottery::qt::Dispatch("shown", [&] { program.StageShown(); });
         lottery::qt::SettleHeap();
+        view.WarmDrumLetters();
     });
     lottery::qt::Probes probes(view, [&] {
         lottery::qt::Dispatch("bench", [&] { model.SetVisible(lottery::ConfigWindowRef(), true); });

@@ -261,6 +261,39 @@ LabelWidget::Picture LabelWidget::ComposeNotice(qreal dpr) const {
     return {std::move(image), QPoint()};
 }
 
+namespace {
+
+// The outline of the title letters, by the font's size.
+qreal OutlineWidth(const QFont& f) {
+    const qreal px = f.pixelSize() > 0 ? f.pixelSize() : QFontMetricsF(f).height();
+    return std::max<qreal>(2.0, px / 12);
+}
+
+}  // namespace
+
+void LabelWidget::WarmLetters(const QString& letters) const {
+    if (look_ != Look::StageTitle || letters.isEmpty()) {
+        return;
+    }
+    // A name that fits is drawn at the label's own font, the key its letters are kept by.
+    const QFont& f = font();
+    QTextLayout layout(letters, f);
+    QTextOption noWrap;
+    noWrap.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(noWrap);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    if (!line.isValid()) {
+        return;
+    }
+    for (const QGlyphRun& run : line.glyphRuns()) {
+        for (const quint32 index : run.glyphIndexes()) {
+            CachedGlyph(f, run.rawFont(), index, OutlineWidth(f), devicePixelRatioF());
+        }
+    }
+}
+
 // Big titles and drum labels: gold gradient letters with a dark red outline and a soft
 // shadow, centred on the glyphs themselves, shrunk only when they would not fit.
 LabelWidget::Picture LabelWidget::ComposeTitle(qreal dpr) const {
@@ -271,7 +304,7 @@ LabelWidget::Picture LabelWidget::ComposeTitle(qreal dpr) const {
     const QFont f = Fitted(font(), lines, width() - 4, namesake ? 0.3 : 0.5);
     const QFontMetricsF metrics(f);
     const qreal px = f.pixelSize() > 0 ? f.pixelSize() : metrics.height();
-    const qreal outline = std::max<qreal>(2.0, px / 12);
+    const qreal outline = OutlineWidth(f);
 
     // Each line centred by its advance, baselines a line apart.
     std::vector<PlacedGlyph> placed;

@@ -14,6 +14,10 @@ class LabelWidget : public QWidget {
     LabelWidget(QWidget* parent, Look look);
     void SetText(const QString& text);
     const QString& Text() const { return text_; }
+    // Draws the letters as this label would at its own size, so that a text made of them
+    // later finds them drawn (stage titles and drums only; a letter takes about a
+    // millisecond the first time).
+    void WarmLetters(const QString& letters) const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;

@@ -24,12 +24,15 @@ constexpr bool kOwnAllocator = true;
 #endif
 
 constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
-// The C library's own defaults, restored once the start is over.
-constexpr int kDefaultTrim = 128 * 1024;
+// The C library's own pad, restored once the heap has grown.
 constexpr int kDefaultTopPad = 128 * 1024;
 // The largest block the C library lets come from the heap rather than a mapping of its own:
 // the background at 3840 x 2160 (33 MB) just fits.
 constexpr int kLargestHeapBlock = 32 << 20;
+// After the start, what is freed at the heap's top stays for the next frame up to this
+// much, as the C library does by itself once it has seen a block this large: the layers a
+// frame makes and drops are not mapped afresh each time.
+constexpr int kKeptFree = 2 * kLargestHeapBlock;
 
 // Where the heap stood at the start, a block that tells it.
 constexpr std::size_t kProbe = 64 * 1024;
@@ -78,8 +81,8 @@ void SettleHeap() {
     reserved = false;
     std::free(spacer);
     std::free(probe);
-    mallopt(M_TRIM_THRESHOLD, kDefaultTrim);
     malloc_trim(0);
+    mallopt(M_TRIM_THRESHOLD, kKeptFree);
 }
 
 }  // namespace lottery::qt

@@ -15,8 +15,8 @@ namespace lottery::qt {
 // whose allocator is not the C library's.
 void ReserveStartHeap(std::size_t bytes);
 
-// Once the start is over: what the start freed goes back to the system, and later memory
-// comes and goes as usual.
+// Once the start is over: what the start freed goes back to the system; from then on the
+// heap keeps what a frame frees for the next one rather than mapping it afresh.
 void SettleHeap();
 
 }  // namespace lottery::qt

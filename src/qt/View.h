@@ -38,6 +38,10 @@ class View : public QObject, public ModelObserver {
     void ShowWindows();
 
     // The widget of a control or window; nullptr for none (timers, dialogs, menus).
+    // Draws the drums' letters for the list's most used characters a few at a time while
+    // the program is idle, so that the first frames of the first roll find them drawn.
+    void WarmDrumLetters();
+
     QWidget* Widget(const ControlRef& ref) const;
     QWidget* WindowWidget(const std::string& window) const { return Widget({window, window}); }
     QTimer* Timer(const ControlRef& ref) const;
@@ -116,6 +120,8 @@ class View : public QObject, public ModelObserver {
     Scaling stage_;
     std::map<std::string, Scaling> scalings_;  // the other windows
     std::map<std::string, QPointer<QScreen>> openedOn_;
+    QTimer warming_;
+    QString toWarm_;  // the characters still to draw, most used first
 };
 
 // Runs a handler of the program; an exception it lets out is reported on stderr instead of

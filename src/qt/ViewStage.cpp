@@ -1,11 +1,17 @@
 // The view: the stage scaled to its screen, and every place and letter on it.
 #include "qt/View.h"
 
+#include <QElapsedTimer>
+#include <QHash>
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "designs/Controls.h"
 #include "qt/Fonts.h"
+#include "qt/LabelWidget.h"
 #include "qt/PictureBox.h"
+#include "qt/QtText.h"
 #include "qt/Screen.h"
 #include "qt/SuperButton.h"
 
@@ -165,6 +171,52 @@ void View::ApplyFont(Entry& e) {
     if (auto* button = dynamic_cast<SuperButton*>(e.widget)) {
         button->SetCaptionFont(font);
     }
+}
+
+void View::WarmDrumLetters() {
+    // The most used characters of the list (of its first few megabytes, which tell them as
+    // well as the whole), a few hundred at most: a roll shows them again and again, and a
+    // character met for the first time costs a drum frame about a millisecond.
+    constexpr qsizetype kLooked = 4 << 20;
+    constexpr qsizetype kMost = 400;
+    const std::string& list = model_.Caption(ParticipantBox());
+    const QString text = FromGbk(std::string_view(list).substr(0, kLooked));
+    QHash<QChar, int> uses;
+    for (const QChar c : text) {
+        if (!c.isSpace() && c.isPrint()) {
+            ++uses[c];
+        }
+    }
+    std::vector<std::pair<int, QChar>> ranked;
+    ranked.reserve(static_cast<std::size_t>(uses.size()));
+    for (auto it = uses.cbegin(); it != uses.cend(); ++it) {
+        ranked.emplace_back(-it.value(), it.key());
+    }
+    std::sort(ranked.begin(), ranked.end());
+    toWarm_.clear();
+    for (std::size_t i = 0; i < ranked.size() && i < static_cast<std::size_t>(kMost); ++i) {
+        toWarm_ += ranked[i].second;
+    }
+    warming_.setInterval(0);
+    warming_.disconnect();
+    connect(&warming_, &QTimer::timeout, this, [this] {
+        // A few milliseconds a turn, so that a key or a click never waits for it.
+        QElapsedTimer turn;
+        turn.start();
+        while (!toWarm_.isEmpty() && turn.elapsed() < 4) {
+            const QString some = toWarm_.left(4);
+            toWarm_.remove(0, some.size());
+            for (int k = 1; k <= kDrums; ++k) {
+                if (const auto* drum = dynamic_cast<const LabelWidget*>(Widget(DrumLabel(k)))) {
+                    drum->WarmLetters(some);
+                }
+            }
+        }
+        if (toWarm_.isEmpty()) {
+            warming_.stop();
+        }
+    });
+    warming_.start();
 }
 
 }  // namespace lottery::qt
