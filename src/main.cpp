@@ -170,8 +170,8 @@ int main(int argc, char* argv[]) {
         view.BuildOtherWindows();
         sound.Open();  // the start's music begins now
         lottery::qt::Dispatch("shown", [&] { program.StageShown(); });
-        lottery::qt::SettleHeap();
-        view.WarmDrumLetters();
+        // The start is over once the drums' letters are drawn.
+        view.WarmDrumLetters([] { lottery::qt::SettleHeap(); });
     });
     lottery::qt::Probes probes(view, [&] {
         lottery::qt::Dispatch("bench", [&] { model.SetVisible(lottery::ConfigWindowRef(), true); });

@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -39,8 +40,9 @@ class View : public QObject, public ModelObserver {
 
     // The widget of a control or window; nullptr for none (timers, dialogs, menus).
     // Draws the drums' letters for the list's most used characters a few at a time while
-    // the program is idle, so that the first frames of the first roll find them drawn.
-    void WarmDrumLetters();
+    // the program is idle, so that the first frames of the first roll find them drawn;
+    // then calls `done`.
+    void WarmDrumLetters(std::function<void()> done);
 
     QWidget* Widget(const ControlRef& ref) const;
     QWidget* WindowWidget(const std::string& window) const { return Widget({window, window}); }
@@ -122,6 +124,7 @@ class View : public QObject, public ModelObserver {
     std::map<std::string, QPointer<QScreen>> openedOn_;
     QTimer warming_;
     QString toWarm_;  // the characters still to draw, most used first
+    std::function<void()> warmed_;
 };
 
 // Runs a handler of the program; an exception it lets out is reported on stderr instead of

@@ -173,7 +173,7 @@ void View::ApplyFont(Entry& e) {
     }
 }
 
-void View::WarmDrumLetters() {
+void View::WarmDrumLetters(std::function<void()> done) {
     // The most used characters of the list (of its first few megabytes, which tell them as
     // well as the whole), a few hundred at most: a roll shows them again and again, and a
     // character met for the first time costs a drum frame about a millisecond.
@@ -197,6 +197,7 @@ void View::WarmDrumLetters() {
     for (std::size_t i = 0; i < ranked.size() && i < static_cast<std::size_t>(kMost); ++i) {
         toWarm_ += ranked[i].second;
     }
+    warmed_ = std::move(done);
     warming_.setInterval(0);
     warming_.disconnect();
     connect(&warming_, &QTimer::timeout, this, [this] {
@@ -214,6 +215,9 @@ void View::WarmDrumLetters() {
         }
         if (toWarm_.isEmpty()) {
             warming_.stop();
+            if (warmed_) {
+                std::exchange(warmed_, nullptr)();
+            }
         }
     });
     warming_.start();
