@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QMimeData>
+#include <utility>
 
 #include "platform/Text.h"
 #include "qt/GbkInput.h"
@@ -30,19 +31,18 @@ TextBox::TextBox(QWidget* parent) : QPlainTextEdit(parent) {
     });
 }
 
-void TextBox::SetProgramText(const std::string& gbk) {
+void TextBox::SetProgramText(std::function<const std::string&()> text) {
     if (isVisible()) {
-        pending_.reset();
-        Fill(gbk);
+        pending_ = nullptr;
+        Fill(text());
     } else {
-        pending_ = gbk;
+        pending_ = std::move(text);
     }
 }
 
 void TextBox::showEvent(QShowEvent* event) {
     if (pending_) {
-        Fill(*pending_);
-        pending_.reset();
+        Fill(std::exchange(pending_, nullptr)());
     }
     QPlainTextEdit::showEvent(event);
 }

@@ -4,7 +4,6 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <functional>
-#include <optional>
 #include <string>
 
 namespace lottery::qt {
@@ -16,7 +15,9 @@ class TextBox : public QPlainTextEdit {
     // as the configuration window is from the start, the text waits until it is shown.
     // A long text goes in by slices between events, the box read-only until it is all in,
     // so that the window opens at once whatever the list.
-    void SetProgramText(const std::string& gbk);
+    // `text` reads the program's text (GBK) when the box fills, so that a hidden box holds
+    // no copy of a list of megabytes; it must stay valid while the box lives.
+    void SetProgramText(std::function<const std::string&()> text);
     // Lines never wrap; a line longer than this many characters shows only its beginning
     // (Qt lays out a whole line at once, a second for every few megabytes), and the box
     // is then read-only, so that the list behind it stays exactly as it is.
@@ -40,10 +41,10 @@ class TextBox : public QPlainTextEdit {
     void FillSlice();
     void FillDone();
     bool programmatic_ = false;
-    std::optional<std::string> pending_;
-    std::string gbk_;    // the text as the program holds it
-    std::string shown_;  // what the box showed of it, UTF-8 with LF
-    QString rest_;       // the text as shown, of which what lies from restAt_ on is still to go in
+    std::function<const std::string&()> pending_;  // the text to fill in once shown
+    std::string gbk_;                              // the text as the program holds it
+    std::string shown_;                            // what the box showed of it, UTF-8 with LF
+    QString rest_;  // the text as shown, of which what lies from restAt_ on is still to go in
     qsizetype restAt_ = 0;
     QTimer slices_;
     bool cut_ = false;          // a long line shows only its beginning

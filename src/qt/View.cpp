@@ -228,7 +228,10 @@ void View::Apply(Entry& e, Prop prop) {
                     if (auto* line = dynamic_cast<LineEdit*>(w)) {
                         line->SetProgramText(FromGbk(c.caption));
                     } else if (auto* box = dynamic_cast<TextBox*>(w)) {
-                        box->SetProgramText(c.caption);
+                        // The model's caption, read when the box fills, not a copy of it.
+                        box->SetProgramText([this, ref = e.ref]() -> const std::string& {
+                            return model_.At(ref).caption;
+                        });
                     }
                     break;
                 default:

@@ -60,6 +60,7 @@ TEST_F(ViewTest, AHiddenListBoxIsFilledWhenFirstShown) {
     }
     auto* box = As<TextBox>("多行");
     model.SetVisible(Ref(kWindow), false);
+    model.SetCaption(Ref("多行"), "1吴三禾1"_gbk);  // replaced before the window shows
     model.SetCaption(Ref("多行"), roster);
     EXPECT_EQ(box->document()->blockCount(), 1);  // not yet: the window is hidden
 
