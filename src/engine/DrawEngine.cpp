@@ -196,6 +196,8 @@ void DrawEngine::TakeRosterAtStart() {
 void DrawEngine::StageShown() {
     TakeRoster(session_.Lines(model_.Caption(ParticipantBox())));
     OfferRestore();
+    // Nothing reads them again before the first press, which splits the list anew.
+    session_.ForgetLines();
 }
 
 const std::vector<std::string>* DrawEngine::CheckedLines() {

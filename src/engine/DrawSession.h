@@ -68,6 +68,12 @@ class DrawSession {
     // lines of the last split until ListEdited() says the text changed.
     const std::vector<std::string>& Lines(const std::string& text);
     void ListEdited() { linesStale_ = true; }
+    // Lets the lines go until they are next asked for, split again then: the list's people
+    // are what the evening draws from, and lines of 100,000 names are megabytes.
+    void ForgetLines() {
+        lines_ = {};
+        linesStale_ = true;
+    }
     // The lines of the text just put in the box, split by whoever put it there.
     void TakeLines(std::vector<std::string> lines) {
         lines_ = std::move(lines);

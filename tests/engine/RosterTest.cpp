@@ -49,6 +49,22 @@ TEST_F(Roster, TextBetweenAndFindName) {
     }
 }
 
+// The split lines are kept until the list changes or they are let go; asked for again, they
+// come from the text as it is then, never from a split made before.
+TEST(SessionLines, SplitOncePerChangeAndAgainOnceLetGo) {
+    DrawSession session;
+    const std::string two = "1陈一木1\r\n2吴三禾2"_gbk;
+    const std::string three = two + "\r\n3张三丰3"_gbk;
+    EXPECT_EQ(session.Lines(two).size(), 2u);
+    EXPECT_EQ(session.Lines(three).size(), 2u);  // no change was told: the split stands
+    session.ListEdited();
+    EXPECT_EQ(session.Lines(three).size(), 3u);
+    session.ForgetLines();
+    const auto& again = session.Lines(two);
+    ASSERT_EQ(again.size(), 2u);
+    EXPECT_EQ(again[1], "2吴三禾2"_gbk);
+}
+
 TEST_F(Roster, BuildPoolReplacesEverything) {
     state().pool = {7, 9};
     engine().BuildPool(3);
