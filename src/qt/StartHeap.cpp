@@ -47,9 +47,9 @@ void ReserveStartHeap(std::size_t bytes) {
     if (!kOwnAllocator) {
         return;
     }
-    // One arena for every thread, so that the picture decoded beside the main thread lands
-    // in the marked stretch too; the program has few threads and little contention.
-    mallopt(M_ARENA_MAX, 1);
+    // Only the main thread's blocks: the picture decoded beside it takes its faults on the
+    // other core. (Sharing one arena with it put the picture in large pages too, but made
+    // the first full repaints after the start twice as slow.)
     mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
     mallopt(M_TRIM_THRESHOLD, static_cast<int>(bytes) * 2);
     mallopt(M_TOP_PAD, static_cast<int>(bytes));
