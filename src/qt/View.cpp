@@ -184,6 +184,9 @@ void View::ShowWindows() {
 }
 
 void View::Changed(const ControlRef& ref, Prop prop) {
+    if (rewarm_.interval() > 0 && prop == Prop::Caption && ref == ParticipantBox()) {
+        rewarm_.start();
+    }
     if (echo_ && echo_->first == ref && echo_->second == prop) {
         return;
     }

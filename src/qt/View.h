@@ -41,7 +41,7 @@ class View : public QObject, public ModelObserver {
     // The widget of a control or window; nullptr for none (timers, dialogs, menus).
     // Draws the drums' letters for the list's most used characters a few at a time while
     // the program is idle, so that the first frames of the first roll find them drawn;
-    // then calls `done`.
+    // then calls `done`. From then on, a list put in later gets the same once it settles.
     void WarmDrumLetters(std::function<void()> done);
 
     QWidget* Widget(const ControlRef& ref) const;
@@ -125,6 +125,7 @@ class View : public QObject, public ModelObserver {
     QTimer warming_;
     QString toWarm_;  // the characters still to draw, most used first
     std::function<void()> warmed_;
+    QTimer rewarm_;  // a list put in or edited after the start: its letters once it settles
 };
 
 // Runs a handler of the program; an exception it lets out is reported on stderr instead of

@@ -197,6 +197,12 @@ void View::WarmDrumLetters(std::function<void()> done) {
     for (std::size_t i = 0; i < ranked.size() && i < static_cast<std::size_t>(kMost); ++i) {
         toWarm_ += ranked[i].second;
     }
+    if (rewarm_.interval() == 0) {
+        // From now on a new list gets its letters too, two seconds after its last change.
+        rewarm_.setSingleShot(true);
+        rewarm_.setInterval(2000);
+        connect(&rewarm_, &QTimer::timeout, this, [this] { WarmDrumLetters(warmed_); });
+    }
     warmed_ = std::move(done);
     warming_.setInterval(0);
     warming_.disconnect();
