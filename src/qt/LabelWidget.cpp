@@ -104,6 +104,27 @@ void PaintLayer(QPainter& painter, const std::vector<PlacedGlyph>& glyphs, QRect
     painter.drawImage(area.topLeft(), layer);
 }
 
+// The letters' height in pixels, and the width of a title's outline by it.
+qreal LetterPixels(const QFont& f) {
+    return f.pixelSize() > 0 ? f.pixelSize() : QFontMetricsF(f).height();
+}
+
+qreal OutlineWidth(const QFont& f) {
+    return std::max<qreal>(2.0, LetterPixels(f) / 12);
+}
+
+// Lays the layout's text out as one line that never wraps; the line is invalid when there
+// is nothing to lay out.
+QTextLine LayOutOneLine(QTextLayout& layout) {
+    QTextOption noWrap;
+    noWrap.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(noWrap);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    return line;
+}
+
 // A transparent picture of the size of area (in the label's units) at the screen's pixel
 // ratio, to paint into.
 QImage Canvas(QRect area, qreal dpr) {
@@ -261,16 +282,6 @@ LabelWidget::Picture LabelWidget::ComposeNotice(qreal dpr) const {
     return {std::move(image), QPoint()};
 }
 
-namespace {
-
-// The outline of the title letters, by the font's size.
-qreal OutlineWidth(const QFont& f) {
-    const qreal px = f.pixelSize() > 0 ? f.pixelSize() : QFontMetricsF(f).height();
-    return std::max<qreal>(2.0, px / 12);
-}
-
-}  // namespace
-
 void LabelWidget::WarmLetters(const QString& letters) const {
     if (look_ != Look::StageTitle || letters.isEmpty()) {
         return;
@@ -278,12 +289,7 @@ void LabelWidget::WarmLetters(const QString& letters) const {
     // A name that fits is drawn at the label's own font, the key its letters are kept by.
     const QFont& f = font();
     QTextLayout layout(letters, f);
-    QTextOption noWrap;
-    noWrap.setWrapMode(QTextOption::NoWrap);
-    layout.setTextOption(noWrap);
-    layout.beginLayout();
-    const QTextLine line = layout.createLine();
-    layout.endLayout();
+    const QTextLine line = LayOutOneLine(layout);
     if (!line.isValid()) {
         return;
     }
@@ -303,20 +309,15 @@ LabelWidget::Picture LabelWidget::ComposeTitle(qreal dpr) const {
     const bool namesake = text_.endsWith(QChar(0xFF09)) && text_.indexOf(QChar(0xFF08)) > 0;
     const QFont f = Fitted(font(), lines, width() - 4, namesake ? 0.3 : 0.5);
     const QFontMetricsF metrics(f);
-    const qreal px = f.pixelSize() > 0 ? f.pixelSize() : metrics.height();
+    const qreal px = LetterPixels(f);
     const qreal outline = OutlineWidth(f);
 
     // Each line centred by its advance, baselines a line apart.
     std::vector<PlacedGlyph> placed;
     QRectF box;
-    QTextOption noWrap;
-    noWrap.setWrapMode(QTextOption::NoWrap);
     for (qsizetype i = 0; i < lines.size(); ++i) {
         QTextLayout layout(lines[i], f);
-        layout.setTextOption(noWrap);
-        layout.beginLayout();
-        QTextLine line = layout.createLine();
-        layout.endLayout();
+        const QTextLine line = LayOutOneLine(layout);
         if (!line.isValid()) {
             continue;
         }

@@ -38,12 +38,12 @@ class View : public QObject, public ModelObserver {
     // model at once. Before, the creation handlers can run without a window flashing up.
     void ShowWindows();
 
-    // The widget of a control or window; nullptr for none (timers, dialogs, menus).
     // Draws the drums' letters for the list's most used characters a few at a time while
     // the program is idle, so that the first frames of the first roll find them drawn;
     // then calls `done`. From then on, a list put in later gets the same once it settles.
     void WarmDrumLetters(std::function<void()> done);
 
+    // The widget of a control or window; nullptr for none (timers, dialogs, menus).
     QWidget* Widget(const ControlRef& ref) const;
     QWidget* WindowWidget(const std::string& window) const { return Widget({window, window}); }
     QTimer* Timer(const ControlRef& ref) const;
