@@ -71,7 +71,7 @@ class DrawSession {
     // Lets the lines go until they are next asked for, split again then: the list's people
     // are what the evening draws from, and lines of 100,000 names are megabytes.
     void ForgetLines() {
-        lines_ = {};
+        lines_ = std::vector<std::string>();  // `= {}` would keep the capacity
         linesStale_ = true;
     }
     // The lines of the text just put in the box, split by whoever put it there.
