@@ -20,9 +20,18 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Chinese text needs a font with real bold faces; without it the screen is unreadable.
 # The sound library is loaded at run time, out of dpkg-shlibdeps' sight; SDL_TLSCleanup came
-# with SDL 2.0.16.
+# with SDL 2.0.16. So are libzip and libxlsxwriter: the packages that hold the very files the
+# program opens.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "fonts-noto-cjk, libsdl2-mixer-2.0-0 (>= 2.0.4), libsdl2-2.0-0 (>= 2.0.16)")
+foreach(library ZIP XLSXWRITER)
+    get_filename_component(folder ${${library}_LIBRARY} DIRECTORY)
+    execute_process(COMMAND dpkg-query -S ${folder}/${${library}_SONAME}
+                    OUTPUT_VARIABLE owner RESULT_VARIABLE failed)
+    if(NOT failed AND owner MATCHES "^([^:,]+)")
+        string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", ${CMAKE_MATCH_1}")
+    endif()
+endforeach()
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)

@@ -3,12 +3,14 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <iterator>
 
 #include "platform/Files.h"
 #include "platform/Gbk.h"
+#include "platform/SharedLibrary.h"
 
 namespace lottery {
 
@@ -36,6 +38,39 @@ std::vector<std::string> ExtraHeaders(const std::vector<WinnerRow>& rows) {
     return headers;
 }
 
+// libxlsxwriter's functions, found at the first save; null when it cannot be opened.
+struct XlsxLibrary {
+    decltype(&::workbook_new_opt) newOpt = nullptr;
+    decltype(&::workbook_set_properties) setProperties = nullptr;
+    decltype(&::workbook_add_worksheet) addWorksheet = nullptr;
+    decltype(&::workbook_add_format) addFormat = nullptr;
+    decltype(&::workbook_close) close = nullptr;
+    decltype(&::format_set_bold) setBold = nullptr;
+    decltype(&::worksheet_write_string) writeString = nullptr;
+    decltype(&::worksheet_write_number) writeNumber = nullptr;
+    decltype(&::worksheet_set_column) setColumn = nullptr;
+    decltype(&::worksheet_freeze_panes) freezePanes = nullptr;
+};
+
+const XlsxLibrary* Libxlsxwriter() {
+    static const XlsxLibrary* const found = []() -> const XlsxLibrary* {
+        static XlsxLibrary x;
+        SharedLibrary library(LUCKYDRAW_XLSXWRITER_SONAME);
+        library.Find(x.newOpt, "workbook_new_opt");
+        library.Find(x.setProperties, "workbook_set_properties");
+        library.Find(x.addWorksheet, "workbook_add_worksheet");
+        library.Find(x.addFormat, "workbook_add_format");
+        library.Find(x.close, "workbook_close");
+        library.Find(x.setBold, "format_set_bold");
+        library.Find(x.writeString, "worksheet_write_string");
+        library.Find(x.writeNumber, "worksheet_write_number");
+        library.Find(x.setColumn, "worksheet_set_column");
+        library.Find(x.freezePanes, "worksheet_freeze_panes");
+        return library.Error().empty() ? &x : nullptr;
+    }();
+    return found;
+}
+
 // The library would stamp the workbook with the computer's clock; the program's own time
 // keeps it in step with the winners journal.
 std::time_t CreationTime(std::string_view localTime) {
@@ -59,9 +94,14 @@ bool Write(const std::string& nativePath, const std::vector<WinnerRow>& rows,
     const std::size_t slash = nativePath.rfind('/');
     std::string folder =
         slash == std::string::npos ? std::string(".") : nativePath.substr(0, slash);
+    const XlsxLibrary* x = Libxlsxwriter();
+    if (x == nullptr) {
+        errno = ELIBACC;
+        return false;
+    }
     lxw_workbook_options options{};
     options.tmpdir = folder.data();
-    lxw_workbook* book = workbook_new_opt(nativePath.c_str(), &options);
+    lxw_workbook* book = x->newOpt(nativePath.c_str(), &options);
     if (book == nullptr) {
         return false;
     }
@@ -71,41 +111,41 @@ bool Write(const std::string& nativePath, const std::vector<WinnerRow>& rows,
     lxw_doc_properties properties{};
     properties.title = utf8Title.data();
     properties.created = CreationTime(savedAt);
-    check(workbook_set_properties(book, &properties));
+    check(x->setProperties(book, &properties));
 
-    lxw_worksheet* sheet = workbook_add_worksheet(book, kSheetName);
-    lxw_format* bold = workbook_add_format(book);
+    lxw_worksheet* sheet = x->addWorksheet(book, kSheetName);
+    lxw_format* bold = x->addFormat(book);
     if (sheet == nullptr || bold == nullptr) {
-        workbook_close(book);
+        x->close(book);
         return false;
     }
-    format_set_bold(bold);
+    x->setBold(bold);
     // The list's own columns go between the name and the time, in the order they first
     // appear.
     const std::vector<std::string> extra = ExtraHeaders(rows);
     const auto timeColumn = static_cast<lxw_col_t>(kNameColumn + 1 + extra.size());
     for (lxw_col_t col = 0; col < std::size(kHeaders); ++col) {
         const lxw_col_t at = col <= kNameColumn ? col : timeColumn;
-        check(worksheet_write_string(sheet, 0, at, kHeaders[col], bold));
-        check(worksheet_set_column(sheet, at, at, kWidths[col], nullptr));
+        check(x->writeString(sheet, 0, at, kHeaders[col], bold));
+        check(x->setColumn(sheet, at, at, kWidths[col], nullptr));
     }
     for (std::size_t k = 0; k < extra.size(); ++k) {
         const auto col = static_cast<lxw_col_t>(kNameColumn + 1 + k);
         const std::string header = extra[k].empty()
                                        ? std::string("第") + std::to_string(k + 1) + "项"
                                        : GbkToUtf8(extra[k]);
-        check(worksheet_write_string(sheet, 0, col, header.c_str(), bold));
-        check(worksheet_set_column(sheet, col, col, kExtraWidth, nullptr));
+        check(x->writeString(sheet, 0, col, header.c_str(), bold));
+        check(x->setColumn(sheet, col, col, kExtraWidth, nullptr));
     }
     // The header stays in sight while scrolling down a long list.
-    worksheet_freeze_panes(sheet, 1, 0);
+    x->freezePanes(sheet, 1, 0);
 
     lxw_row_t row = 1;
     for (const WinnerRow& winner : rows) {
-        check(worksheet_write_string(sheet, row, 0, GbkToUtf8(winner.prize).c_str(), nullptr));
-        check(worksheet_write_number(sheet, row, 1, winner.number, nullptr));
-        check(worksheet_write_number(sheet, row, 2, winner.ticket, nullptr));
-        check(worksheet_write_string(sheet, row, 3, GbkToUtf8(winner.name).c_str(), nullptr));
+        check(x->writeString(sheet, row, 0, GbkToUtf8(winner.prize).c_str(), nullptr));
+        check(x->writeNumber(sheet, row, 1, winner.number, nullptr));
+        check(x->writeNumber(sheet, row, 2, winner.ticket, nullptr));
+        check(x->writeString(sheet, row, 3, GbkToUtf8(winner.name).c_str(), nullptr));
         std::vector<bool> written(extra.size());
         for (const auto& [header, value] : winner.fields) {
             const auto k = static_cast<std::size_t>(std::find(extra.begin(), extra.end(), header) -
@@ -113,17 +153,15 @@ bool Write(const std::string& nativePath, const std::vector<WinnerRow>& rows,
             // A header given twice on one line: its first value stands.
             if (!written[k]) {
                 written[k] = true;
-                check(worksheet_write_string(sheet, row,
-                                             static_cast<lxw_col_t>(kNameColumn + 1 + k),
-                                             GbkToUtf8(value).c_str(), nullptr));
+                check(x->writeString(sheet, row, static_cast<lxw_col_t>(kNameColumn + 1 + k),
+                                     GbkToUtf8(value).c_str(), nullptr));
             }
         }
-        check(worksheet_write_string(sheet, row, timeColumn, GbkToUtf8(winner.time).c_str(),
-                                     nullptr));
+        check(x->writeString(sheet, row, timeColumn, GbkToUtf8(winner.time).c_str(), nullptr));
         ++row;
     }
     // Closing writes the file and frees the workbook, whatever went before.
-    return workbook_close(book) == LXW_NO_ERROR && ok;
+    return x->close(book) == LXW_NO_ERROR && ok;
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <new>
 
 #include "platform/Gbk.h"
+#include "platform/SharedLibrary.h"
 #include "platform/Text.h"
 
 namespace lottery {
@@ -480,8 +481,45 @@ bool ScanCsv(std::string_view text, char separator, CellSink& sink) {
 
 // ---- XLSX ---------------------------------------------------------------------------
 
+// libzip's functions, found when the first workbook is read; null when libzip cannot be
+// opened.
+struct ZipLibrary {
+    decltype(&::zip_error_init) errorInit = nullptr;
+    decltype(&::zip_error_fini) errorFini = nullptr;
+    decltype(&::zip_source_buffer_create) sourceBufferCreate = nullptr;
+    decltype(&::zip_source_free) sourceFree = nullptr;
+    decltype(&::zip_open_from_source) openFromSource = nullptr;
+    decltype(&::zip_discard) discard = nullptr;
+    decltype(&::zip_stat_init) statInit = nullptr;
+    decltype(&::zip_stat) stat = nullptr;
+    decltype(&::zip_fopen) fopen = nullptr;
+    decltype(&::zip_fread) fread = nullptr;
+    decltype(&::zip_fclose) fclose = nullptr;
+};
+
+const ZipLibrary* Libzip() {
+    static const ZipLibrary* const found = []() -> const ZipLibrary* {
+        static ZipLibrary z;
+        SharedLibrary library(LUCKYDRAW_ZIP_SONAME);
+        library.Find(z.errorInit, "zip_error_init");
+        library.Find(z.errorFini, "zip_error_fini");
+        library.Find(z.sourceBufferCreate, "zip_source_buffer_create");
+        library.Find(z.sourceFree, "zip_source_free");
+        library.Find(z.openFromSource, "zip_open_from_source");
+        library.Find(z.discard, "zip_discard");
+        library.Find(z.statInit, "zip_stat_init");
+        library.Find(z.stat, "zip_stat");
+        library.Find(z.fopen, "zip_fopen");
+        library.Find(z.fread, "zip_fread");
+        library.Find(z.fclose, "zip_fclose");
+        return library.Error().empty() ? &z : nullptr;
+    }();
+    return found;
+}
+
+// Only an archive that is open exists, so libzip was found.
 struct ZipCloser {
-    void operator()(zip_t* z) const { zip_discard(z); }
+    void operator()(zip_t* z) const { Libzip()->discard(z); }
 };
 using Zip = std::unique_ptr<zip_t, ZipCloser>;
 
@@ -510,16 +548,17 @@ enum class PartRead { Ok, Missing, TooLarge, Broken, Stopped };
 template <typename Handler>
 PartRead ParsePart(zip_t* zip, const std::string& part, Handler& handler,
                    std::size_t* inflated = nullptr) {
+    const ZipLibrary& z = *Libzip();  // the archive is open
     zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat(zip, part.c_str(), 0, &st) != 0) {
+    z.statInit(&st);
+    if (z.stat(zip, part.c_str(), 0, &st) != 0) {
         return PartRead::Missing;
     }
     if ((st.valid & ZIP_STAT_SIZE) != 0 && st.size > kMaxPartBytes) {
         return PartRead::TooLarge;
     }
-    const std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> file(zip_fopen(zip, part.c_str(), 0),
-                                                                 zip_fclose);
+    const std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> file(z.fopen(zip, part.c_str(), 0),
+                                                                 z.fclose);
     if (!file) {
         return PartRead::Broken;
     }
@@ -565,7 +604,7 @@ PartRead ParsePart(zip_t* zip, const std::string& part, Handler& handler,
         if (buffer == nullptr) {
             throw std::bad_alloc();
         }
-        const zip_int64_t n = zip_fread(file.get(), buffer, kPieceBytes);
+        const zip_int64_t n = z.fread(file.get(), buffer, kPieceBytes);
         if (n < 0) {
             result = PartRead::Broken;
             break;
@@ -876,17 +915,21 @@ class Workbook {
   public:
     // Problem None when the sheet can be read; `part` names a part too large.
     SheetProblem Open(std::string_view bytes, std::string& part) {
+        const ZipLibrary* z = Libzip();
+        if (z == nullptr) {
+            return SheetProblem::NoZipLibrary;
+        }
         zip_error_t error;
-        zip_error_init(&error);
-        zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+        z->errorInit(&error);
+        zip_source_t* source = z->sourceBufferCreate(bytes.data(), bytes.size(), 0, &error);
         if (source == nullptr) {
-            zip_error_fini(&error);
+            z->errorFini(&error);
             return SheetProblem::Unreadable;
         }
-        zip_.reset(zip_open_from_source(source, ZIP_RDONLY, &error));
-        zip_error_fini(&error);
+        zip_.reset(z->openFromSource(source, ZIP_RDONLY, &error));
+        z->errorFini(&error);
         if (!zip_) {
-            zip_source_free(source);
+            z->sourceFree(source);
             return SheetProblem::Unreadable;
         }
         auto failed = [&](PartRead read, const char* name) {
@@ -934,8 +977,8 @@ class Workbook {
         shared_.Done();
         // The sheet's size, before anything is taken from it.
         zip_stat_t st;
-        zip_stat_init(&st);
-        if (zip_stat(zip_.get(), sheetPart_.c_str(), 0, &st) != 0) {
+        Libzip()->statInit(&st);
+        if (Libzip()->stat(zip_.get(), sheetPart_.c_str(), 0, &st) != 0) {
             return SheetProblem::Unreadable;
         }
         if ((st.valid & ZIP_STAT_SIZE) != 0 && st.size > kMaxPartBytes) {

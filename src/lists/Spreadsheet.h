@@ -42,6 +42,7 @@ NameColumn PickNameColumn(const Table& table);
 enum class SheetProblem {
     None,
     Unreadable,     // not a workbook, or a damaged one
+    NoZipLibrary,   // libzip, which opens a workbook, could not be loaded
     PartTooLarge,   // `part` inflates past kMaxPartBytes
     RelationLoop,   // the first sheet's relationship leads back to the workbook itself
     NotAWorksheet,  // the first sheet is a chart or another part that holds no cells

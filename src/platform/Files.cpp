@@ -493,6 +493,8 @@ std::string WriteFailureReason(int error) {
             return "这个位置是一个文件夹"_gbk;
         case EIO:
             return "磁盘读写出错"_gbk;
+        case ELIBACC:
+            return "写这种文件要用的程序库无法加载，请重新安装本程序"_gbk;
         default:
             return "错误代码 "_gbk + std::to_string(error);
     }

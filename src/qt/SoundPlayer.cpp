@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <atomic>
@@ -11,6 +10,7 @@
 #include <utility>
 
 #include "platform/Files.h"
+#include "platform/SharedLibrary.h"
 
 namespace lottery::qt {
 
@@ -54,44 +54,32 @@ Sdl g_sdl;
 std::string LoadSdl() {
     // The mixer's own soname; SDL2 comes with it as its dependency, and dlsym on the mixer's
     // handle finds SDL's functions too.
-    void* mixer = ::dlopen("libSDL2_mixer-2.0.so.0", RTLD_LAZY | RTLD_LOCAL);
-    if (mixer == nullptr) {
-        const char* why = ::dlerror();
-        return why != nullptr ? why : "libSDL2_mixer-2.0.so.0";
-    }
-    std::string missing;
-    auto find = [&](auto& function, const char* name) {
-        function =
-            reinterpret_cast<std::remove_reference_t<decltype(function)>>(::dlsym(mixer, name));
-        if (function == nullptr) {
-            missing += missing.empty() ? name : std::string(", ") + name;
-        }
-    };
+    SharedLibrary mixer("libSDL2_mixer-2.0.so.0");
     Sdl sdl;
-    find(sdl.SetHint, "SDL_SetHint");
-    find(sdl.InitSubSystem, "SDL_InitSubSystem");
-    find(sdl.QuitSubSystem, "SDL_QuitSubSystem");
-    find(sdl.GetError, "SDL_GetError");
-    find(sdl.TLSCleanup, "SDL_TLSCleanup");
-    find(sdl.RWFromConstMem, "SDL_RWFromConstMem");
-    find(sdl.Malloc, "SDL_malloc");
-    find(sdl.Free, "SDL_free");
-    find(sdl.OpenAudio, "Mix_OpenAudio");
-    find(sdl.CloseAudio, "Mix_CloseAudio");
-    find(sdl.AllocateChannels, "Mix_AllocateChannels");
-    find(sdl.ChannelFinished, "Mix_ChannelFinished");
-    find(sdl.LoadWAV_RW, "Mix_LoadWAV_RW");
-    find(sdl.PlayChannelTimed, "Mix_PlayChannelTimed");
-    find(sdl.FreeChunk, "Mix_FreeChunk");
-    find(sdl.HaltChannel, "Mix_HaltChannel");
-    find(sdl.Playing, "Mix_Playing");
-    find(sdl.LoadMUS_RW, "Mix_LoadMUS_RW");
-    find(sdl.PlayMusic, "Mix_PlayMusic");
-    find(sdl.HaltMusic, "Mix_HaltMusic");
-    find(sdl.FreeMusic, "Mix_FreeMusic");
-    find(sdl.PlayingMusic, "Mix_PlayingMusic");
-    if (!missing.empty()) {
-        return "libSDL2_mixer-2.0.so.0: " + missing;  // the library stays loaded, unused
+    mixer.Find(sdl.SetHint, "SDL_SetHint");
+    mixer.Find(sdl.InitSubSystem, "SDL_InitSubSystem");
+    mixer.Find(sdl.QuitSubSystem, "SDL_QuitSubSystem");
+    mixer.Find(sdl.GetError, "SDL_GetError");
+    mixer.Find(sdl.TLSCleanup, "SDL_TLSCleanup");
+    mixer.Find(sdl.RWFromConstMem, "SDL_RWFromConstMem");
+    mixer.Find(sdl.Malloc, "SDL_malloc");
+    mixer.Find(sdl.Free, "SDL_free");
+    mixer.Find(sdl.OpenAudio, "Mix_OpenAudio");
+    mixer.Find(sdl.CloseAudio, "Mix_CloseAudio");
+    mixer.Find(sdl.AllocateChannels, "Mix_AllocateChannels");
+    mixer.Find(sdl.ChannelFinished, "Mix_ChannelFinished");
+    mixer.Find(sdl.LoadWAV_RW, "Mix_LoadWAV_RW");
+    mixer.Find(sdl.PlayChannelTimed, "Mix_PlayChannelTimed");
+    mixer.Find(sdl.FreeChunk, "Mix_FreeChunk");
+    mixer.Find(sdl.HaltChannel, "Mix_HaltChannel");
+    mixer.Find(sdl.Playing, "Mix_Playing");
+    mixer.Find(sdl.LoadMUS_RW, "Mix_LoadMUS_RW");
+    mixer.Find(sdl.PlayMusic, "Mix_PlayMusic");
+    mixer.Find(sdl.HaltMusic, "Mix_HaltMusic");
+    mixer.Find(sdl.FreeMusic, "Mix_FreeMusic");
+    mixer.Find(sdl.PlayingMusic, "Mix_PlayingMusic");
+    if (!mixer.Error().empty()) {
+        return mixer.Error();  // the library stays loaded, unused
     }
     g_sdl = sdl;
     return {};
