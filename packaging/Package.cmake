@@ -21,15 +21,21 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Chinese text needs a font with real bold faces; without it the screen is unreadable.
 # The sound library is loaded at run time, out of dpkg-shlibdeps' sight; SDL_TLSCleanup came
 # with SDL 2.0.16. So are libzip and libxlsxwriter: the packages that hold the very files the
-# program opens.
+# program opens, at least the version built against.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "fonts-noto-cjk, libsdl2-mixer-2.0-0 (>= 2.0.4), libsdl2-2.0-0 (>= 2.0.16)")
 foreach(library ZIP XLSXWRITER)
     get_filename_component(folder ${${library}_LIBRARY} DIRECTORY)
-    execute_process(COMMAND dpkg-query -S ${folder}/${${library}_SONAME}
-                    OUTPUT_VARIABLE owner RESULT_VARIABLE failed)
+    file(REAL_PATH ${folder}/${${library}_SONAME} file)
+    execute_process(COMMAND dpkg-query -S ${file} OUTPUT_VARIABLE owner ERROR_QUIET
+                    RESULT_VARIABLE failed)
     if(NOT failed AND owner MATCHES "^([^:,]+)")
-        string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", ${CMAKE_MATCH_1}")
+        set(package ${CMAKE_MATCH_1})
+        execute_process(COMMAND dpkg-query -W "-f=\${source:Upstream-Version}" ${package}
+                        OUTPUT_VARIABLE version ERROR_QUIET)
+        string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", ${package} (>= ${version})")
+    else()
+        message(WARNING "no package holds ${file}: the .deb will not depend on it")
     endif()
 endforeach()
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")

@@ -99,6 +99,7 @@ bool Write(const std::string& nativePath, const std::vector<WinnerRow>& rows,
         errno = ELIBACC;
         return false;
     }
+    errno = 0;  // what looking for the library left is no reason for a failure below
     lxw_workbook_options options{};
     options.tmpdir = folder.data();
     lxw_workbook* book = x->newOpt(nativePath.c_str(), &options);

@@ -91,8 +91,8 @@ ImportedList FromSheet(SheetNames sheet, const std::string& what, bool workbook)
                 ".xlsx 或 CSV）。名单没有改动。");
         case SheetProblem::NoZipLibrary:
             return Refused(
-                "读取 Excel 文件要用的程序库 libzip 无法加载，请重新安装本程序后再导入，或把名单"
-                "另存为 CSV 或文本文件。名单没有改动。");
+                "读取 Excel 文件要用的程序库 libzip 无法加载：请重新安装本程序，重新启动后再导入，"
+                "或把名单另存为 CSV 或文本文件。名单没有改动。");
         case SheetProblem::PartTooLarge:
             return Refused("这个 Excel 文件里的 " + sheet.part + " 解压后超过 " +
                            NumberToText(static_cast<long long>(kMaxPartBytes >> 20)) +

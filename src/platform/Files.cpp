@@ -494,7 +494,7 @@ std::string WriteFailureReason(int error) {
         case EIO:
             return "磁盘读写出错"_gbk;
         case ELIBACC:
-            return "写这种文件要用的程序库无法加载，请重新安装本程序"_gbk;
+            return "写这种文件要用的程序库无法加载，请重新安装本程序并重新启动"_gbk;
         default:
             return "错误代码 "_gbk + std::to_string(error);
     }

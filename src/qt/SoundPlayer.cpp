@@ -79,7 +79,7 @@ std::string LoadSdl() {
     mixer.Find(sdl.FreeMusic, "Mix_FreeMusic");
     mixer.Find(sdl.PlayingMusic, "Mix_PlayingMusic");
     if (!mixer.Error().empty()) {
-        return mixer.Error();  // the library stays loaded, unused
+        return mixer.Error();  // a library that did open stays loaded, unused
     }
     g_sdl = sdl;
     return {};

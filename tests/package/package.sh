@@ -42,12 +42,17 @@ debs=("$build"/luckydraw_*.deb)
 [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one package, found: ${debs[*]}"
 deb=${debs[0]}
 
-# Dependencies found by dpkg-shlibdeps, not written by hand; the sound library, which the
-# program loads at run time, is named with its version in Package.cmake.
+# Dependencies found by dpkg-shlibdeps, not written by hand; the libraries the program opens
+# at run time (sound, workbooks) are named with their versions in Package.cmake.
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libc6 libqt6widgets6 libsdl2-mixer; do
+for library in libc6 libqt6widgets6 libsdl2-mixer libzip libxlsxwriter; do
     grep -q "$library[^,]* (>= " <<< "$depends" || fail "no versioned $library in: $depends"
 done
+# Those are opened when first needed, never loaded before the first frame.
+needed=$(objdump -p "$build/bin/luckydraw" | awk '$1 == "NEEDED" { print $2 }')
+if grep -E 'libzip|libxlsxwriter|libcrypto|SDL' <<< "$needed"; then
+    fail "linked, not opened when needed"
+fi
 
 # Every tag down to the informational ones is shown; only errors fail.
 status=0

@@ -2,14 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <cstddef>
 
 namespace lottery {
 namespace {
 
+using Length = std::size_t (*)(const char*);
+std::size_t Zero(const char*) {
+    return 0;
+}
+
 TEST(SharedLibrary, FindsFunctionsThatWork) {
     SharedLibrary libc("libc.so.6");
-    decltype(&std::strlen) length = nullptr;
+    Length length = nullptr;
     libc.Find(length, "strlen");
     ASSERT_NE(length, nullptr);
     EXPECT_EQ(length("抽奖"), 6u);
@@ -19,8 +24,8 @@ TEST(SharedLibrary, FindsFunctionsThatWork) {
 // What is missing is named, every one of it, and nothing found is left pointing anywhere.
 TEST(SharedLibrary, NamesWhatIsMissing) {
     SharedLibrary libc("libc.so.6");
-    decltype(&std::strlen) first = &std::strlen;
-    decltype(&std::strlen) second = &std::strlen;
+    Length first = &Zero;
+    Length second = &Zero;
     libc.Find(first, "luckydraw_no_such_function");
     libc.Find(second, "luckydraw_nor_this");
     EXPECT_EQ(first, nullptr);
@@ -28,7 +33,7 @@ TEST(SharedLibrary, NamesWhatIsMissing) {
     EXPECT_EQ(libc.Error(), "libc.so.6: luckydraw_no_such_function, luckydraw_nor_this");
 
     SharedLibrary absent("libluckydraw-absent.so.0");
-    decltype(&std::strlen) length = &std::strlen;
+    Length length = &Zero;
     absent.Find(length, "strlen");
     EXPECT_EQ(length, nullptr);
     EXPECT_NE(absent.Error().find("libluckydraw-absent.so.0"), std::string::npos) << absent.Error();
