@@ -977,8 +977,8 @@ class Workbook {
         shared_.Done();
         // The sheet's size, before anything is taken from it.
         zip_stat_t st;
-        Libzip()->statInit(&st);
-        if (Libzip()->stat(zip_.get(), sheetPart_.c_str(), 0, &st) != 0) {
+        z->statInit(&st);
+        if (z->stat(zip_.get(), sheetPart_.c_str(), 0, &st) != 0) {
             return SheetProblem::Unreadable;
         }
         if ((st.valid & ZIP_STAT_SIZE) != 0 && st.size > kMaxPartBytes) {
