@@ -243,6 +243,10 @@ inline ControlRef OutsideValueItem() {
 inline ControlRef ExtraPrizeItem() {
     return Main("加抽");
 }
+// A winner not in the hall replaced, chosen by name.
+inline ControlRef RedrawItem() {
+    return Main("补抽");
+}
 inline ControlRef MinimiseItem() {
     return Main("最小化");
 }

@@ -56,6 +56,8 @@ void SlotRow(std::vector<Control>& d, const char* prefix, int first, int top) {
 std::vector<Control> MainWindowDesign() {
     std::vector<Control> d;
     Control window = MakeControl(kMainWindow, Kind::Window, "", 0, 0, 1287, 768, "翠鸮抽奖系统");
+    // What presenter remotes send for "back".
+    window.backKeys = {"PgUp", "Left", "Up"};
     window.frameless = true;
     window.blackBackground = true;
     window.windowState = WindowState::Centred;
@@ -233,6 +235,8 @@ std::vector<Control> MainWindowDesign() {
     }
     d.push_back(
         MakeControl(ExtraPrizeItem().control, Kind::MenuItem, "设置", 0, 0, 0, 0, "加抽奖项…"));
+    d.push_back(
+        MakeControl(RedrawItem().control, Kind::MenuItem, "设置", 0, 0, 0, 0, "补抽中奖者…"));
     for (const char* item : {"最小化", "退出软件"}) {
         d.push_back(MakeControl(item, Kind::MenuItem, "设置", 0, 0, 0, 0, item));
     }

@@ -272,12 +272,15 @@ std::string DrawCertificate(const std::vector<JournalRecord>& records, long long
                             "（奖池 " + std::to_string(pool.size()) + " 人）");
             continue;
         }
-        if (it->draw != draw || (it->kind != RecordKind::Pick && it->kind != RecordKind::Redraw)) {
+        if (it->draw != draw || (it->kind != RecordKind::Pick && it->kind != RecordKind::Redraw &&
+                                 it->kind != RecordKind::Extra)) {
             continue;
         }
         const auto at = std::find(pool.begin(), pool.end(), it->ticket);
         std::string line = "  " + std::to_string(++taken) + ". " +
-                           (it->kind == RecordKind::Redraw ? "补抽 " : "") +
+                           (it->kind == RecordKind::Redraw  ? "补抽 "
+                            : it->kind == RecordKind::Extra ? "加抽 "
+                                                            : "") +
                            (it->slot.empty() ? "未上榜" : GbkToUtf8(SlotTitle(it->slot))) +
                            "  票号 " + std::to_string(it->ticket);
         if (it->ticket >= 1 && it->ticket <= static_cast<int>(people.size())) {

@@ -1,11 +1,13 @@
 #include "engine/DrawEngine.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "designs/Controls.h"
 #include "engine/Evening.h"
 #include "lists/ListQuestions.h"
 #include "lists/RosterLines.h"
+#include "lists/Spreadsheet.h"
 #include "platform/Gbk.h"
 #include "platform/Text.h"
 
@@ -78,11 +80,20 @@ void DrawEngine::Connect() {
     model_.On(StartButton(), Event::Click, [this] { Press(); });
     model_.On(ResetButton(), Event::Click, [this] { Reset(); });
     model_.On(MainWindowRef(), Event::NextKey, [this] { NextKey(); });
+    model_.On(MainWindowRef(), Event::BackKey, [this] { BackKey(); });
+    model_.On(RedrawItem(), Event::Selected, [this] { RedrawNamed(); });
     for (int k = 1; k <= 5; ++k) {
         model_.On(RollTimer(k), Event::Tick, [this, k] { RollTick(k); });
     }
     for (const ControlRef& slot : BoardSlots()) {
         model_.On(slot, Event::DoubleClick, [this, name = slot.control] { Redraw(name); });
+    }
+    for (int k = 1; k <= kBoardRows * kBoardColumns; ++k) {
+        model_.On(BoardCellLabel(k), Event::DoubleClick, [this, k] {
+            if (const std::optional<std::string> slot = board_.SlotOfCell(k)) {
+                Redraw(*slot);
+            }
+        });
     }
 }
 
@@ -169,6 +180,14 @@ void DrawEngine::UseFiveDrums() {
         rollers_.push_back(DrumLabel(k));
     }
     board_.DrumsBack();
+    show_.Replace();
+}
+
+void DrawEngine::ShowRollers() {
+    for (const ControlRef& roller : rollers_) {
+        model_.SetVisible(roller, true);
+    }
+    show_.Replace();
 }
 
 void DrawEngine::ShowBoard() {
@@ -187,7 +206,7 @@ void DrawEngine::TakeRosterAtStart() {
     if (n <= 35) {
         return;
     }
-    show_.AddNotice(RosterSummary(lines));
+    show_.AddNotice("本次抽奖共 "_gbk + NumberToText(n) + " 人参加。"_gbk);
     model_.SetCaption(ParticipantCount(), NumberToText(n));
     session_.rollLowerBound = 1;
     BuildPool(n);
@@ -195,6 +214,9 @@ void DrawEngine::TakeRosterAtStart() {
 
 void DrawEngine::StageShown() {
     TakeRoster(session_.Lines(model_.Caption(ParticipantBox())));
+    // A programme's board is as wide as the list's longest name: laid out now that the
+    // people are known, so that it stays as it is at the first press.
+    board_.Show();
     OfferRestore();
     // Nothing reads them again before the first press, which splits the list anew.
     session_.ForgetLines();
@@ -203,11 +225,9 @@ void DrawEngine::StageShown() {
 const std::vector<std::string>* DrawEngine::CheckedLines() {
     const ControlRef box = ParticipantBox();
     const std::vector<std::string>& lines = session_.Lines(model_.Caption(box));
-    std::string notice;
-    const ListChoice choice = AskAboutList(services_, lines, true, &notice);
-    if (!notice.empty()) {
-        show_.AddNotice(notice);
-    }
+    // Names that only repeat were told to the operator at import: not to the hall now.
+    std::string namesakes;
+    const ListChoice choice = AskAboutList(services_, lines, true, &namesakes);
     switch (choice) {
         case ListChoice::Cancel:
             return nullptr;
@@ -263,7 +283,7 @@ std::string PlanText(const PrizePlan& plan) {
 
 void DrawEngine::Press() {
     const ControlRef button = StartButton();
-    if (session_.Over()) {
+    if (std::exchange(keyTurnedPage_, false) || session_.Over()) {
         return;
     }
     Busy busy(session_.busy);
@@ -297,7 +317,6 @@ void DrawEngine::Press() {
                          "置”并选择“所有人重新参加”。"_gbk);
             return;
         }
-        show_.AddNotice(RosterSummary(lines, "摇号"));
         if (std::string evening = EveningNotice(tonight, remaining, ProgrammeWinners(programme));
             !evening.empty()) {
             show_.AddNotice(evening);
@@ -386,6 +405,10 @@ void DrawEngine::Press() {
     for (int k = 1; k <= kDrums; ++k) {
         model_.SetCaption(DrumLabel(k), shown[static_cast<std::size_t>(k - 1)]);
     }
+    rolledSlots_.assign(kDrums, std::string());
+    for (std::size_t k = 0; k < round.boardSlots.size() && k < rolledSlots_.size(); ++k) {
+        rolledSlots_[k] = round.boardSlots[k].control;
+    }
     session_.stage = round.stage;
     services_.StopAllSounds();
     StartSound(Sound::End, false);
@@ -423,7 +446,9 @@ void DrawEngine::EndDraw() {
     model_.SetCaption(StartButton(), "抽奖结束"_gbk);
     model_.SetDisabled(StartButton(), true);
     StartSound(Sound::Award, true);
-    show_.Notice("抽奖活动已经结束，谢谢您的参加，如果想重新抽奖，请重置内容"_gbk);
+    // The last winners alone on the stage; the evening's last words at the next key.
+    show_.ClearNotice();
+    endWordsDue_ = true;
 }
 
 void DrawEngine::RunStage(const PressRound& round, const std::vector<int>& tickets,
@@ -461,8 +486,25 @@ void DrawEngine::RunStage(const PressRound& round, const std::vector<int>& ticke
 
 void DrawEngine::NextKey() {
     show_.ClearNotice();
-    if (session_.busy == 0 && session_.Over()) {
-        show_.ClearSpotlight(false);
+    // A board turned back to earlier winners comes a page forward; only at the latest page
+    // does the key press on.
+    keyTurnedPage_ = session_.busy == 0 && board_.TurnedBack() && board_.Turn(-1);
+    if (keyTurnedPage_ || session_.busy > 0 || !session_.Over()) {
+        return;
+    }
+    show_.ClearSpotlight(false);
+    if (endWordsDue_) {
+        endWordsDue_ = false;
+        show_.Notice("今晚的抽奖到此结束，恭喜所有中奖者！"_gbk);
+    }
+}
+
+void DrawEngine::BackKey() {
+    if (session_.busy == 0 && board_.Turn(1)) {
+        show_.ClearNotice();
+        if (session_.Over()) {
+            show_.ClearSpotlight(false);
+        }
     }
 }
 
@@ -527,6 +569,9 @@ void DrawEngine::Reset() {
     session_.ClearBoard();
     session_.stage = 0;
     ++session_.resets;
+    endWordsDue_ = false;
+    keyTurnedPage_ = false;
+    rolledSlots_.clear();
     show_.ClearSpotlight(false);
     model_.SetDisabled(StartButton(), false);
     for (const ControlRef& slot : BoardSlots()) {
@@ -540,7 +585,7 @@ void DrawEngine::Reset() {
     board_.Show();
     NewSeed();
     ShowProof();
-    show_.Notice("重置完毕,请点击生成"_gbk);
+    show_.Notice("已重置，新一次抽奖即将开始。"_gbk);
 }
 
 void DrawEngine::Redraw(const std::string& slot) {
@@ -555,12 +600,11 @@ void DrawEngine::Redraw(const std::string& slot) {
         show_.Notice("奖池里已经没有可以补抽的人了。"_gbk);
         return;
     }
-    const ControlRef label = Main(slot.c_str());
     const Winner old = *held;
     if (services_.Ask(SlotTitle(slot) + "的中奖者“"_gbk + old.shown +
                           "”不在场，要为这个奖位重新抽取一位吗？\r\n"
                           "重新抽取后，“"_gbk +
-                          old.shown + "”不再参加本次抽奖。"_gbk,
+                          old.shown + "”今晚不再参加抽奖。"_gbk,
                       {"重新抽取"_gbk, "取消"_gbk}, 1, "补抽"_gbk) != 0) {
         return;
     }
@@ -569,6 +613,12 @@ void DrawEngine::Redraw(const std::string& slot) {
     const bool wasDisabled = model_.Disabled(button);
     model_.SetDisabled(button, true);
     const int resets = session_.resets;
+    // The place in view: a programme's board turns to its page.
+    const std::optional<std::pair<std::size_t, int>> place = board_.Locate(slot);
+    if (place) {
+        board_.Reveal(place->first, place->second);
+    }
+    const std::optional<ControlRef> label = board_.LabelOf(slot);
     services_.StopAllSounds();
     StartSound(Sound::Rolling, false);
     // A short roll, big on the stage and in the slot, from the rolling display's own
@@ -579,7 +629,9 @@ void DrawEngine::Redraw(const std::string& slot) {
         const int count = static_cast<int>(session_.pool.size());
         const int at = services_.RollRng().Between(1, count);
         const std::string rolled = session_.Shown(session_.pool[static_cast<std::size_t>(at - 1)]);
-        model_.SetCaption(label, rolled);
+        if (label) {
+            model_.SetCaption(*label, rolled);
+        }
         model_.SetCaption(SpotlightNames(), rolled);
         services_.Delay(100);
     }
@@ -596,14 +648,17 @@ void DrawEngine::Redraw(const std::string& slot) {
     redraw.ticket = PickOne(session_, Picks());
     redraw.shown = session_.Shown(redraw.ticket);
     journal_.Append({redraw});
-    model_.SetCaption(label, redraw.shown);
     session_.Place(slot, redraw.ticket, redraw.shown);
-    // The drums still show the last round: the one that showed the absent winner shows the
+    if (place) {
+        board_.Reveal(place->first, place->second);
+    } else if (label) {
+        model_.SetCaption(*label, redraw.shown);
+    }
+    // The labels still show the last press: the one that showed the absent winner shows the
     // new one.
-    const auto round = StageSlots(session_.stage);
-    for (std::size_t k = 0; k < round.size(); ++k) {
-        if (round[k].control == slot) {
-            model_.SetCaption(DrumLabel(static_cast<int>(k) + 1), redraw.shown);
+    for (std::size_t k = 0; k < rolledSlots_.size() && k < rollers_.size(); ++k) {
+        if (rolledSlots_[k] == slot) {
+            model_.SetCaption(rollers_[k], redraw.shown);
         }
     }
     services_.StopAllSounds();
@@ -611,11 +666,69 @@ void DrawEngine::Redraw(const std::string& slot) {
     show_.Spotlight(SlotTitle(slot), {redraw.shown});
     StartSound(Sound::Award, session_.Over());
     services_.Delay(kSpotlightMs);
-    // A new special-prize winner at the end of the draw stays, as the first one did.
-    if (session_.resets == resets && !(session_.Over() && slot == SpecialPrizeSlot().control)) {
-        show_.ClearSpotlight(!session_.Over());
+    // After the end of the draw the new winner stays big until the next key, as the last
+    // ones did.
+    if (session_.resets == resets && !session_.Over()) {
+        show_.ClearSpotlight(false);
+        ShowRollers();
     }
     model_.SetDisabled(button, wasDisabled);
+}
+
+void DrawEngine::RedrawNamed() {
+    if (session_.busy > 0) {
+        return;
+    }
+    if (session_.board.empty()) {
+        show_.Notice("榜上还没有中奖者。"_gbk);
+        return;
+    }
+    const std::optional<std::string> typed =
+        services_.AskText("要补抽哪一位中奖者？请输入姓名、工号或票号："_gbk, "", 40, "补抽"_gbk);
+    if (!typed || Trimmed(*typed).empty()) {
+        return;
+    }
+    const std::string wanted = Trimmed(*typed);
+    std::vector<std::string> found;
+    for (const auto& [slot, winner] : session_.board) {
+        const Participant* person =
+            winner.ticket >= 1 && winner.ticket <= static_cast<int>(session_.people.size())
+                ? &session_.people[static_cast<std::size_t>(winner.ticket - 1)]
+                : nullptr;
+        bool match = NumberToText(winner.ticket) == wanted || Trimmed(winner.shown) == wanted ||
+                     (person != nullptr && Trimmed(person->name) == wanted);
+        if (person != nullptr && !match) {
+            for (const auto& [header, value] : person->Columns()) {
+                match = match || (Trimmed(value) == wanted && !value.empty());
+            }
+        }
+        if (match) {
+            found.push_back(slot);
+        }
+    }
+    if (found.empty()) {
+        services_.MessageBox("榜上没有“"_gbk + wanted + "”这位中奖者。"_gbk, kIconInformation,
+                             "补抽"_gbk);
+        return;
+    }
+    std::size_t chosen = 0;
+    if (found.size() > 1) {
+        // Namesakes: the operator picks the place.
+        std::vector<std::string> buttons;
+        for (std::size_t i = 0; i < found.size() && i < 4; ++i) {
+            buttons.push_back(SlotTitle(found[i]) + " "_gbk + session_.board.at(found[i]).shown);
+        }
+        buttons.push_back("取消"_gbk);
+        const int answer =
+            services_.Ask("榜上有 "_gbk + NumberToText(static_cast<long long>(found.size())) +
+                              " 位“"_gbk + wanted + "”，要补抽哪一位？"_gbk,
+                          buttons, 0, "补抽"_gbk);
+        if (answer < 0 || answer >= static_cast<int>(buttons.size()) - 1) {
+            return;
+        }
+        chosen = static_cast<std::size_t>(answer);
+    }
+    Redraw(found[chosen]);
 }
 
 }  // namespace lottery

@@ -70,12 +70,15 @@ class DrawEngine : public ModelObserver {
     void ExtraPrize();
     // Replaces the winner of a filled board slot by a new pick from the pool.
     void Redraw(const std::string& slot);
+    // The redraw from the popup menu, for a presenter without a mouse: the winner named by
+    // name, 工号 or ticket among the board's.
+    void RedrawNamed();
 
     // Before the first press: asks for the outside value that goes into the picks.
     void EnterOutsideValue();
-    // The seed the next draw will use (32 bytes), and the outside value typed for it (GBK).
-    const std::string& NextSeed() const { return nextSeed_; }
-    const std::string& OutsideValue() const { return outside_; }
+
+    // The board on the stage, for its pages.
+    ProgrammeBoard& Board() { return board_; }
 
     // The participant box changed: the fingerprint on the stage follows it.
     void Changed(const ControlRef& ref, Prop prop) override;
@@ -99,9 +102,14 @@ class DrawEngine : public ModelObserver {
                   const std::vector<std::string>& shown);
     // The draw's end: in the journal, the button done, the award sound on, the notice.
     void EndDraw();
-    // A presenter remote's key, or the space bar, on the stage: the notice goes, and so do
-    // the winners shown big once the draw has ended.
+    // A presenter remote's key, or the space bar, on the stage: the notice goes; a board
+    // turned back to earlier winners comes a page forward (and the key presses nothing);
+    // once the draw has ended the winners shown big go and the evening's last words come.
     void NextKey();
+    // The remote's "back": the board turns a page back in the evening, to earlier winners.
+    void BackKey();
+    // The labels that rolled the last press shown again, after the winners shown big.
+    void ShowRollers();
     // The generator of the draw's picks: the draw's own, or for a pool nobody pressed for (a
     // draw of an older journal restored) one from a seed of its own, which nothing records.
     Random& Picks();
@@ -133,8 +141,14 @@ class DrawEngine : public ModelObserver {
     bool proofShown_ = false;
     StageShow show_;
     ProgrammeBoard board_;
-    // What rolls now: the five drums, or those of a press of a programme.
+    // What rolls now: the five drums, or those of a press of a programme; and the slot each
+    // of them showed at the last press (empty where it drew nobody).
     std::vector<ControlRef> rollers_;
+    std::vector<std::string> rolledSlots_;
+    // The draw has ended and its last words wait for the presenter's next key.
+    bool endWordsDue_ = false;
+    // The key that turned the board on a page is not also a press of the start button.
+    bool keyTurnedPage_ = false;
 };
 
 // How long the winners of a prize stay big on the stage before they go to the board.

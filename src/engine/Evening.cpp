@@ -20,6 +20,7 @@ struct DrawWinners {
     const JournalRecord* build = nullptr;
     std::map<std::string, Winner> board;  // slot: winner, as the records fill it
     std::vector<Winner> won;              // taken off the board by a reset
+    std::vector<Winner> replaced;         // absent winners a redraw replaced
     bool abandoned = false;
 };
 
@@ -71,7 +72,7 @@ Tonight TonightsWinners(const std::vector<JournalRecord>& records, std::string_v
         }
         if (r.kind == RecordKind::Build) {
             byNumber[r.draw] = draws.size();
-            draws.push_back({&r, {}, {}, false});
+            draws.push_back({&r, {}, {}, {}, false});
             continue;
         }
         const auto at = byNumber.find(r.draw);
@@ -80,8 +81,11 @@ Tonight TonightsWinners(const std::vector<JournalRecord>& records, std::string_v
         }
         DrawWinners& d = draws[at->second];
         switch (r.kind) {
-            case RecordKind::Pick:
             case RecordKind::Redraw:
+                // Called and not in the hall: not called again tonight either.
+                d.replaced.push_back({r.oldTicket, r.oldShown});
+                [[fallthrough]];
+            case RecordKind::Pick:
             case RecordKind::Extra:
                 if (!r.slot.empty()) {
                     d.board[r.slot] = {r.ticket, r.shown};
@@ -107,8 +111,9 @@ Tonight TonightsWinners(const std::vector<JournalRecord>& records, std::string_v
 
     // Most first presses of an evening come with no winner yet: the list is neither split nor
     // hashed for them.
-    if (std::all_of(draws.begin(), draws.end(),
-                    [](const DrawWinners& d) { return d.won.empty() && d.board.empty(); })) {
+    if (std::all_of(draws.begin(), draws.end(), [](const DrawWinners& d) {
+            return d.won.empty() && d.board.empty() && d.replaced.empty();
+        })) {
         return out;
     }
     const long long nowSeconds = RecordSeconds(now);
@@ -143,6 +148,7 @@ Tonight TonightsWinners(const std::vector<JournalRecord>& records, std::string_v
             for (const auto& [slot, winner] : d.board) {
                 won.push_back(winner);
             }
+            won.insert(won.end(), d.replaced.begin(), d.replaced.end());
         }
         for (const Winner& w : won) {
             if (d.build->sha256 == listSha) {

@@ -191,6 +191,8 @@ void ProgrammeBoard::ShowClassic() {
 void ProgrammeBoard::Show(std::optional<std::size_t> prize, int place) {
     if (session_.OnClassicBoard()) {
         ShowClassic();
+        page_ = latest_ = 0;
+        pages_ = 1;
         return;
     }
     if (!programmeShown_) {
@@ -203,7 +205,6 @@ void ProgrammeBoard::Show(std::optional<std::size_t> prize, int place) {
         }
         programmeShown_ = true;
     }
-    const PrizeProgramme programme = session_.BoardProgramme();
     if (!prize) {
         if (const auto next = NextPress(session_.Programme(), session_.ProgrammeDrawn())) {
             prize = next->prize;
@@ -213,9 +214,32 @@ void ProgrammeBoard::Show(std::optional<std::size_t> prize, int place) {
             place = 1;
         }
     }
+    Lay(0, std::make_pair(*prize, place));
+    latest_ = page_;
+}
+
+void ProgrammeBoard::Reveal(std::size_t prize, int place) {
+    if (programmeShown_) {
+        Lay(0, std::make_pair(prize, place));
+    }
+}
+
+bool ProgrammeBoard::Turn(int delta) {
+    const long long to = static_cast<long long>(page_) + delta;
+    if (!programmeShown_ || delta == 0 || to < static_cast<long long>(latest_) ||
+        to >= static_cast<long long>(pages_)) {
+        return false;
+    }
+    Lay(static_cast<std::size_t>(to));
+    return true;
+}
+
+void ProgrammeBoard::Lay(std::size_t page, std::optional<std::pair<std::size_t, int>> place) {
+    const PrizeProgramme programme = session_.BoardProgramme();
     const Metrics m = Measure();
     const std::vector<BoardPage> pages = BoardPages(programme, m.columns, m.rowsPerPage);
-    const std::size_t shown = PageOf(pages, *prize, place);
+    pages_ = pages.size();
+    page_ = std::min(place ? PageOf(pages, place->first, place->second) : page, pages_ - 1);
 
     const int pad = m.letters / 2;
     const int width = m.columns * m.cellWidth + 2 * pad;
@@ -223,8 +247,8 @@ void ProgrammeBoard::Show(std::optional<std::size_t> prize, int place) {
     const int top = titleControl.top + titleControl.height + pad / 2;
     const int rowHeight = m.letters * 3 / 2;
     std::size_t rowsShown = 0;
-    for (const BoardPage& page : pages) {
-        rowsShown = std::max(rowsShown, page.size());
+    for (const BoardPage& p : pages) {
+        rowsShown = std::max(rowsShown, p.size());
     }
     const int footer = pages.size() > 1 ? m.letters : 0;
     const int height = top + static_cast<int>(rowsShown) * rowHeight + footer + pad;
@@ -232,10 +256,10 @@ void ProgrammeBoard::Show(std::optional<std::size_t> prize, int place) {
     model_.Move(WinnersTitle(), std::nullopt, std::nullopt, width - 6, std::nullopt);
 
     HideProgrammeLabels(model_);
+    cellSlots_.clear();
     int y = top;
     int heading = 0;
-    int cell = 0;
-    for (const BoardRow& row : pages[shown]) {
+    for (const BoardRow& row : pages[page_]) {
         const ProgrammePrize& p = programme[row.prize];
         if (row.heading) {
             const ControlRef label = BoardHeadingLabel(++heading);
@@ -247,8 +271,9 @@ void ProgrammeBoard::Show(std::optional<std::size_t> prize, int place) {
             model_.SetVisible(label, true);
         } else {
             for (int k = 0; k < row.places; ++k) {
-                const ControlRef label = BoardCellLabel(++cell);
-                const Winner* winner = session_.WinnerAt(ProgrammeSlot(p, row.first + k));
+                cellSlots_.push_back(ProgrammeSlot(p, row.first + k));
+                const ControlRef label = BoardCellLabel(static_cast<int>(cellSlots_.size()));
+                const Winner* winner = session_.WinnerAt(cellSlots_.back());
                 model_.SetFont(label, {"宋体", m.letters, true});
                 model_.SetCaption(label, winner != nullptr ? winner->shown : "待抽奖"_gbk);
                 model_.Move(label, pad + k * m.cellWidth, y, m.cellWidth, rowHeight);
@@ -260,11 +285,47 @@ void ProgrammeBoard::Show(std::optional<std::size_t> prize, int place) {
     if (pages.size() > 1) {
         model_.SetFont(BoardPageLabel(), {"黑体", m.letters * 3 / 5, false});
         model_.SetCaption(BoardPageLabel(),
-                          "第 "_gbk + NumberToText(static_cast<int>(shown) + 1) + " / "_gbk +
+                          "第 "_gbk + NumberToText(static_cast<int>(page_) + 1) + " / "_gbk +
                               NumberToText(static_cast<int>(pages.size())) + " 页"_gbk);
         model_.Move(BoardPageLabel(), pad, height - pad - footer, width - 2 * pad, footer);
         model_.SetVisible(BoardPageLabel(), true);
     }
+}
+
+std::optional<std::string> ProgrammeBoard::SlotOfCell(int k) const {
+    if (!programmeShown_ || k < 1 || k > static_cast<int>(cellSlots_.size())) {
+        return std::nullopt;
+    }
+    return cellSlots_[static_cast<std::size_t>(k - 1)];
+}
+
+std::optional<ControlRef> ProgrammeBoard::LabelOf(const std::string& slot) const {
+    if (!programmeShown_) {
+        // The designed board has no place for a prize added on the night.
+        return slot.find('|') == std::string::npos ? std::optional(Main(slot.c_str()))
+                                                   : std::nullopt;
+    }
+    const auto at = std::find(cellSlots_.begin(), cellSlots_.end(), slot);
+    if (at == cellSlots_.end()) {
+        return std::nullopt;
+    }
+    return BoardCellLabel(static_cast<int>(at - cellSlots_.begin()) + 1);
+}
+
+std::optional<std::pair<std::size_t, int>> ProgrammeBoard::Locate(const std::string& slot) const {
+    const std::size_t bar = slot.rfind('|');
+    if (bar == std::string::npos) {
+        return std::nullopt;
+    }
+    const long long place = TextToInteger(std::string_view(slot).substr(bar + 1));
+    const PrizeProgramme programme = session_.BoardProgramme();
+    for (std::size_t i = 0; i < programme.size(); ++i) {
+        if (place >= 1 && place <= programme[i].count &&
+            ProgrammeSlot(programme[i], static_cast<int>(place)) == slot) {
+            return std::make_pair(i, static_cast<int>(place));
+        }
+    }
+    return std::nullopt;
 }
 
 std::vector<ControlRef> ProgrammeBoard::Rollers(int count) {
@@ -308,21 +369,6 @@ std::vector<ControlRef> ProgrammeBoard::Rollers(int count) {
         bottom = button.top - margin;
     }
     area.height = std::max(stage.height / 4, bottom - area.top);
-    // Clear of a notice on the stage: the grid takes the wider side of it.
-    const Box notice = BoxOf(model_.At(NoticeFrame()));
-    if (model_.Visible(NoticeFrame()) && notice.top < area.top + area.height &&
-        notice.top + notice.height > area.top) {
-        const int leftRoom = notice.left - margin - area.left;
-        const int rightRoom = area.left + area.width - (notice.left + notice.width + margin);
-        if (leftRoom > 0 || rightRoom > 0) {
-            if (leftRoom >= rightRoom) {
-                area.width = std::min(area.width, leftRoom);
-            } else {
-                area.width = rightRoom;
-                area.left = notice.left + notice.width + margin;
-            }
-        }
-    }
     const GridLayout grid = LayOutGrid(area, count, NameEms());
     for (int k = 1; k <= kGridCells; ++k) {
         const ControlRef cell = GridCell(k);

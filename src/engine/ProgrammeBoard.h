@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/DrawSession.h"
@@ -50,8 +51,34 @@ class ProgrammeBoard {
 
     // The board the session draws on: the designed one of the classic plan, else the
     // programme's, at the page of place `place` of prize `prize`, or when none is given the
-    // page of the next place to draw.
+    // page of the next place to draw. That page is the latest one.
     void Show(std::optional<std::size_t> prize = std::nullopt, int place = 1);
+    // The page of place `place` of prize `prize`, the latest page staying as it is.
+    void Reveal(std::size_t prize, int place);
+    // The prizes drawn first are on the last pages: `delta` pages on goes back in the
+    // evening, pages back towards the latest page; never before it. False when there is no
+    // such page.
+    bool Turn(int delta);
+    // Whether the page shown is an earlier part of the evening than the latest page.
+    bool TurnedBack() const { return page_ > latest_; }
+    // The page shown (from 0) and how many there are: one on the designed board.
+    std::size_t Page() const { return page_; }
+    std::size_t Pages() const { return pages_; }
+    // Shows page `page` (from 0) of a programme's board, the latest page staying as it is.
+    void ShowPage(std::size_t page) {
+        if (programmeShown_) {
+            Lay(page);
+        }
+    }
+
+    // The place of the programme's board a cell label (1 to rows × columns) shows now.
+    std::optional<std::string> SlotOfCell(int k) const;
+    // The label that shows a place now: its designed slot, or its cell on the page shown;
+    // none when the place is on another page.
+    std::optional<ControlRef> LabelOf(const std::string& slot) const;
+    // Which prize of the board (with those added on the night) and which place a
+    // programme's slot is; none for a slot of the designed board or one the board lacks.
+    std::optional<std::pair<std::size_t, int>> Locate(const std::string& slot) const;
 
     // Makes ready the labels that roll a press of `count` winners and gives them in order:
     // its drums, or the grid's first `count` cells; the others are hidden.
@@ -61,6 +88,9 @@ class ProgrammeBoard {
 
   private:
     void ShowClassic();
+    // Lays out page `page` of the programme's board; with `prize`, the page of its place
+    // `place` instead.
+    void Lay(std::size_t page, std::optional<std::pair<std::size_t, int>> place = std::nullopt);
     // The place of a winner's name, the letters of the rows, the columns and the rows a page.
     struct Metrics {
         int letters = 0;
@@ -75,6 +105,11 @@ class ProgrammeBoard {
     Model& model_;
     const DrawSession& session_;
     bool programmeShown_ = false;
+    std::size_t page_ = 0;
+    std::size_t latest_ = 0;
+    std::size_t pages_ = 1;
+    // The slot each cell label shows, cell by cell.
+    std::vector<std::string> cellSlots_;
     // The designed size of the frame and of its title, put back for the classic board.
     Size classicFrame_;
     Size classicTitle_;

@@ -12,6 +12,7 @@ std::optional<DrawEngine::Drawn> DrawEngine::RollAndPick(const ProgrammePrize& p
     const int resets = session_.resets;
     show_.ClearSpotlight(false);
     rollers_ = board_.Rollers(count);
+    show_.Replace();
     model_.SetCaption(StartButton(), "正在抽奖中、、、"_gbk);
     services_.StopAllSounds();
     StartSound(Sound::Rolling, false);
@@ -39,8 +40,12 @@ std::optional<DrawEngine::Drawn> DrawEngine::RollAndPick(const ProgrammePrize& p
         picks.push_back(std::move(pick));
     }
     journal_.Append(std::move(picks));
+    rolledSlots_.assign(rollers_.size(), std::string());
     for (std::size_t i = 0; i < rollers_.size(); ++i) {
         model_.SetCaption(rollers_[i], i < drawn.shown.size() ? drawn.shown[i] : std::string());
+        if (i < drawn.shown.size()) {
+            rolledSlots_[i] = ProgrammeSlot(prize, first + static_cast<int>(i));
+        }
     }
     services_.StopAllSounds();
     StartSound(Sound::End, false);
@@ -103,9 +108,7 @@ void DrawEngine::PressProgramme() {
     }
     if (spotlight) {
         show_.ClearSpotlight(false);
-        for (const ControlRef& roller : rollers_) {
-            model_.SetVisible(roller, true);
-        }
+        ShowRollers();
     }
     if (lastOfPrize) {
         show_.Notice(prize.name + "抽取完毕！"_gbk);
@@ -181,9 +184,7 @@ void DrawEngine::ExtraPrize() {
         ++session_.extraWinners;
     }
     show_.ClearSpotlight(false);
-    for (const ControlRef& roller : rollers_) {
-        model_.SetVisible(roller, true);
-    }
+    ShowRollers();
     board_.Show(session_.BoardProgramme().size() - 1, prize.count);
     std::string names;
     for (const std::string& shown : drawn->shown) {

@@ -33,31 +33,34 @@ std::string Joined(const std::vector<std::string>& lines, const std::string& bet
 
 }  // namespace
 
-Point PlaceClear(Size stage, Size size, const std::vector<Box>& taken) {
+std::optional<Point> PlaceClear(Size stage, Size size, const std::vector<Box>& taken) {
+    const auto clear = [&](Point at) {
+        return std::none_of(taken.begin(), taken.end(), [&](const Box& box) {
+            return Overlap({at.x, at.y, size.width, size.height}, box) > 0;
+        });
+    };
     const int margin = std::max(8, stage.height / 50);
     const int right = std::max(0, stage.width - size.width - margin);
+    const int bottom = std::max(0, stage.height - size.height - margin);
     const int middleX = std::max(0, (stage.width - size.width) / 2);
     const int middleY = std::max(0, (stage.height - size.height) / 2);
-    const Point candidates[] = {{right, middleY},
-                                {std::min(margin, right), middleY},
-                                {middleX, std::max(0, stage.height - size.height - margin)},
-                                {middleX, std::min(margin, middleY)}};
-    Point best = candidates[0];
-    long long least = -1;
-    for (const Point& at : candidates) {
-        long long covered = 0;
-        for (const Box& box : taken) {
-            covered += Overlap({at.x, at.y, size.width, size.height}, box);
-        }
-        if (least < 0 || covered < least) {
-            least = covered;
-            best = at;
-        }
-        if (covered == 0) {
-            break;
+    for (const Point at : {Point{right, middleY}, Point{std::min(margin, right), middleY},
+                           Point{middleX, bottom}, Point{middleX, std::min(margin, middleY)}}) {
+        if (clear(at)) {
+            return at;
         }
     }
-    return best;
+    // Any corner of room between the names: a grid of a sixteenth of the stage.
+    const int stepX = std::max(1, stage.width / 16);
+    const int stepY = std::max(1, stage.height / 16);
+    for (int y = std::min(margin, bottom); y <= bottom; y += stepY) {
+        for (int x = right; x >= 0; x -= stepX) {
+            if (clear({x, y})) {
+                return Point{x, y};
+            }
+        }
+    }
+    return std::nullopt;
 }
 
 double TextEms(const std::string& gbk) {
@@ -81,6 +84,11 @@ std::vector<Box> StageShow::Taken() const {
             taken.push_back({c.left, c.top, c.width, c.height});
         }
     }
+    for (int k = 1; k <= kGridCells; ++k) {
+        if (const Control& c = model_.At(GridCell(k)); c.visible) {
+            taken.push_back({c.left, c.top, c.width, c.height});
+        }
+    }
     if (SpotlightShown()) {
         const Control& c = model_.At(SpotlightFrame());
         taken.push_back({c.left, c.top, c.width, c.height});
@@ -90,38 +98,59 @@ std::vector<Box> StageShow::Taken() const {
 
 void StageShow::Notice(const std::string& gbk) {
     const Control& stage = model_.At(MainWindowRef());
-    const double unit = std::max(1, stage.height) / 800.0;
-    const int letters = static_cast<int>(std::lround(24 * unit));
-    const int pad = static_cast<int>(std::lround(16 * unit));
-    const int width = std::min(stage.width, static_cast<int>(std::lround(360 * unit)));
-    // Wrapped at the panel's width, a line for every so many letters.
-    const double perLine = std::max(1.0, static_cast<double>(width - 2 * pad) / letters);
-    int rows = 0;
     const std::vector<std::string> lines = SplitLines(gbk);
-    for (const std::string& line : lines) {
-        rows += std::max(1, static_cast<int>(std::ceil(TextEms(line) / perLine - 0.01)));
-    }
-    const int height =
-        std::min(stage.height, 2 * pad + static_cast<int>(std::lround(rows * letters * 1.35)));
+    const std::vector<Box> taken = Taken();
     model_.SetVisible(NoticeFrame(), false);
-    model_.SetFont(NoticeText(), {"黑体", letters, true});
-    model_.SetCaption(NoticeText(), Joined(lines, "\n"));
-    const Point at = PlaceClear({stage.width, stage.height}, {width, height}, Taken());
-    model_.Move(NoticeFrame(), at.x, at.y, width, height);
-    model_.Move(NoticeText(), pad, pad, width - 2 * pad, height - 2 * pad);
-    model_.SetVisible(NoticeFrame(), true);
+    waiting_ = Joined(lines, "\n");
+    // Full size where there is room, smaller where the names leave less; never over a name.
+    for (const double scale : {1.0, 0.8, 0.65}) {
+        const double unit = std::max(1, stage.height) / 800.0 * scale;
+        const int letters = static_cast<int>(std::lround(24 * unit));
+        const int pad = static_cast<int>(std::lround(16 * unit));
+        const int width = std::min(stage.width, static_cast<int>(std::lround(360 * unit)));
+        // Wrapped at the panel's width, a line for every so many letters.
+        const double perLine = std::max(1.0, static_cast<double>(width - 2 * pad) / letters);
+        int rows = 0;
+        for (const std::string& line : lines) {
+            rows += std::max(1, static_cast<int>(std::ceil(TextEms(line) / perLine - 0.01)));
+        }
+        const int height =
+            std::min(stage.height, 2 * pad + static_cast<int>(std::lround(rows * letters * 1.35)));
+        const std::optional<Point> at =
+            PlaceClear({stage.width, stage.height}, {width, height}, taken);
+        if (!at) {
+            continue;
+        }
+        model_.SetFont(NoticeText(), {"黑体", letters, true});
+        model_.SetCaption(NoticeText(), waiting_);
+        model_.Move(NoticeFrame(), at->x, at->y, width, height);
+        model_.Move(NoticeText(), pad, pad, width - 2 * pad, height - 2 * pad);
+        model_.SetVisible(NoticeFrame(), true);
+        waiting_.clear();
+        return;
+    }
 }
 
 void StageShow::AddNotice(const std::string& gbk) {
-    Notice(NoticeShown() ? model_.Caption(NoticeText()) + "\n" + gbk : gbk);
+    const std::string& shown = NoticeShown() ? model_.Caption(NoticeText()) : waiting_;
+    Notice(shown.empty() ? gbk : shown + "\n" + gbk);
 }
 
 void StageShow::ClearNotice() {
     model_.SetVisible(NoticeFrame(), false);
+    waiting_.clear();
 }
 
 bool StageShow::NoticeShown() const {
     return model_.Visible(NoticeFrame());
+}
+
+void StageShow::Replace() {
+    if (NoticeShown()) {
+        Notice(model_.Caption(NoticeText()));
+    } else if (!waiting_.empty()) {
+        Notice(std::string(waiting_));
+    }
 }
 
 void StageShow::Spotlight(const std::string& prizeGbk, const std::vector<std::string>& namesGbk) {
@@ -154,6 +183,9 @@ void StageShow::Spotlight(const std::string& prizeGbk, const std::vector<std::st
     for (int k = 1; k <= kDrums; ++k) {
         model_.SetVisible(DrumLabel(k), false);
     }
+    for (int k = 1; k <= kGridCells; ++k) {
+        model_.SetVisible(GridCell(k), false);
+    }
     model_.SetFont(SpotlightTitle(), {"黑体", heading, true});
     model_.SetFont(SpotlightNames(), {"宋体", big, true});
     model_.SetCaption(SpotlightTitle(), prizeGbk);
@@ -176,6 +208,7 @@ void StageShow::Spotlight(const std::string& prizeGbk, const std::vector<std::st
     model_.Move(SpotlightTitle(), pad, pad, width - 2 * pad, heading * 3 / 2);
     model_.Move(SpotlightNames(), pad, pad + heading * 3 / 2, width - 2 * pad, rowsHigh);
     model_.SetVisible(SpotlightFrame(), true);
+    Replace();
 }
 
 void StageShow::ClearSpotlight(bool drums) {
@@ -185,6 +218,7 @@ void StageShow::ClearSpotlight(bool drums) {
             model_.SetVisible(DrumLabel(k), true);
         }
     }
+    Replace();
 }
 
 bool StageShow::SpotlightShown() const {

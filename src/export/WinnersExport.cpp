@@ -225,12 +225,27 @@ std::string WinnersExport::StageShot() {
     return picture;
 }
 
+std::vector<std::string> WinnersExport::PageShots() {
+    const std::size_t shown = board_.Page();
+    std::vector<std::string> shots;
+    for (std::size_t page = 0; page < board_.Pages(); ++page) {
+        if (board_.Pages() > 1) {
+            board_.ShowPage(page);
+        }
+        shots.push_back(StageShot());
+    }
+    if (board_.Pages() > 1) {
+        board_.ShowPage(shown);
+    }
+    return shots;
+}
+
 void WinnersExport::Save() {
     // The board is taken before the dialog opens: a press may go on filling it meanwhile.
     const std::string text = BoardText();
     const std::vector<WinnerRow> winners = Winners();
-    // The picture too: it must show the board the text file holds.
-    const std::string picture = StageShot();
+    // The pictures too: they must show the board the text file holds, every page of it.
+    const std::vector<std::string> pictures = PageShots();
     const std::string certificate =
         session_.draw > 0 ? DrawCertificate(journal_.Read(), session_.draw, session_.people)
                           : std::string();
@@ -258,12 +273,14 @@ void WinnersExport::Save() {
             failures += "（同名的旧文件还在，那是以前保存的，不是这次的结果）"_gbk;
         }
     };
-    const std::string pictureFile = name + "1.bmp";
-    // A failed screenshot must not replace an earlier picture with an empty file.
-    if (picture.empty()) {
-        failed("截图", pictureFile, "无法截取屏幕"_gbk);
-    } else if (!WriteWholeFile(pictureFile, picture, &error)) {
-        failed("截图", pictureFile, WriteFailureReason(error));
+    for (std::size_t page = 0; page < pictures.size(); ++page) {
+        const std::string pictureFile = name + std::to_string(page + 1) + ".bmp";
+        // A failed screenshot must not replace an earlier picture with an empty file.
+        if (pictures[page].empty()) {
+            failed("截图", pictureFile, "无法截取屏幕"_gbk);
+        } else if (!WriteWholeFile(pictureFile, pictures[page], &error)) {
+            failed("截图", pictureFile, WriteFailureReason(error));
+        }
     }
     const std::string title = model_.Caption(WinnersTitle());
     const std::string workbookFile = name + ".xlsx";

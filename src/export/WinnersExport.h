@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/DrawSession.h"
+#include "engine/ProgrammeBoard.h"
 #include "export/WinnersWorkbook.h"
 #include "journal/Journal.h"
 #include "platform/Model.h"
@@ -14,8 +15,13 @@ namespace lottery {
 
 class WinnersExport {
   public:
-    WinnersExport(Model& model, Services& services, const DrawSession& session)
-        : model_(model), services_(services), session_(session), journal_(services) {}
+    WinnersExport(Model& model, Services& services, const DrawSession& session,
+                  ProgrammeBoard& board)
+        : model_(model),
+          services_(services),
+          session_(session),
+          board_(board),
+          journal_(services) {}
     // Asks for a file name in the main window's save dialog; cancelling does nothing.
     void Save();
 
@@ -45,10 +51,13 @@ class WinnersExport {
     std::vector<WinnerRow> Winners() const;
     // The main window as the hall sees it, a BMP; empty when it cannot be taken.
     std::string StageShot();
+    // A picture of each page of the board, the page shown put back after.
+    std::vector<std::string> PageShots();
 
     Model& model_;
     Services& services_;
     const DrawSession& session_;
+    ProgrammeBoard& board_;
     // Read only: it knows when each winner was drawn.
     Journal journal_;
 };

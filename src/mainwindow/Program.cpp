@@ -20,7 +20,7 @@ Program::Program(Model& model, Services& services)
     : settings_(services),
       engine_(Declared(model), services, session_),
       config_(model, services, settings_, session_),
-      export_(model, services, session_),
+      export_(model, services, session_, engine_.Board()),
       commands_(model, services, settings_, main_, session_, export_),
       dragging_(model, services, settings_, main_),
       startUp_(model, services, settings_, main_, config_, engine_) {

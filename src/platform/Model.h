@@ -100,6 +100,7 @@ enum class Event {
     ListClosed,
     TabChanged,
     NextKey,  // on a window: a presenter remote's "next" or the space bar
+    BackKey,  // on a window: a presenter remote's "back"
 };
 
 struct Control {
@@ -145,6 +146,8 @@ struct Control {
     std::string symbolFont;  // super button drawn with a symbol font
     // Keys that click the button while its window has the keyboard ("Space", "PgDown" …).
     std::vector<std::string> keys;
+    // On a window: keys that tell it BackKey while it has the keyboard ("PgUp" …).
+    std::vector<std::string> backKeys;
 };
 
 class ModelObserver {

@@ -75,10 +75,18 @@ void View::MouseInput(QWidget* receiver, QEvent* event) {
 
 void View::AddKeys(const Entry& e, const Control& c) {
     QWidget* window = WindowWidget(e.ref.window);
-    if (c.keys.empty() || window == nullptr) {
+    if (window == nullptr) {
         return;
     }
     const ControlRef ref = e.ref;
+    for (const std::string& key : c.backKeys) {
+        auto* shortcut = new QShortcut(QKeySequence(QString::fromStdString(key)), window);
+        shortcut->setContext(Qt::WindowShortcut);
+        shortcut->setAutoRepeat(false);
+        connect(shortcut, &QShortcut::activated, this, [this, ref] {
+            Input({ref.window, ref.window}, Event::BackKey);
+        });
+    }
     for (const std::string& key : c.keys) {
         // Only while the button's own window is active: a message box, a dialog or the
         // other window keep their keys (Enter still answers a box).

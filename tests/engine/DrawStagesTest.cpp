@@ -88,11 +88,8 @@ struct PlanCase {
     int picks;
 };
 
-std::string CountMessage(int n) {
-    const auto lines = Split(testing::Roster(n), "\r\n");
-    return GbkToUtf8("摇号人数一共为:"_gbk + NumberToText(n) + "---开始摇号人为:"_gbk +
-                     lines.front() + "---结束摇号人为:"_gbk + lines.back());
-}
+// What the hall reads once the last winner has been shown and the presenter goes on.
+constexpr const char* kEndWords = "今晚的抽奖到此结束，恭喜所有中奖者！";
 
 // The plan of 5, 10 and 20 prizes fills the designed board; the other seven fill a board of
 // their own (below).
@@ -130,22 +127,22 @@ TEST_F(Draw, TheClassicPlanPlaysItsStagesAndEmptiesAMinimalPool) {
         EXPECT_EQ(picked, n);
         EXPECT_TRUE(state().pool.empty());
         EXPECT_FALSE(hh.Click(StartButton()));  // disabled once the draw is over
+        // The special prize alone on the stage; the evening's last words at the next key.
+        EXPECT_FALSE(hh.model.Visible(NoticeFrame()));
+        EXPECT_TRUE(hh.model.Visible(SpotlightFrame()));
+        EXPECT_TRUE(hh.Input(MainWindowRef(), Event::NextKey));
+        EXPECT_EQ(LastNotice(), kEndWords);
 
-        // Notices on the stage: the count at the first press, one after the third, second
-        // and first prizes, the end message.
-        const std::string end = "抽奖活动已经结束，谢谢您的参加，如果想重新抽奖，请重置内容";
+        // Notices on the stage: none at the first press (the list's lines are the
+        // operator's), one after the third, second and first prizes.
         for (int s : c.stages) {
             std::vector<std::string> expected;
-            if (s == 1)
-                expected.push_back(CountMessage(n));
             if (s == 4)
                 expected.push_back("三等奖抽取完毕！");
             if (s == 6)
                 expected.push_back("二等奖抽取完毕！");
             if (s == 7)
                 expected.push_back("一等奖抽取完毕！");
-            if (s == 8)
-                expected.push_back(end);
             EXPECT_EQ(messages[s], expected) << "stage " << s;
         }
 
@@ -232,12 +229,7 @@ TEST_F(Draw, EveryOtherPlanFillsABoardOfItsTrueCounts) {
             if (!last) {
                 EXPECT_EQ(drums, took) << "press " << press;
             }
-            std::vector<std::string> notices = NoticesSince(before);
-            if (press == 0) {
-                ASSERT_FALSE(notices.empty());
-                EXPECT_EQ(notices.front(), CountMessage(n));
-                notices.erase(notices.begin());
-            }
+            const std::vector<std::string> notices = NoticesSince(before);
             const bool endsPrize = !last && (press + 1 == presses.size() - 1 ||
                                              static_cast<int>(press + 1) == (plan.third + 4) / 5 ||
                                              static_cast<int>(press + 1) ==
@@ -245,9 +237,6 @@ TEST_F(Draw, EveryOtherPlanFillsABoardOfItsTrueCounts) {
             std::vector<std::string> expected;
             if (endsPrize) {
                 expected.push_back(ends[static_cast<std::size_t>(prizeEnds++)]);
-            }
-            if (last) {
-                expected.push_back("抽奖活动已经结束，谢谢您的参加，如果想重新抽奖，请重置内容");
             }
             EXPECT_EQ(notices, expected) << "press " << press;
             EXPECT_EQ(MessagesSince(boxes), std::vector<std::string>{}) << "no box over the stage";
@@ -300,15 +289,13 @@ TEST_F(Draw, TooFewParticipantsAreRefusedAndNothingChanges) {
     EXPECT_TRUE(h.services.sounds.empty());
 }
 
-TEST_F(Draw, FirstPressShowsTheCountAndTakesTheListAsItIsNow) {
+// The first press takes the list as it is now; its lines are the operator's, not the hall's.
+TEST_F(Draw, FirstPressTakesTheListAsItIsNow) {
     state().plan = {5, 10, 20};
     Participants(40);
     h.Click(StartButton());
     EXPECT_TRUE(h.services.messages.empty());
-    ASSERT_GE(h.services.notices.size(), 1u);
-    EXPECT_EQ(GbkToUtf8(h.services.notices[0].text),
-              "摇号人数一共为:40---开始摇号人为:1陈一木1---结束摇号人为:40郑十丁40");
-    EXPECT_EQ(h.services.notices[0].at, 0);
+    EXPECT_EQ(NoticesSince(0), std::vector<std::string>{});
     EXPECT_EQ(h.Text(ParticipantCount()), "40");
     EXPECT_EQ(state().pool.size(), 35u);
     EXPECT_EQ(state().stage, 1);
@@ -632,7 +619,7 @@ TEST_F(Draw, ResetRestoresTheBoardButNotThePool) {
     EXPECT_EQ(GbkToUtf8(h.services.messages.at(messages).text).rfind("奖池名单上已有 36 位", 0),
               0u);
     EXPECT_EQ(h.services.messages.size(), messages + 1);
-    EXPECT_EQ(LastNotice(), "重置完毕,请点击生成");
+    EXPECT_EQ(LastNotice(), "已重置，新一次抽奖即将开始。");
     EXPECT_FALSE(h.model.Visible(SpotlightFrame()));
     for (const auto& slot : AllSlots()) {
         EXPECT_EQ(Caption(slot), "待抽奖") << slot.control;
@@ -649,7 +636,8 @@ TEST_F(Draw, ResetRestoresTheBoardButNotThePool) {
     EXPECT_NE(h.services.sounds.back().op, SoundRecord::StopAll);
     // The next press is a first press again.
     h.Click(StartButton());
-    EXPECT_EQ(LastNotice().substr(0, 22), "摇号人数一共为:");
+    EXPECT_FALSE(h.model.Visible(NoticeFrame()));
+    EXPECT_EQ(state().stage, 1);
     EXPECT_EQ(state().pool.size(), 35u);
 }
 
@@ -816,22 +804,20 @@ TEST_F(Draw, ThePrizesLastPressShowsItsWinnersBigBeforeTheBoard) {
     h.Click(StartButton());
 }
 
-// The special prize ends the evening big on the stage with the end notice beside it, until
-// a key of the presenter's remote; a reset during a prize's big moment leaves the board to
-// the new draw.
+// The special prize ends the evening big on the stage, alone, until a key of the
+// presenter's remote; that key brings the evening's last words, and the next one takes
+// them away. A reset during a prize's big moment leaves the board to the new draw.
 TEST_F(Draw, TheSpecialPrizeStaysBigUntilTheNextKey) {
     DrawUpTo(8);
     EXPECT_TRUE(h.model.Visible(SpotlightFrame()));
     EXPECT_EQ(h.Text(SpotlightNames()), Caption(SpecialPrizeSlot()));
     EXPECT_EQ(h.Text(SpotlightTitle()), "特等奖");
-    EXPECT_EQ(LastNotice(), "抽奖活动已经结束，谢谢您的参加，如果想重新抽奖，请重置内容");
-    const Control& big = h.model.At(SpotlightFrame());
-    const Control& notice = h.model.At(NoticeFrame());
-    EXPECT_TRUE(notice.left >= big.left + big.width || big.left >= notice.left + notice.width ||
-                notice.top >= big.top + big.height || big.top >= notice.top + notice.height)
-        << "the notice covers the winner";
+    EXPECT_FALSE(h.model.Visible(NoticeFrame())) << "the special prize's winner is alone";
     EXPECT_TRUE(h.Input(MainWindowRef(), Event::NextKey));
     EXPECT_FALSE(h.model.Visible(SpotlightFrame()));
+    EXPECT_TRUE(h.model.Visible(NoticeFrame()));
+    EXPECT_EQ(LastNotice(), kEndWords);
+    EXPECT_TRUE(h.Input(MainWindowRef(), Event::NextKey));
     EXPECT_FALSE(h.model.Visible(NoticeFrame()));
     EXPECT_FALSE(h.model.Visible(DrumLabel(1))) << "the drums stay away after the draw";
 
@@ -862,9 +848,9 @@ TEST_F(Draw, ARedrawShowsTheReplacementBig) {
     EXPECT_EQ(Caption(DrumLabel(2)), Caption(BoardSlot(Prize::Third, 2)));
 }
 
-// Two people of one name need no answer before the draw: the stage says so with the count,
-// and the draw starts.
-TEST_F(Draw, NamesakesAreToldOnTheStage) {
+// Two people of one name need no answer before the draw, and the hall is not told: the
+// operator was, at the import.
+TEST_F(Draw, NamesakesAreNotToldToTheHall) {
     state().plan = {5, 10, 20};
     std::string list;
     for (int i = 1; i <= 40; ++i) {
@@ -876,13 +862,11 @@ TEST_F(Draw, NamesakesAreToldOnTheStage) {
     EXPECT_TRUE(h.services.messages.empty());
     EXPECT_TRUE(h.services.questionButtons.empty());
     EXPECT_EQ(state().stage, 1);
-    const std::string notice = GbkToUtf8(h.services.notices.at(1).text);  // both at once
-    EXPECT_NE(notice.find("同名"), std::string::npos) << notice;
-    EXPECT_NE(notice.find("摇号人数一共为:40"), std::string::npos) << notice;
+    EXPECT_EQ(NoticesSince(0), std::vector<std::string>{});
 }
 
 // A notice goes where it covers nothing: the right of the stage, else its left, its bottom,
-// its top, else where it covers least.
+// its top, else any room between what is there; nowhere when everything is taken.
 TEST(StagePlaces, ANoticeGoesWhereItCoversNothing) {
     const Size stage{1280, 800};
     const Size box{360, 120};
@@ -892,27 +876,35 @@ TEST(StagePlaces, ANoticeGoesWhereItCoversNothing) {
     struct Case {
         const char* what;
         std::vector<Box> taken;
-        Point at;
+        std::optional<Point> at;
     };
     const Case cases[] = {
-        {"nothing in the way", {}, {904, 340}},
-        {"the board on the right", {{900, 20, 336, 544}}, {16, 340}},
-        {"both sides taken", {right, left}, {460, 664}},
-        {"all but the top", {right, left, bottom}, {460, 16}},
-        {"everything taken: the least covered",
+        {"nothing in the way", {}, Point{904, 340}},
+        {"the board on the right", {{900, 20, 336, 544}}, Point{16, 340}},
+        {"both sides taken", {right, left}, Point{460, 664}},
+        {"all but the top", {right, left, bottom}, Point{460, 16}},
+        {"the four taken: room between them",
          {right, left, bottom, {0, 0, 1280, 200}},
-         {904, 340}},
+         Point{904, 216}},
+        {"a grid over the stage's right and the board on its left",
+         {{0, 0, 600, 800}, {620, 150, 660, 650}},
+         Point{904, 16}},
+        {"everything taken", {{0, 0, 1280, 800}}, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Point at = PlaceClear(stage, box, c.taken);
-        EXPECT_EQ(at.x, c.at.x);
-        EXPECT_EQ(at.y, c.at.y);
+        const std::optional<Point> at = PlaceClear(stage, box, c.taken);
+        ASSERT_EQ(at.has_value(), c.at.has_value());
+        if (at) {
+            EXPECT_EQ(at->x, c.at->x);
+            EXPECT_EQ(at->y, c.at->y);
+        }
     }
     // Bigger than the stage: at its corner.
-    const Point at = PlaceClear({300, 200}, {400, 300}, {});
-    EXPECT_EQ(at.x, 0);
-    EXPECT_EQ(at.y, 0);
+    const std::optional<Point> at = PlaceClear({300, 200}, {400, 300}, {});
+    ASSERT_TRUE(at.has_value());
+    EXPECT_EQ(at->x, 0);
+    EXPECT_EQ(at->y, 0);
 }
 
 // The test loop tells what waits in it: while a press rolls, the five roll timers beside

@@ -104,9 +104,10 @@ TEST(TicketRanges, WriteAndReadBack) {
     }
 }
 
-// Who counts as tonight's winner, from the records alone: a board reset or ended counts, a
-// winner replaced by a redraw does not, nor a draw given up, one started 16 hours ago or
-// more, or one before "all take part again".
+// Who counts as tonight's winner, from the records alone: a board reset or ended counts, and
+// so does a winner replaced by a redraw (called and absent, not called again tonight); a
+// draw given up does not, nor one started 16 hours ago or more, or one before "all take
+// part again".
 TEST(TonightsWinners, FromTheRecords) {
     const std::string list = testing::Roster(40);
     const std::string sha = Sha256Hex(list);
@@ -139,6 +140,9 @@ TEST(TonightsWinners, FromTheRecords) {
     JournalRecord redraw = pick(2, "三等奖2", 12);
     redraw.kind = RecordKind::Redraw;
     redraw.oldTicket = 11;
+    JournalRecord givenUp = pick(3, "三等奖1", 21);
+    givenUp.kind = RecordKind::Redraw;
+    givenUp.oldTicket = 20;
     JournalRecord reset = kind(2, RecordKind::Reset);
     reset.board = {{"三等奖1", "10"}, {"三等奖2", "12"}};
     const std::vector<JournalRecord> records = {
@@ -154,12 +158,13 @@ TEST(TonightsWinners, FromTheRecords) {
         pick(2, "三等奖1", 13),  // rolling at the reset
         build(3, "2026-12-31 19:00:00"),
         pick(3, "三等奖1", 20),
+        givenUp,
         kind(3, RecordKind::Abandon),
         build(4, "2026-12-31 19:30:00"),
         pick(4, "三等奖1", 25),
     };
     const Tonight tonight = TonightsWinners(records, "2026-12-31 20:00:00", list, "");
-    EXPECT_EQ(tonight.tickets, (std::vector<int>{10, 12, 13, 25}));
+    EXPECT_EQ(tonight.tickets, (std::vector<int>{10, 11, 12, 13, 25}));
     EXPECT_TRUE(tonight.unmatched.empty());
     EXPECT_EQ(tonight.lastDraw, 4);
 

@@ -88,17 +88,7 @@ TEST(Rollers, DrumsAroundTheMiddleAndAGridThatFits) {
     }
 }
 
-// The settings file's section of a programme.
-std::string Section(const PrizeProgramme& programme) {
-    std::string text =
-        Utf8ToGbk("[Prize programme]\r\nCount=") + std::to_string(programme.size()) + "\r\n";
-    for (std::size_t i = 0; i < programme.size(); ++i) {
-        text += "Prize" + std::to_string(i + 1) + "=" + programme[i].name + "|" +
-                std::to_string(programme[i].count) + "|" + std::to_string(programme[i].perPress) +
-                "\r\n";
-    }
-    return text;
-}
+using testing::Section;
 
 // A second run over the first one's folder, restoring the draw it left unfinished.
 void RestartAndRestore(Harness& again) {

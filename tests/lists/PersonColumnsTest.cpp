@@ -316,16 +316,7 @@ TEST(PersonColumns, MessagesAndNoticesShowNoTabs) {
 
     h.model.SetVisible(ConfigWindowRef(), false);
     h.Click(StartButton());
-    bool counted = false;
-    for (const auto& notice : h.services.notices) {
-        counted =
-            counted ||
-            GbkToUtf8(notice.text)
-                    .find(
-                        "开始摇号人为:1员工11  工号：E1  部门：研发部---结束摇号人为:40员工4040  "
-                        "工号：E40  部门：销售部") != std::string::npos;
-    }
-    EXPECT_TRUE(counted);
+    EXPECT_EQ(h.program->Session().stage, 1);
     for (const auto& shown : {h.services.messages, h.services.notices}) {
         for (const auto& m : shown) {
             EXPECT_EQ(m.text.find('\t'), std::string::npos) << GbkToUtf8(m.text);

@@ -139,8 +139,8 @@ TEST(StartUp, ParticipantsAtStart) {
             continue;
         }
         ASSERT_EQ(h.services.notices.size(), 1u);
-        EXPECT_EQ(GbkToUtf8(h.services.notices[0].text),
-                  "抽奖人数一共为:36---开始抽奖人为:1陈一木1---结束抽奖人为:36赵六丁36");
+        // In words for the hall: the lines are the operator's, checked at the import.
+        EXPECT_EQ(GbkToUtf8(h.services.notices[0].text), "本次抽奖共 36 人参加。");
         EXPECT_TRUE(h.model.Visible(NoticeFrame()));
         EXPECT_EQ(h.Text(ParticipantCount()), "36");
         ASSERT_EQ(h.program->Session().pool.size(), 36u);

@@ -1,5 +1,6 @@
 #pragma once
 // Prize programmes written the short way in tests.
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -15,6 +16,18 @@ inline PrizeProgramme Programme(std::vector<std::tuple<const char*, int, int>> p
         programme.push_back({Utf8ToGbk(name), count, perPress});
     }
     return programme;
+}
+
+// The settings file's section of a programme.
+inline std::string Section(const PrizeProgramme& programme) {
+    std::string text =
+        Utf8ToGbk("[Prize programme]\r\nCount=") + std::to_string(programme.size()) + "\r\n";
+    for (std::size_t i = 0; i < programme.size(); ++i) {
+        text += "Prize" + std::to_string(i + 1) + "=" + programme[i].name + "|" +
+                std::to_string(programme[i].count) + "|" + std::to_string(programme[i].perPress) +
+                "\r\n";
+    }
+    return text;
 }
 
 }  // namespace lottery::testing

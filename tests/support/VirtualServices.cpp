@@ -74,10 +74,16 @@ void VirtualServices::Delay(int ms) {
         return;
     }
     const std::int64_t target = now_ + ms;
+    if (onPause) {
+        onPause();
+    }
     while (!queue_.empty() && queue_.begin()->first.due <= target) {
         auto node = queue_.extract(queue_.begin());
         now_ = std::max(now_, node.key().due);
         node.mapped().run();
+        if (onPause) {
+            onPause();
+        }
     }
     // A nested pause that ran longer has already taken us past the target.
     now_ = std::max(now_, target);

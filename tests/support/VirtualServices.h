@@ -127,6 +127,9 @@ class VirtualServices : public Services, public ModelObserver {
     std::vector<std::pair<ControlRef, Prop>> requests;
     std::optional<int> exitCode;
     std::string screenshotBytes = "BM-virtual-screenshot";
+    // Runs wherever the real loop would paint the stage: as a pause begins and after each
+    // event it runs.
+    std::function<void()> onPause;
     // Runs as the screenshot is taken, to see the stage as it was then.
     std::function<void()> onScreenshot;
 
