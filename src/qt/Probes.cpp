@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
+#include <QSaveFile>
 #include <QTextStream>
 #include <QTimer>
 #include <QWindow>
@@ -165,10 +166,18 @@ class FrameTimes : public QObject {
 class LayoutDump : public QObject {
   public:
     LayoutDump(const View& view, QString path) : view_(view), path_(std::move(path)) {}
+    // Written once the main window has painted, and again whenever the test has removed it.
     bool eventFilter(QObject* watched, QEvent* event) override {
         const QWidget* window = PaintedWindow(watched, event);
-        if (!done_ && window != nullptr && window == view_.WindowWidget(kMainWindow)) {
-            done_ = true;
+        if (!watching_ && window != nullptr && window == view_.WindowWidget(kMainWindow)) {
+            watching_ = true;
+            auto* timer = new QTimer(this);
+            connect(timer, &QTimer::timeout, this, [this] {
+                if (!QFile::exists(path_)) {
+                    Write();
+                }
+            });
+            timer->start(200);
             QMetaObject::invokeMethod(
                 this, [this] { Write(); }, Qt::QueuedConnection);
         }
@@ -176,8 +185,9 @@ class LayoutDump : public QObject {
     }
 
   private:
+    // Whole or not at all: a test may be waiting for the file.
     void Write() const {
-        QFile file(path_);
+        QSaveFile file(path_);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
             return;
         }
@@ -188,9 +198,15 @@ class LayoutDump : public QObject {
         for (int k = 1; k <= kDrums; ++k) {
             shown.push_back(DrumLabel(k));
         }
-        for (const ControlRef& ref :
-             {SpecialPrizeSlot(), BoardSlot(Prize::Third, 1), NoticeFrame()}) {
+        for (const ControlRef& ref : {SpecialPrizeSlot(), BoardSlot(Prize::Third, 1), NoticeFrame(),
+                                      SpotlightFrame(), BoardPageLabel()}) {
             shown.push_back(ref);
+        }
+        for (int k = 1; k <= kBoardRows * kBoardColumns; ++k) {
+            shown.push_back(BoardCellLabel(k));
+        }
+        for (int k = 1; k <= kGridCells; ++k) {
+            shown.push_back(GridCell(k));
         }
         for (const ControlRef& ref : shown) {
             const QWidget* w = view_.Widget(ref);
@@ -202,10 +218,12 @@ class LayoutDump : public QObject {
                 << r.width() << ' ' << r.height() << ' ' << std::max(w->font().pixelSize(), 0)
                 << '\n';
         }
+        out.flush();
+        file.commit();
     }
     const View& view_;
     QString path_;
-    bool done_ = false;
+    bool watching_ = false;
 };
 
 }  // namespace

@@ -1092,6 +1092,99 @@ presenter_remote)
     [ "$differing" -gt 20000 ] || fail "the third prize's winners were not shown big ($differing)"
     [ -z "${LUCKYDRAW_E2E_KEEP:-}" ] || cp "$work"/*.png "$LUCKYDRAW_E2E_KEEP/"
     ;;
+programme_remote)
+    # An HR evening of 300 people and a programme of five prizes, 20 names a press at first,
+    # run with the remote's keys: at every press's end no notice covers a name and no box
+    # opens over the stage; a winner on the board's other page is redrawn by a double-click;
+    # after the end the remote's "back" pages the board and "next" brings it back, and both
+    # verifiers accept the journal with its redraw.
+    screen=${3:-1920x1080}
+    install "$work/run" "翠鸮软件工作室" "lujing=$work/run/名单.txt" "${shipped[@]}"
+    stage_size "$work/run" 1280 800
+    printf '[Prize programme]\r\nCount=5\r\nPrize1=幸运奖|60|20\r\nPrize2=三等奖|20|10\r\nPrize3=二等奖|10|5\r\nPrize4=一等奖|3|3\r\nPrize5=特等奖|1|1\r\n' |
+        iconv -f UTF-8 -t GBK >> "$work/run/date/系统配置.ini"
+    for i in $(seq 1 300); do printf '%d员工%d号%d\r\n' "$i" "$((i * 7))" "$i"; done |
+        iconv -f UTF-8 -t GBK > "$work/run/名单.txt"
+    start "$work/run"
+    main=$(window 翠鸮抽奖系统) || fail "no main window"
+    xdotool windowfocus --sync "$main"
+    # fresh_layout: the layout as the stage shows it now.
+    fresh_layout() {
+        rm -f "$work/run/layout.txt"
+        layout "$work/run"
+    }
+    # nothing_covered <layout>: the notice, when shown, clear of every name on the stage.
+    nothing_covered() {
+        awk '{ X[$1] = $2; Y[$1] = $3; W[$1] = $4; H[$1] = $5 }
+            END {
+                n = "提示框"
+                if (!(n in X)) exit 0
+                for (o in X) {
+                    if (o !~ /^(滚动格|透明标签[1-5]$|外形框1$|中奖框$)/) continue
+                    if (X[n] < X[o] + W[o] && X[o] < X[n] + W[n] && Y[n] < Y[o] + H[o] && Y[o] < Y[n] + H[n]) {
+                        print "the notice covers " o; bad = 1
+                    }
+                }
+                exit bad
+            }' <<< "$1"
+    }
+    keys=(space Next Right space Next Right space Next Right)
+    totals=(20 40 60 70 80 85 90 93 94)
+    for s in 0 1 2 3 4 5 6 7 8; do
+        xdotool key "${keys[$s]}"
+        wait_picks "${totals[$s]}"
+        nap 5
+        [ "$(xdotool search --onlyvisible --class luckydraw | wc -l)" = 1 ] ||
+            fail "a window over the stage at press $((s + 1))"
+        placed=$(fresh_layout)
+        nothing_covered "$placed" || fail "press $((s + 1)): $(nothing_covered "$placed")"
+        if [ $s = 2 ]; then
+            settled_screen "$work/lucky-end.png"  # the 幸运奖's last twenty and its notice
+            # The 幸运奖 went to the board's last page: "back" shows it, a double-click on the
+            # page's first place asks, and Tab and Space take "重新抽取".
+            xdotool key Prior
+            sleep 0.5
+            placed=$(fresh_layout)
+            read -r _ x y w h _ < <(grep "^榜位1 " <<< "$placed") || fail "no first place: $placed"
+            xdotool mousemove $((x + w / 2)) $((y + h / 2)) click --repeat 2 --delay 80 1
+            question=$(window 补抽) || fail "no question for the redraw"
+            box_text "$question" | grep -q "幸运奖第" || fail "the redraw asks: $(box_text "$question")"
+            xdotool windowfocus --sync "$question" key Tab space
+            for i in $(seq 1 40); do
+                grep -q $'\t补抽\t' <(iconv -f GBK -t UTF-8 "$journal") && break
+                sleep 0.25
+            done
+            grep -q $'\t补抽\t' <(iconv -f GBK -t UTF-8 "$journal") || fail "no redraw in the journal"
+            nap 5
+            settled_screen "$work/redrawn.png"
+            xdotool windowfocus --sync "$main"
+        fi
+    done
+    grep -q $'\t结束\t' <(iconv -f GBK -t UTF-8 "$journal") || fail "the draw did not end"
+    settled_screen "$work/special.png"
+    xdotool key Next  # the evening's last words
+    nap 1
+    settled_screen "$work/end.png"
+    first=$(grep "^榜页 " <<< "$(fresh_layout)") || fail "no pages on the board"
+    xdotool key Prior
+    sleep 0.5
+    settled_screen "$work/page2.png"
+    compare -metric AE "$work/end.png" "$work/page2.png" null: 2>/dev/null &&
+        fail "Page Up did not turn the board"
+    xdotool key Next
+    sleep 0.5
+    [ "$(grep "^榜页 " <<< "$(fresh_layout)")" = "$first" ] || fail "Page Down did not come back"
+    kill "$pid"
+    wait "$pid" || true
+    pid=""
+    "$work/run/luckydraw" --verify "$journal" --list "$work/run/date/本次抽奖名单.txt" \
+        > "$work/program.txt" || fail "the program's verifier said no: $(cat "$work/program.txt")"
+    python3 "$(dirname "$0")/../../scripts/verify-draw.py" "$journal" \
+        "$work/run/date/本次抽奖名单.txt" > "$work/script.txt" ||
+        fail "verify-draw.py said no: $(cat "$work/script.txt")"
+    grep -q "补抽" "$work/program.txt" || fail "the verifier does not list the redraw"
+    [ -z "${LUCKYDRAW_E2E_KEEP:-}" ] || cp "$work"/*.png "$LUCKYDRAW_E2E_KEEP/"
+    ;;
 *)
     fail "no test named $test_name"
     ;;
