@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QUrl>
@@ -36,6 +37,29 @@
 #include "qt/StageBox.h"
 
 namespace lottery::qt {
+
+namespace {
+
+// The keyboard goes back to the window that had it once a box or menu closes. A window
+// manager does that by itself; without one (a kiosk session) nothing would have it, and the
+// presenter's remote would do nothing until someone clicked the stage.
+class KeysBack {
+  public:
+    explicit KeysBack(QWidget* window) : window_(window) {}
+    ~KeysBack() {
+        if (window_ != nullptr && window_->isVisible() &&
+            QApplication::activeWindow() != window_.data()) {
+            window_->activateWindow();
+        }
+    }
+    KeysBack(const KeysBack&) = delete;
+    KeysBack& operator=(const KeysBack&) = delete;
+
+  private:
+    QPointer<QWidget> window_;
+};
+
+}  // namespace
 
 RealServices::RealServices(Model& model, View& view, SoundPlayer& sound, std::string runDirectory)
     : model_(model), view_(view), sound_(sound), runDirectory_(std::move(runDirectory)) {
@@ -103,6 +127,7 @@ void RealServices::MessageBox(const std::string& text, int icon, const std::stri
 
 void RealServices::ShowMessage(const QString& text, const QString& title, QMessageBox::Icon icon) {
     QWidget* parent = ModalParent();
+    const KeysBack keys(parent);
     CentredBox<QMessageBox> box(icon, title, text, QMessageBox::Ok, parent);
     auto* ok = qobject_cast<QPushButton*>(box.button(QMessageBox::Ok));
     ok->setText(QStringLiteral("确定"));
@@ -115,6 +140,7 @@ void RealServices::ShowMessage(const QString& text, const QString& title, QMessa
 int RealServices::Ask(const std::string& text, const std::vector<std::string>& buttons,
                       int defaultButton, const std::string& title) {
     QWidget* parent = ModalParent();
+    const KeysBack keys(parent);
     CentredBox<QMessageBox> box(QMessageBox::Question,
                                 title.empty() ? QStringLiteral("信息：") : DisplayText(title),
                                 DisplayText(text), QMessageBox::NoButton, parent);
@@ -175,6 +201,7 @@ std::optional<std::string> RealServices::AskText(const std::string& text,
                                                  const std::string& initial, int maxChars,
                                                  const std::string& title) {
     QWidget* parent = ModalParent();
+    const KeysBack keys(parent);
     CentredBox<QDialog> dialog(parent);
     const QString heading = title.empty() ? QStringLiteral("信息：") : DisplayText(title);
     dialog.setWindowTitle(heading);
@@ -235,6 +262,7 @@ bool RealServices::OpenFileDialog(const ControlRef& dialog) {
     const Control& c = model_.At(dialog);
     const bool save = c.dialogKind == 1;
     QWidget* parent = ModalParent();
+    const KeysBack keys(parent);
     QFileDialog box(parent, DisplayText(c.caption));
     // Qt's own dialog: it shares our event loop, filters and Chinese texts on every desktop.
     box.setOption(QFileDialog::DontUseNativeDialog);
@@ -294,6 +322,7 @@ void RealServices::AddMenuItems(QMenu& menu, const std::string& window, const st
 
 void RealServices::PopupMenu(const ControlRef& menu, Point at) {
     QWidget* owner = view_.WindowWidget(menu.window);
+    const KeysBack keys(owner);
     QMenu popup(owner);
     const qreal k = BoxScale(owner);
     auto px = [k](int designed) { return QString::number(std::max(1, qRound(designed * k))); };

@@ -1157,7 +1157,7 @@ programme_remote)
             grep -q $'\t补抽\t' <(iconv -f GBK -t UTF-8 "$journal") || fail "no redraw in the journal"
             nap 5
             settled_screen "$work/redrawn.png"
-            xdotool windowfocus --sync "$main"
+            # No window manager runs here: the keys come back to the stage by themselves.
         fi
     done
     grep -q $'\t结束\t' <(iconv -f GBK -t UTF-8 "$journal") || fail "the draw did not end"
