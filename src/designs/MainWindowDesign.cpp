@@ -39,8 +39,10 @@ Control Dialog(const char* name, int kind, const char* fileName, const char* fil
 void Slot(std::vector<Control>& d, const std::string& name, const std::string& parent, int left,
           int top, const char* caption = "待抽奖") {
     d.push_back(MakeControl("框_" + name, Kind::Frame, parent, left, top, 60, 32));
-    d.push_back(WithFont(MakeControl(name, Kind::Label, "框_" + name, 2, 2, 58, 30, caption),
-                         "宋体", 18, true));
+    Control slot = WithFont(MakeControl(name, Kind::Label, "框_" + name, 2, 2, 58, 30, caption),
+                            "宋体", 18, true);
+    slot.personName = true;
+    d.push_back(slot);
 }
 
 void SlotRow(std::vector<Control>& d, const char* prefix, int first, int top) {
@@ -91,8 +93,11 @@ std::vector<Control> MainWindowDesign() {
         MakeControl("二等奖标签1", Kind::Label, "外形框1", 97, 51, 184, 32, "特等奖:(共一名)"),
         "黑体", 20, true));
     d.push_back(MakeControl("框_特等奖1", Kind::Frame, "外形框1", 108, 85, 143, 78));
-    d.push_back(WithFont(MakeControl("特等奖1", Kind::Label, "框_特等奖1", 2, 2, 141, 76, "待抽奖"),
-                         "宋体", 24, true));
+    Control special =
+        WithFont(MakeControl("特等奖1", Kind::Label, "框_特等奖1", 2, 2, 141, 76, "待抽奖"), "宋体",
+                 24, true);
+    special.personName = true;
+    d.push_back(special);
     d.push_back(WithFont(
         MakeControl("一等奖标签", Kind::Label, "外形框1", 95, 169, 184, 24, "一等奖:(共五名)"),
         "黑体", 18, true));
@@ -122,9 +127,11 @@ std::vector<Control> MainWindowDesign() {
     d.push_back(start);
     const int kDrumTops[] = {256, 302, 440, 348, 394};
     for (int k = 0; k < 5; ++k) {
-        d.push_back(WithFont(MakeControl(DrumLabel(k + 1).control, Kind::TransparentLabel,
-                                         "图片框1", 530, kDrumTops[k], 200, 50, "祝君中奖"),
-                             "宋体", 49, true));
+        Control drum = WithFont(MakeControl(DrumLabel(k + 1).control, Kind::TransparentLabel,
+                                            "图片框1", 530, kDrumTops[k], 200, 50, "祝君中奖"),
+                                "宋体", 49, true);
+        drum.personName = true;
+        d.push_back(drum);
     }
     d.push_back(WithFont(MakeControl("透明标签6", Kind::TransparentLabel, "图片框1", -24, 104, 1128,
                                      96, "翠鸮软件工作室"),
@@ -147,6 +154,7 @@ std::vector<Control> MainWindowDesign() {
             MakeControl(BoardCellLabel(k).control, Kind::Label, "外形框1", 0, 0, 10, 10, ""),
             "宋体", 24, true);
         cell.visible = false;
+        cell.personName = true;
         d.push_back(cell);
     }
     Control page =
@@ -159,6 +167,7 @@ std::vector<Control> MainWindowDesign() {
             MakeControl(GridCell(k).control, Kind::TransparentLabel, "图片框1", 0, 0, 10, 10, ""),
             "宋体", 40, true);
         cell.visible = false;
+        cell.personName = true;
         d.push_back(cell);
     }
 

@@ -148,6 +148,8 @@ struct Control {
     std::vector<std::string> keys;
     // On a window: keys that tell it BackKey while it has the keyboard ("PgUp" …).
     std::vector<std::string> backKeys;
+    // A label that shows a person: a namesake's distinction is drawn smaller than the name.
+    bool personName = false;
 };
 
 class ModelObserver {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -148,6 +149,67 @@ QFont Fitted(QFont f, const QStringList& lines, qreal room, qreal floor) {
     return f;
 }
 
+// A namesake's text as its name and what tells it apart ("李娜（销售部）"); none for others.
+std::optional<std::pair<QString, QString>> NamesakeParts(const QString& text) {
+    const qsizetype open = text.indexOf(QChar(0xFF08));  // （
+    if (open <= 0 || !text.endsWith(QChar(0xFF09)) || text.contains(QLatin1Char('\n'))) {
+        return std::nullopt;
+    }
+    return std::make_pair(text.left(open).trimmed(), text.mid(open + 1, text.size() - open - 2));
+}
+
+// A namesake laid out in `room`: the name at the label's letters (shrunk only as any name
+// would be), what tells it apart in letters a third as high, on a line of its own under
+// the name when the room is high enough, else after the name on its line. Positions come from
+// the letters' em box, which is what a CJK glyph fills.
+std::vector<TextRun> LayOutNamesake(const QFont& base, const QString& name, const QString& apart,
+                                    QSizeF room) {
+    QFont nameFont = Fitted(base, {name}, room.width(), 0.6);
+    const qreal n = LetterPixels(nameFont);
+    QFont apartFont = nameFont;
+    apartFont.setPixelSize(std::max(1, static_cast<int>(std::lround(n * 0.3))));
+    apartFont = Fitted(apartFont, {apart}, room.width(), 0.7);
+    qreal a = LetterPixels(apartFont);
+    const auto advance = [](const QFont& f, const QString& text) {
+        return QFontMetricsF(f).horizontalAdvance(text);
+    };
+    // The name's em box, a gap past its lowest strokes and its shadow, the smaller line's.
+    const qreal stacked = 1.14 * n + 1.1 * a;
+    if (stacked <= room.height()) {
+        const qreal top = (room.height() - stacked) / 2;
+        const qreal nameBaseline = top + 0.88 * n;
+        return {
+            {name, nameFont, {(room.width() - advance(nameFont, name)) / 2, nameBaseline}},
+            {apart,
+             apartFont,
+             {(room.width() - advance(apartFont, apart)) / 2, nameBaseline + 0.24 * n + 0.88 * a}}};
+    }
+    // One line: what tells them apart gives way first, down to half its size, then both.
+    const qreal gap = 0.3 * a;
+    const qreal nameWidth = advance(nameFont, name);
+    qreal apartWidth = advance(apartFont, apart);
+    if (nameWidth + gap + apartWidth > room.width() && apartWidth > 0) {
+        const qreal scale = std::max(0.5, (room.width() - nameWidth - gap) / apartWidth);
+        apartFont.setPixelSize(std::max(1, static_cast<int>(apartFont.pixelSize() * scale)));
+        apartWidth = advance(apartFont, apart);
+        a = LetterPixels(apartFont);
+    }
+    const qreal total = nameWidth + gap + apartWidth;
+    if (total > room.width() && total > 0) {
+        const qreal scale = room.width() / total;
+        nameFont.setPixelSize(std::max(1, static_cast<int>(nameFont.pixelSize() * scale)));
+        apartFont.setPixelSize(std::max(1, static_cast<int>(apartFont.pixelSize() * scale)));
+    }
+    const qreal baseline = room.height() / 2 + 0.38 * LetterPixels(nameFont);
+    const qreal left = (room.width() - advance(nameFont, name) - 0.3 * LetterPixels(apartFont) -
+                        advance(apartFont, apart)) /
+                       2;
+    return {{name, nameFont, {left, baseline}},
+            {apart,
+             apartFont,
+             {left + advance(nameFont, name) + 0.3 * LetterPixels(apartFont), baseline}}};
+}
+
 }  // namespace
 
 LabelWidget::LabelWidget(QWidget* parent, Look look) : QWidget(parent), look_(look) {}
@@ -212,6 +274,11 @@ void LabelWidget::PaintPlain(QPainter& painter) {
 // one line, and wraps only when that would make it too small to read. Blanks at the ends of
 // a line do not count ("三等奖7" is " 待抽奖 ").
 LabelWidget::Picture LabelWidget::ComposeStage(qreal dpr) const {
+    if (const auto parts = person_ ? NamesakeParts(text_.trimmed()) : std::nullopt) {
+        return ComposeRuns(
+            LayOutNamesake(font(), parts->first, parts->second, QSizeF(width() - 2, height())),
+            dpr);
+    }
     QStringList lines = text_.split(QLatin1Char('\n'));
     for (QString& line : lines) {
         line = line.trimmed();
@@ -259,6 +326,22 @@ LabelWidget::Picture LabelWidget::ComposeStage(qreal dpr) const {
     return {std::move(image), area.topLeft()};
 }
 
+// Lines of their own fonts as board slots draw them: light letters with a shadow.
+LabelWidget::Picture LabelWidget::ComposeRuns(const std::vector<TextRun>& runs, qreal dpr) const {
+    const qreal shadow = DecorationScale(this);
+    QImage image = Canvas(rect(), dpr);
+    QPainter painter(&image);
+    for (const TextRun& run : runs) {
+        painter.setFont(run.font);
+        painter.setPen(look::kShadow);
+        painter.drawText(run.at + QPointF(shadow, shadow), run.text);
+        painter.setPen(look::kLabelText);
+        painter.drawText(run.at, run.text);
+    }
+    painter.end();
+    return {std::move(image), QPoint()};
+}
+
 // Notices on the stage: light letters with a shadow, wrapped at the label's width, made
 // smaller only when the lines would not fit in its height.
 LabelWidget::Picture LabelWidget::ComposeNotice(qreal dpr) const {
@@ -303,32 +386,46 @@ void LabelWidget::WarmLetters(const QString& letters) const {
 // Big titles and drum labels: gold gradient letters with a dark red outline and a soft
 // shadow, centred on the glyphs themselves, shrunk only when they would not fit.
 LabelWidget::Picture LabelWidget::ComposeTitle(qreal dpr) const {
-    const QStringList lines = text_.split(QLatin1Char('\n'));
-    // A namesake's name with what tells it apart ("刘洋（客服中心）") may shrink further on a
-    // drum: a letter cut off at the edge reads worse than a smaller one.
-    const bool namesake = text_.endsWith(QChar(0xFF09)) && text_.indexOf(QChar(0xFF08)) > 0;
-    const QFont f = Fitted(font(), lines, width() - 4, namesake ? 0.3 : 0.5);
-    const QFontMetricsF metrics(f);
-    const qreal px = LetterPixels(f);
-    const qreal outline = OutlineWidth(f);
+    std::vector<TextRun> runs;
+    if (const auto parts = person_ ? NamesakeParts(text_) : std::nullopt) {
+        // The letters' outlines need room above and below too.
+        const qreal outline = OutlineWidth(font());
+        runs = LayOutNamesake(font(), parts->first, parts->second,
+                              QSizeF(width() - 4, height() - 2 * outline));
+    } else {
+        // Each line centred by its advance, baselines a line apart.
+        const QStringList lines = text_.split(QLatin1Char('\n'));
+        const QFont f = Fitted(font(), lines, width() - 4, 0.5);
+        const QFontMetricsF metrics(f);
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            runs.push_back({lines[i],
+                            f,
+                            {(width() - metrics.horizontalAdvance(lines[i])) / 2,
+                             static_cast<qreal>(i) * metrics.lineSpacing()}});
+        }
+    }
+    if (runs.empty()) {
+        return {};
+    }
+    const qreal px = LetterPixels(runs.front().font);
 
-    // Each line centred by its advance, baselines a line apart.
     std::vector<PlacedGlyph> placed;
     QRectF box;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        QTextLayout layout(lines[i], f);
+    for (const TextRun& text : runs) {
+        QTextLayout layout(text.text, text.font);
         const QTextLine line = LayOutOneLine(layout);
         if (!line.isValid()) {
             continue;
         }
-        const QPointF at((width() - metrics.horizontalAdvance(lines[i])) / 2,
-                         static_cast<qreal>(i) * metrics.lineSpacing() - line.ascent());
+        const qreal outline = OutlineWidth(text.font);
+        const QPointF at = text.at - QPointF(0, line.ascent());
         for (const QGlyphRun& run : line.glyphRuns()) {
             const QList<quint32> indexes = run.glyphIndexes();
             const QList<QPointF> positions = run.positions();
             for (qsizetype g = 0; g < indexes.size() && g < positions.size(); ++g) {
-                PlacedGlyph one{
-                    CachedGlyph(f, run.rawFont(), indexes[g], outline, dpr), at + positions[g], {}};
+                PlacedGlyph one{CachedGlyph(text.font, run.rawFont(), indexes[g], outline, dpr),
+                                at + positions[g],
+                                {}};
                 box = box.united(one.glyph.bounds.translated(one.laidOut));
                 placed.push_back(one);
             }

@@ -68,13 +68,16 @@ QWidget* View::MakeWidget(Entry& e, const Control& c, QWidget* container) {
             return new FrameWidget(container, look);
         }
         case Kind::Label:
-            return new LabelWidget(container, !e.stage ? LabelWidget::Look::Plain
-                                              : c.name == NoticeText().control
-                                                  ? LabelWidget::Look::Notice
-                                                  : LabelWidget::Look::Stage);
-        case Kind::TransparentLabel:
-            return new LabelWidget(
-                container, e.stage ? LabelWidget::Look::StageTitle : LabelWidget::Look::Plain);
+        case Kind::TransparentLabel: {
+            const LabelWidget::Look look =
+                !e.stage                           ? LabelWidget::Look::Plain
+                : c.kind == Kind::TransparentLabel ? LabelWidget::Look::StageTitle
+                : c.name == NoticeText().control   ? LabelWidget::Look::Notice
+                                                   : LabelWidget::Look::Stage;
+            auto* label = new LabelWidget(container, look);
+            label->SetPersonName(c.personName);
+            return label;
+        }
         case Kind::QrCode:
             return new QrCodeWidget(container);
         case Kind::SuperButton:

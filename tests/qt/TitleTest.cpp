@@ -227,37 +227,132 @@ TEST(TitleTest, ASlotsBlanksNeitherWrapNorShiftIt) {
     EXPECT_EQ(inks[0], inks[1]);
 }
 
-// A namesake's text, the name with what tells it apart, stays whole: on a board slot as
-// shipped (58 x 30, 18 pixels) the name above the department; on a drum (200 x 50, 49
-// pixels) on one line, smaller, no letter cut at an edge.
-TEST(TitleTest, ANamesakeStaysWholeInASlotAndOnADrum) {
+// The rows of a picture that carry ink, as bands of rows with none between them.
+std::vector<std::pair<int, int>> InkBands(const QImage& image) {
+    std::vector<std::pair<int, int>> bands;
+    bool inBand = false;
+    for (int y = 0; y < image.height(); ++y) {
+        bool ink = false;
+        for (int x = 0; x < image.width() && !ink; ++x) {
+            ink = qAlpha(image.pixel(x, y)) > 64;
+        }
+        if (ink && !inBand) {
+            bands.emplace_back(y, y);
+        }
+        if (ink) {
+            bands.back().second = y;
+        }
+        inBand = ink;
+    }
+    return bands;
+}
+
+// A namesake's text, the name with what tells it apart, stays whole, and its name is as large
+// as a name without anything beside it: on the programme's board and the grid what tells it
+// apart goes on a smaller line under the name; on a drum one line high, smaller after it. A
+// label that shows no person (a prize's heading) is drawn as it always was.
+TEST(TitleTest, ANamesakesNameIsAsLargeAsItsNeighbours) {
     QWidget top;
     const struct {
+        const char* what;
         LabelWidget::Look look;
         QSize size;
         int px;
-        const char* text;
+        const char* name;
+        const char* apart;
+        int bands;      // of ink: the name, and under it what tells it apart
+        bool nameKept;  // false where the name with half-size words after it needs the room
     } cases[] = {
-        {LabelWidget::Look::Stage, {58, 30}, 18, "李娜（销售部）"},
-        {LabelWidget::Look::Stage, {58, 30}, 18, "刘洋甲（人力资源部）"},
-        {LabelWidget::Look::StageTitle, {200, 50}, 49, "欧阳娜娜（人力资源部）"},
+        {"a cell of the board at 4K",
+         LabelWidget::Look::Stage,
+         {424, 80},
+         53,
+         "刘洋",
+         "工号E10242",
+         2,
+         true},
+        {"a cell of the board at 1080p",
+         LabelWidget::Look::Stage,
+         {270, 45},
+         30,
+         "李娜",
+         "销售二部",
+         2,
+         true},
+        {"a tall cell of the grid",
+         LabelWidget::Look::StageTitle,
+         {300, 100},
+         60,
+         "李娜",
+         "销售二部",
+         2,
+         true},
+        {"a cell of the grid",
+         LabelWidget::Look::StageTitle,
+         {420, 86},
+         60,
+         "李娜",
+         "销售二部",
+         1,
+         true},
+        {"a drum", LabelWidget::Look::StageTitle, {200, 50}, 49, "李娜", "销售二部", 1, true},
+        {"a drum and a long name",
+         LabelWidget::Look::StageTitle,
+         {200, 50},
+         49,
+         "欧阳娜娜",
+         "人力资源部",
+         1,
+         false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        LabelWidget label(&top, c.look);
+        SCOPED_TRACE(c.what);
         QFont font(FamilyOf("宋体"));
         font.setPixelSize(c.px);
         font.setBold(true);
-        label.setFont(font);
-        label.setGeometry(QRect(QPoint(0, 0), c.size));
-        label.SetText(QString::fromUtf8(c.text));
-        const QRect ink = Inked(Painted(label));
+        const auto paint = [&](const QString& text) {
+            LabelWidget label(&top, c.look);
+            label.SetPersonName(true);
+            label.setFont(font);
+            label.setGeometry(QRect(QPoint(0, 0), c.size));
+            label.SetText(text);
+            return Painted(label);
+        };
+        const QString name = QString::fromUtf8(c.name);
+        const QImage alone = paint(name);
+        const QImage namesake =
+            paint(name + QChar(0xFF08) + QString::fromUtf8(c.apart) + QChar(0xFF09));
+        // Whole: no letter cut at an edge (a title's outline may touch the top and bottom, as
+        // the name's alone does).
+        const QRect ink = Inked(namesake);
         ASSERT_FALSE(ink.isEmpty());
-        // Centred: the left edge tells for both sides.
         EXPECT_GT(ink.left(), 0);
-        EXPECT_GT(ink.top(), 0);
-        EXPECT_LT(ink.bottom(), c.size.height() - 1);
+        EXPECT_LT(ink.right(), c.size.width() - 1);
+        EXPECT_GE(ink.top(), std::min(Inked(alone).top(), 1));
+        EXPECT_LE(ink.bottom(), std::max(Inked(alone).bottom(), c.size.height() - 2));
+        const auto bands = InkBands(namesake);
+        ASSERT_EQ(bands.size(), static_cast<std::size_t>(c.bands));
+        const int nameHeight = Inked(alone).height();
+        const int shownHeight = bands.front().second - bands.front().first + 1;
+        if (c.nameKept) {
+            EXPECT_GE(shownHeight, nameHeight - 2) << "the name was drawn smaller";
+        } else {
+            EXPECT_GE(shownHeight, nameHeight * 3 / 4);
+        }
+        if (c.bands == 2) {
+            const int apartHeight = bands.back().second - bands.back().first + 1;
+            EXPECT_LT(apartHeight, nameHeight * 3 / 5);
+            EXPECT_GT(apartHeight, nameHeight / 4) << "too small to read";
+        }
     }
+    // A heading is no person: its parentheses stay on its line.
+    LabelWidget heading(&top, LabelWidget::Look::Stage);
+    QFont font(FamilyOf("黑体"));
+    font.setPixelSize(24);
+    heading.setFont(font);
+    heading.setGeometry(0, 0, 400, 36);
+    heading.SetText(QStringLiteral("幸运奖（共60名）"));
+    EXPECT_EQ(InkBands(Painted(heading)).size(), 1u);
 }
 
 }  // namespace
