@@ -203,11 +203,12 @@ void DrawEngine::TakeRosterAtStart() {
     }
     const auto& lines = session_.Lines(model_.Caption(ParticipantBox()));
     const int n = static_cast<int>(lines.size());
+    // The list's own count, not the one the settings file was shipped with.
+    model_.SetCaption(ParticipantCount(), NumberToText(n));
     if (n <= 35) {
         return;
     }
     show_.AddNotice("本次抽奖共 "_gbk + NumberToText(n) + " 人参加。"_gbk);
-    model_.SetCaption(ParticipantCount(), NumberToText(n));
     session_.rollLowerBound = 1;
     BuildPool(n);
 }

@@ -112,9 +112,11 @@ void ParticipantFiles::Import() {
     model_.SetCaption(ListPathLabel(), path.empty() ? "抽奖路径"_gbk : path);
     TellImported(changes, kept);
     settings_.Write("lujing", path);
-    model_.SetCaption(ParticipantCount(),
-                      NumberToText(static_cast<long long>(
-                          session_.Lines(model_.Caption(ParticipantBox())).size())));
+    const std::string count = NumberToText(
+        static_cast<long long>(session_.Lines(model_.Caption(ParticipantBox())).size()));
+    model_.SetCaption(ParticipantCount(), count);
+    // The settings file's count follows the list, not only the next 确认.
+    settings_.WriteTitle("People", count);
 }
 
 void ParticipantFiles::TellImported(const std::string& changes, const std::string& kept) {

@@ -274,7 +274,7 @@ TEST_F(Draw, TooFewParticipantsAreRefusedAndNothingChanges) {
     EXPECT_EQ(Caption(StartButton()), "开始抽奖");
     EXPECT_TRUE(ButtonEnabled());
     EXPECT_TRUE(h.services.sounds.empty());
-    EXPECT_EQ(h.Text(ParticipantCount()), "52");
+    EXPECT_EQ(h.Text(ParticipantCount()), "0") << "the count of the list at start, none";
     EXPECT_EQ(h.services.Now(), 0);
 
     // An empty list is refused, saying where a list comes from.

@@ -206,10 +206,10 @@ TEST_P(RedrawOnEveryBoard, ReplacesTheWinnerAndVerifies) {
     });
     h.Input(*label, Event::DoubleClick);
     EXPECT_TRUE(big) << "the replacement shown big";
-    const Winner* now = session.WinnerAt(slot);
-    ASSERT_NE(now, nullptr);
-    EXPECT_NE(now->ticket, old.ticket);
-    EXPECT_EQ(h.model.Caption(*LabelShowing(h, slot)), now->shown);
+    ASSERT_NE(session.WinnerAt(slot), nullptr);
+    const Winner now = *session.WinnerAt(slot);  // a copy: the next draw refills the board
+    EXPECT_NE(now.ticket, old.ticket);
+    EXPECT_EQ(h.model.Caption(*LabelShowing(h, slot)), now.shown);
     EXPECT_EQ(std::count(session.pool.begin(), session.pool.end(), old.ticket), 0);
     int redraws = 0;
     for (const JournalRecord& r : ParseJournal(h.dir.Read("date/抽奖记录.txt"))) {
@@ -217,7 +217,7 @@ TEST_P(RedrawOnEveryBoard, ReplacesTheWinnerAndVerifies) {
             ++redraws;
             EXPECT_EQ(r.slot, slot);
             EXPECT_EQ(r.oldTicket, old.ticket);
-            EXPECT_EQ(r.ticket, now->ticket);
+            EXPECT_EQ(r.ticket, now.ticket);
         }
     }
     EXPECT_EQ(redraws, 1);
@@ -231,7 +231,7 @@ TEST_P(RedrawOnEveryBoard, ReplacesTheWinnerAndVerifies) {
     h.services.AnswerQuestion(1);
     h.Click(ResetButton());
     h.Click(StartButton());
-    for (int t : {old.ticket, now->ticket}) {
+    for (int t : {old.ticket, now.ticket}) {
         EXPECT_FALSE(std::binary_search(session.pool.begin(), session.pool.end(), t))
             << t << " back in the pool";
     }

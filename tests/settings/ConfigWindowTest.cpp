@@ -432,7 +432,7 @@ TEST(ConfigWindow, WindowsSettingsFilesAreReadAndKeptAsTheyAre) {
 
     EXPECT_EQ(GbkToUtf8(PositionsFile(h)), GbkToUtf8(positions("真", "0")));
     EXPECT_EQ(GbkToUtf8(SettingsFile(h)),
-              GbkToUtf8(titles("2027年", "52", "获奖名单", "月光科技")));
+              GbkToUtf8(titles("2027年", "3", "获奖名单", "月光科技")));  // the list's count
     EXPECT_EQ(h.Text(CompanyTitle()), "月光科技");
 }
 

@@ -221,7 +221,7 @@ TEST(ParticipantFiles, SaveBeforeAnyImportIsRefused) {
     EXPECT_EQ(h.services.messages[0].title, "");
     EXPECT_EQ(h.dir.Read("上次.txt"), testing::Roster(3));
     EXPECT_EQ(h.Text(SaveListButton()), "保存txt抽奖人");
-    EXPECT_EQ(Count(h), "52");
+    EXPECT_EQ(Count(h), "3");  // the remembered list's, as at start
 }
 
 // A save that cannot write must not claim success.
@@ -592,7 +592,7 @@ TEST(ParticipantFiles, ACancelledImportChangesNothing) {
     EXPECT_EQ(h.services.dialogs[0].initialDir, h.dir.path());
     EXPECT_EQ(h.Text(ParticipantBox()), "1甲1");
     EXPECT_EQ(h.Text(ListPathLabel()), "抽奖路径");
-    EXPECT_EQ(Count(h), "52");
+    EXPECT_EQ(Count(h), "0");  // no list at start, none since
     EXPECT_FALSE(std::filesystem::exists(h.dir.path() + "/date/pos.ini"));
 }
 
