@@ -49,8 +49,9 @@ void Commands::Connect() {
     });
     on(StagePicture(), Event::RightRelease, [this] { PopupMenu(); });
     // The proof panel is part of the background, and where the operator turns to type the
-    // outside value.
-    for (const ControlRef& part : {ProofFrame(), ProofText(), ProofCode()}) {
+    // outside value; a notice on the stage is part of it too.
+    for (const ControlRef& part :
+         {ProofFrame(), ProofText(), ProofCode(), NoticeFrame(), NoticeText()}) {
         on(part, Event::RightRelease, [this] { PopupMenu(); });
     }
     on(BoardTabs(), Event::TabChanged, [this] { TabChanged(); });

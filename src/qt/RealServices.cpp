@@ -227,7 +227,10 @@ std::optional<std::string> RealServices::AskText(const std::string& text,
     } else {
         dialog.setStyleSheet(StageBoxStyle("QDialog", k));
     }
-    dialog.resize(qRound(560 * k), dialog.sizeHint().height());
+    // As high as the question needs at this width: the size hint lays a wrapped text out for
+    // a width of its own and would cut its first and last lines.
+    const int width = qRound(560 * k);
+    dialog.resize(width, std::max(dialog.sizeHint().height(), layout->totalHeightForWidth(width)));
     if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;
     }

@@ -136,6 +136,8 @@ TEST_F(CommandsTest, BackgroundChoicesComeBackAtTheNextStart) {
     EXPECT_EQ(Sounds(next), std::vector<std::string>{"loop " + song});
 }
 
+// The background and what lies on it without being dragged (the proof panel, a notice)
+// open the menu; the drums and the board, which the right button drags, do not.
 TEST_F(CommandsTest, PopupOnlyOverTheBareBackground) {
     h.services.SetMouse({600, 400});
     h.services.AnswerMenu(std::nullopt);
@@ -148,6 +150,11 @@ TEST_F(CommandsTest, PopupOnlyOverTheBareBackground) {
     h.Input(DrumLabel(1), Event::RightRelease);
     h.Input(SpecialPrizeSlot(), Event::RightRelease);
     EXPECT_EQ(h.services.menus.size(), 1u);
+
+    h.services.AnswerMenu(std::nullopt);
+    h.model.SetVisible(NoticeFrame(), true);
+    h.Input(NoticeText(), Event::RightRelease);
+    EXPECT_EQ(h.services.menus.size(), 2u);
 }
 
 // Each command, from its top-bar button or its menu item, with what it must do.

@@ -150,6 +150,28 @@ TEST_F(StageBoxTest, ABoxOverTheDrawScreenIsFramelessCentredAndShowsItsTitleInsi
     }
 }
 
+// A question for a text shows its whole question, however many lines it wraps to: the box
+// is as high as its text needs at the box's width.
+TEST_F(StageBoxTest, ATextQuestionShowsAllItsLines) {
+    bool seen = false;
+    WhenShown([&](QDialog& box) {
+        seen = true;
+        for (QLabel* label : box.findChildren<QLabel*>()) {
+            if (label->isVisible() && label->wordWrap()) {
+                EXPECT_GE(label->height(), label->heightForWidth(label->width()))
+                    << label->text().toStdString();
+            }
+        }
+        box.reject();
+    });
+    services.AskText(
+        "外部值是谁也无法事先知道的值，例如来宾掷出的骰子点数、当天的彩票开奖号码，最多 64 "
+        "个字符。\r\n它和名单、种子一起决定中奖者，显示在屏幕上并写进抽奖记录；第一次按“开始抽奖”"
+        "后不能再改。留空表示不用外部值。"_gbk,
+        "", 64, "外部值"_gbk);
+    EXPECT_TRUE(seen);
+}
+
 TEST_F(StageBoxTest, EnterChoosesTheDefaultButtonWhereverTheFocusIsAndEscTheLast) {
     struct Case {
         int defaultButton;
