@@ -218,6 +218,7 @@ void DrawEngine::StageShown() {
     // A programme's board is as wide as the list's longest name: laid out now that the
     // people are known, so that it stays as it is at the first press.
     board_.Show();
+    show_.Replace();
     OfferRestore();
     // Nothing reads them again before the first press, which splits the list anew.
     session_.ForgetLines();
@@ -226,7 +227,8 @@ void DrawEngine::StageShown() {
 const std::vector<std::string>* DrawEngine::CheckedLines() {
     const ControlRef box = ParticipantBox();
     const std::vector<std::string>& lines = session_.Lines(model_.Caption(box));
-    // Names that only repeat were told to the operator at import: not to the hall now.
+    // Names that only repeat were told to the operator at import: not to the hall now (given
+    // a place for the finding, the check asks nothing about them, and it goes nowhere).
     std::string namesakes;
     const ListChoice choice = AskAboutList(services_, lines, true, &namesakes);
     switch (choice) {
@@ -252,8 +254,13 @@ namespace {
 std::string EveningNotice(const Tonight& tonight, int remaining, int prizes) {
     std::string text;
     if (!tonight.tickets.empty()) {
-        text = "今晚已中奖的 "_gbk + NumberToText(static_cast<long long>(tonight.tickets.size())) +
-               " 位不参加这次抽奖，奖池还有 "_gbk + NumberToText(remaining) + " 人。"_gbk;
+        const auto won = static_cast<long long>(tonight.tickets.size() - tonight.absent);
+        const auto absent = static_cast<long long>(tonight.absent);
+        text = (won > 0 ? "今晚已中奖的 "_gbk + NumberToText(won) + " 位"_gbk : std::string()) +
+               (won > 0 && absent > 0 ? "和"_gbk : std::string()) +
+               (absent > 0 ? "补抽时不在场的 "_gbk + NumberToText(absent) + " 位"_gbk
+                           : std::string()) +
+               "不参加这次抽奖，奖池还有 "_gbk + NumberToText(remaining) + " 人。"_gbk;
     }
     if (!tonight.unmatched.empty()) {
         std::string names;
@@ -284,7 +291,7 @@ std::string PlanText(const PrizePlan& plan) {
 
 void DrawEngine::Press() {
     const ControlRef button = StartButton();
-    if (std::exchange(keyTurnedPage_, false) || session_.Over()) {
+    if (std::exchange(keyTaken_, false) || session_.Over()) {
         return;
     }
     Busy busy(session_.busy);
@@ -486,26 +493,51 @@ void DrawEngine::RunStage(const PressRound& round, const std::vector<int>& ticke
 }
 
 void DrawEngine::NextKey() {
-    show_.ClearNotice();
-    // A board turned back to earlier winners comes a page forward; only at the latest page
-    // does the key press on.
-    keyTurnedPage_ = session_.busy == 0 && board_.TurnedBack() && board_.Turn(-1);
-    if (keyTurnedPage_ || session_.busy > 0 || !session_.Over()) {
+    keyTaken_ = false;
+    if (session_.busy > 0) {
+        show_.ClearNotice();
         return;
     }
-    show_.ClearSpotlight(false);
-    if (endWordsDue_) {
-        endWordsDue_ = false;
-        show_.Notice("今晚的抽奖到此结束，恭喜所有中奖者！"_gbk);
+    if (show_.NoticeWaiting() && !session_.Over()) {
+        // A notice that found no room beside the last press's names: they are on the board
+        // now, so they make way for it, and this key only shows it.
+        HideRollers();
+        show_.Replace();
+        keyTaken_ = true;
+        return;
     }
+    show_.ClearNotice();
+    if (!session_.Over()) {
+        // A board turned back to earlier winners comes a page forward; only at the latest
+        // page does the key press on.
+        keyTaken_ = board_.TurnedBack() && board_.Turn(-1, false);
+        return;
+    }
+    if (show_.SpotlightShown() || endWordsDue_) {
+        // The first key after the last winners: they go, and the evening's last words come,
+        // clear of names that are all on the board now.
+        show_.ClearSpotlight(false);
+        HideRollers();
+        if (std::exchange(endWordsDue_, false)) {
+            show_.Notice("今晚的抽奖到此结束，恭喜所有中奖者！"_gbk);
+        }
+        return;
+    }
+    board_.Turn(-1, true);
 }
 
 void DrawEngine::BackKey() {
-    if (session_.busy == 0 && board_.Turn(1)) {
+    if (session_.busy == 0 && board_.Turn(1, session_.Over())) {
         show_.ClearNotice();
         if (session_.Over()) {
             show_.ClearSpotlight(false);
         }
+    }
+}
+
+void DrawEngine::HideRollers() {
+    for (const ControlRef& roller : rollers_) {
+        model_.SetVisible(roller, false);
     }
 }
 
@@ -571,7 +603,7 @@ void DrawEngine::Reset() {
     session_.stage = 0;
     ++session_.resets;
     endWordsDue_ = false;
-    keyTurnedPage_ = false;
+    keyTaken_ = false;
     rolledSlots_.clear();
     show_.ClearSpotlight(false);
     model_.SetDisabled(StartButton(), false);
@@ -713,10 +745,16 @@ void DrawEngine::RedrawNamed() {
         return;
     }
     std::size_t chosen = 0;
+    if (found.size() > 4) {
+        services_.MessageBox("榜上有 "_gbk + NumberToText(static_cast<long long>(found.size())) +
+                                 " 位“"_gbk + wanted + "”，请输入要补抽的那一位的票号。"_gbk,
+                             kIconInformation, "补抽"_gbk);
+        return;
+    }
     if (found.size() > 1) {
         // Namesakes: the operator picks the place.
         std::vector<std::string> buttons;
-        for (std::size_t i = 0; i < found.size() && i < 4; ++i) {
+        for (std::size_t i = 0; i < found.size(); ++i) {
             buttons.push_back(SlotTitle(found[i]) + " "_gbk + session_.board.at(found[i]).shown);
         }
         buttons.push_back("取消"_gbk);

@@ -50,9 +50,9 @@ class DrawEngine : public ModelObserver {
 
     // Shows the board of the session's programme, after a change of it.
     void ShowBoard();
-    // The participant box at start-up: with 36 lines or more it shows the summary, fills the
-    // count box and builds the pool. Its people are taken once the stage shows (StageShown):
-    // nothing on the first frame needs them.
+    // The participant box at start-up: fills the count box and, with 36 lines or more, tells
+    // the hall how many take part and builds the pool. Its people are taken once the stage shows
+    // (StageShown): nothing on the first frame needs them.
     void TakeRosterAtStart();
 
     // The click of the start button and of the reset button.
@@ -100,16 +100,20 @@ class DrawEngine : public ModelObserver {
     // board once its pause is over.
     void RunStage(const PressRound& round, const std::vector<int>& tickets,
                   const std::vector<std::string>& shown);
-    // The draw's end: in the journal, the button done, the award sound on, the notice.
+    // The draw's end: in the journal, the button done, the award sound on; the evening's last
+    // words wait for the presenter's next key.
     void EndDraw();
-    // A presenter remote's key, or the space bar, on the stage: the notice goes; a board
-    // turned back to earlier winners comes a page forward (and the key presses nothing);
-    // once the draw has ended the winners shown big go and the evening's last words come.
+    // A presenter remote's key, or the space bar, on the stage: a notice that waited for room
+    // shows, else the notice goes; a board turned back to earlier winners comes a page
+    // forward (and the key presses nothing); once the draw has ended the winners shown big
+    // go and the evening's last words come, and later keys turn the board's pages.
     void NextKey();
     // The remote's "back": the board turns a page back in the evening, to earlier winners.
     void BackKey();
-    // The labels that rolled the last press shown again, after the winners shown big.
+    // The labels that rolled the last press shown again, after the winners shown big; and
+    // hidden, once their names are on the board and something else needs the room.
     void ShowRollers();
+    void HideRollers();
     // The generator of the draw's picks: the draw's own, or for a pool nobody pressed for (a
     // draw of an older journal restored) one from a seed of its own, which nothing records.
     Random& Picks();
@@ -147,8 +151,9 @@ class DrawEngine : public ModelObserver {
     std::vector<std::string> rolledSlots_;
     // The draw has ended and its last words wait for the presenter's next key.
     bool endWordsDue_ = false;
-    // The key that turned the board on a page is not also a press of the start button.
-    bool keyTurnedPage_ = false;
+    // The presenter's key did something of its own (turned the board, showed a notice): it
+    // is not also a press of the start button.
+    bool keyTaken_ = false;
 };
 
 // How long the winners of a prize stay big on the stage before they go to the board.

@@ -132,7 +132,9 @@ Tonight TonightsWinners(const std::vector<JournalRecord>& records, std::string_v
     const std::string listSha = Sha256Hex(list);
     const std::string keptSha = Sha256Hex(keptList);
     std::optional<std::vector<std::string>> keptLines;
+    // Winners, and absent winners a redraw replaced, who won nothing.
     std::set<int> found;
+    std::set<int> absent;
     const auto inList = [&lines](int ticket) {
         return ticket >= 1 && ticket <= static_cast<int>(lines.size());
     };
@@ -144,16 +146,20 @@ Tonight TonightsWinners(const std::vector<JournalRecord>& records, std::string_v
             continue;
         }
         std::vector<Winner> won = d.won;
+        std::size_t firstReplaced = won.size();
         if (!d.abandoned) {
             for (const auto& [slot, winner] : d.board) {
                 won.push_back(winner);
             }
+            firstReplaced = won.size();
             won.insert(won.end(), d.replaced.begin(), d.replaced.end());
         }
-        for (const Winner& w : won) {
+        for (std::size_t k = 0; k < won.size(); ++k) {
+            const Winner& w = won[k];
+            std::set<int>& into = k < firstReplaced ? found : absent;
             if (d.build->sha256 == listSha) {
                 if (inList(w.ticket)) {
-                    found.insert(w.ticket);
+                    into.insert(w.ticket);
                 }
                 continue;
             }
@@ -172,7 +178,7 @@ Tonight TonightsWinners(const std::vector<JournalRecord>& records, std::string_v
             }
             if (!line.empty() && inList(w.ticket) &&
                 lines[static_cast<std::size_t>(w.ticket - 1)] == line) {
-                found.insert(w.ticket);
+                into.insert(w.ticket);
                 continue;
             }
             if (name.empty()) {
@@ -187,12 +193,15 @@ Tonight TonightsWinners(const std::vector<JournalRecord>& records, std::string_v
                 }
             }
             if (same.size() == 1) {
-                found.insert(same.front());
+                into.insert(same.front());
             } else if (same.size() > 1) {
                 out.unmatched.push_back(w.shown);
             }
             // Not on the list at all: nobody to leave out.
         }
+    }
+    for (int t : absent) {
+        out.absent += found.insert(t).second ? 1 : 0;
     }
     out.tickets.assign(found.begin(), found.end());
     return out;

@@ -26,15 +26,18 @@ namespace lottery {
 inline constexpr int kEveningHours = 16;
 
 struct Tonight {
-    // Tonight's winners that the list in the box has: its tickets, ascending.
+    // Tonight's winners that the list in the box has: its tickets, ascending; with them those
+    // called tonight and not in the hall, whom a redraw replaced, `absent` of them.
     std::vector<int> tickets;
+    std::size_t absent = 0;
     // What the board showed for winners the list cannot tell (GBK), in the order they won.
     std::vector<std::string> unmatched;
     // The highest draw number of the records: the draw a Rejoin record is written under
     // when none was started since the program began.
     long long lastDraw = 0;
 
-    std::size_t Count() const { return tickets.size() + unmatched.size(); }
+    // Those who won, the absent left out.
+    std::size_t Count() const { return tickets.size() - absent + unmatched.size(); }
 };
 
 // `list` is the participant text in the box, `keptList` the journal's copy of the list of

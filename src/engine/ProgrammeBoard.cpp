@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "designs/Controls.h"
 #include "platform/Gbk.h"
@@ -193,6 +194,7 @@ void ProgrammeBoard::Show(std::optional<std::size_t> prize, int place) {
         ShowClassic();
         page_ = latest_ = 0;
         pages_ = 1;
+        drawnOrder_ = {0};
         return;
     }
     if (!programmeShown_) {
@@ -224,13 +226,19 @@ void ProgrammeBoard::Reveal(std::size_t prize, int place) {
     }
 }
 
-bool ProgrammeBoard::Turn(int delta) {
-    const long long to = static_cast<long long>(page_) + delta;
-    if (!programmeShown_ || delta == 0 || to < static_cast<long long>(latest_) ||
-        to >= static_cast<long long>(pages_)) {
+std::size_t ProgrammeBoard::Position(std::size_t page) const {
+    const auto at = std::find(drawnOrder_.begin(), drawnOrder_.end(), page);
+    return static_cast<std::size_t>(at - drawnOrder_.begin());
+}
+
+bool ProgrammeBoard::Turn(int delta, bool anyPage) {
+    const long long to = static_cast<long long>(Position(page_)) + delta;
+    const long long first = anyPage ? 0 : static_cast<long long>(Position(latest_));
+    if (!programmeShown_ || delta == 0 || to < first ||
+        to >= static_cast<long long>(drawnOrder_.size())) {
         return false;
     }
-    Lay(static_cast<std::size_t>(to));
+    Lay(drawnOrder_[static_cast<std::size_t>(to)]);
     return true;
 }
 
@@ -240,6 +248,24 @@ void ProgrammeBoard::Lay(std::size_t page, std::optional<std::pair<std::size_t, 
     const std::vector<BoardPage> pages = BoardPages(programme, m.columns, m.rowsPerPage);
     pages_ = pages.size();
     page_ = std::min(place ? PageOf(pages, place->first, place->second) : page, pages_ - 1);
+    // A prize's places are drawn in order and the prizes in the programme's: a page stands
+    // in the evening where its first place was drawn. A prize long enough for two pages has
+    // its later places on the later page, while later prizes stand on earlier pages.
+    std::vector<std::pair<std::pair<std::size_t, int>, std::size_t>> drawn;
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        std::pair<std::size_t, int> first{programme.size(), 0};
+        for (const BoardRow& row : pages[p]) {
+            if (!row.heading) {
+                first = std::min(first, std::make_pair(row.prize, row.first));
+            }
+        }
+        drawn.emplace_back(first, p);
+    }
+    std::sort(drawn.begin(), drawn.end(), std::greater<>());
+    drawnOrder_.clear();
+    for (const auto& [first, p] : drawn) {
+        drawnOrder_.push_back(p);
+    }
 
     const int pad = m.letters / 2;
     const int width = m.columns * m.cellWidth + 2 * pad;

@@ -55,12 +55,13 @@ class ProgrammeBoard {
     void Show(std::optional<std::size_t> prize = std::nullopt, int place = 1);
     // The page of place `place` of prize `prize`, the latest page staying as it is.
     void Reveal(std::size_t prize, int place);
-    // The prizes drawn first are on the last pages: `delta` pages on goes back in the
-    // evening, pages back towards the latest page; never before it. False when there is no
-    // such page.
-    bool Turn(int delta);
+    // Turns the board through its pages in the order they were drawn, the latest first:
+    // `delta` pages back in the evening (positive) or forward (negative), never further
+    // forward than the latest page unless `anyPage` (after the draw, when the prizes added on
+    // the night may be further up). False when there is no such page.
+    bool Turn(int delta, bool anyPage);
     // Whether the page shown is an earlier part of the evening than the latest page.
-    bool TurnedBack() const { return page_ > latest_; }
+    bool TurnedBack() const { return Position(page_) > Position(latest_); }
     // The page shown (from 0) and how many there are: one on the designed board.
     std::size_t Page() const { return page_; }
     std::size_t Pages() const { return pages_; }
@@ -88,9 +89,11 @@ class ProgrammeBoard {
 
   private:
     void ShowClassic();
-    // Lays out page `page` of the programme's board; with `prize`, the page of its place
-    // `place` instead.
+    // Lays out page `page` of the programme's board; with `place` (a prize and its place),
+    // the page of that place instead.
     void Lay(std::size_t page, std::optional<std::pair<std::size_t, int>> place = std::nullopt);
+    // Where a page stands in the order the pages were drawn, the latest first.
+    std::size_t Position(std::size_t page) const;
     // The place of a winner's name, the letters of the rows, the columns and the rows a page.
     struct Metrics {
         int letters = 0;
@@ -108,6 +111,8 @@ class ProgrammeBoard {
     std::size_t page_ = 0;
     std::size_t latest_ = 0;
     std::size_t pages_ = 1;
+    // The pages in the order their first places were drawn, the latest first.
+    std::vector<std::size_t> drawnOrder_ = {0};
     // The slot each cell label shows, cell by cell.
     std::vector<std::string> cellSlots_;
     // The designed size of the frame and of its title, put back for the classic board.

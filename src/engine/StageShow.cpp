@@ -97,10 +97,14 @@ std::vector<Box> StageShow::Taken() const {
 }
 
 void StageShow::Notice(const std::string& gbk) {
+    Place(gbk, true);
+}
+
+void StageShow::Place(const std::string& gbk, bool fresh) {
     const Control& stage = model_.At(MainWindowRef());
     const std::vector<std::string> lines = SplitLines(gbk);
     const std::vector<Box> taken = Taken();
-    model_.SetVisible(NoticeFrame(), false);
+    const bool wasShown = NoticeShown();
     waiting_ = Joined(lines, "\n");
     // Full size where there is room, smaller where the names leave less; never over a name.
     for (const double scale : {1.0, 0.8, 0.65}) {
@@ -121,6 +125,13 @@ void StageShow::Notice(const std::string& gbk) {
         if (!at) {
             continue;
         }
+        const Control& frame = model_.At(NoticeFrame());
+        if (!fresh && wasShown && frame.left == at->x && frame.top == at->y &&
+            frame.width == width && frame.height == height) {
+            waiting_.clear();
+            return;  // where it was: nothing moves, nothing is shown anew
+        }
+        model_.SetVisible(NoticeFrame(), false);
         model_.SetFont(NoticeText(), {"黑体", letters, true});
         model_.SetCaption(NoticeText(), waiting_);
         model_.Move(NoticeFrame(), at->x, at->y, width, height);
@@ -129,6 +140,7 @@ void StageShow::Notice(const std::string& gbk) {
         waiting_.clear();
         return;
     }
+    model_.SetVisible(NoticeFrame(), false);
 }
 
 void StageShow::AddNotice(const std::string& gbk) {
@@ -147,9 +159,9 @@ bool StageShow::NoticeShown() const {
 
 void StageShow::Replace() {
     if (NoticeShown()) {
-        Notice(model_.Caption(NoticeText()));
+        Place(std::string(model_.Caption(NoticeText())), false);
     } else if (!waiting_.empty()) {
-        Notice(std::string(waiting_));
+        Place(std::string(waiting_), false);
     }
 }
 

@@ -45,6 +45,7 @@ class StageShow {
     bool NoticeShown() const;
     // The names on the stage moved: a notice shown or waiting finds its place again.
     void Replace();
+    bool NoticeWaiting() const { return !waiting_.empty(); }
 
     // The prize and its winners in big letters in the middle of the stage, the drums and the
     // grid hidden behind it; names that are empty are left out.
@@ -55,6 +56,9 @@ class StageShow {
 
   private:
     std::vector<Box> Taken() const;
+    // Shows `gbk` where it covers no name, or keeps it waiting; a notice placed again
+    // (`fresh` false) that stays where it was is left as it is.
+    void Place(const std::string& gbk, bool fresh);
     Model& model_;
     // A notice that found no place clear of the names, shown once they move.
     std::string waiting_;

@@ -169,7 +169,7 @@ std::vector<TextRun> LayOutNamesake(const QFont& base, const QString& name, cons
     QFont apartFont = nameFont;
     apartFont.setPixelSize(std::max(1, static_cast<int>(std::lround(n * 0.3))));
     apartFont = Fitted(apartFont, {apart}, room.width(), 0.7);
-    qreal a = LetterPixels(apartFont);
+    const qreal a = LetterPixels(apartFont);
     const auto advance = [](const QFont& f, const QString& text) {
         return QFontMetricsF(f).horizontalAdvance(text);
     };
@@ -185,29 +185,26 @@ std::vector<TextRun> LayOutNamesake(const QFont& base, const QString& name, cons
              {(room.width() - advance(apartFont, apart)) / 2, nameBaseline + 0.24 * n + 0.88 * a}}};
     }
     // One line: what tells them apart gives way first, down to half its size, then both.
-    const qreal gap = 0.3 * a;
+    const auto gapOf = [](const QFont& f) { return 0.3 * LetterPixels(f); };
     const qreal nameWidth = advance(nameFont, name);
-    qreal apartWidth = advance(apartFont, apart);
-    if (nameWidth + gap + apartWidth > room.width() && apartWidth > 0) {
-        const qreal scale = std::max(0.5, (room.width() - nameWidth - gap) / apartWidth);
+    const qreal apartWidth = advance(apartFont, apart);
+    if (nameWidth + gapOf(apartFont) + apartWidth > room.width() && apartWidth > 0) {
+        const qreal scale =
+            std::max(0.5, (room.width() - nameWidth - gapOf(apartFont)) / apartWidth);
         apartFont.setPixelSize(std::max(1, static_cast<int>(apartFont.pixelSize() * scale)));
-        apartWidth = advance(apartFont, apart);
-        a = LetterPixels(apartFont);
     }
-    const qreal total = nameWidth + gap + apartWidth;
-    if (total > room.width() && total > 0) {
-        const qreal scale = room.width() / total;
+    const auto total = [&] {
+        return advance(nameFont, name) + gapOf(apartFont) + advance(apartFont, apart);
+    };
+    if (const qreal wide = total(); wide > room.width() && wide > 0) {
+        const qreal scale = room.width() / wide;
         nameFont.setPixelSize(std::max(1, static_cast<int>(nameFont.pixelSize() * scale)));
         apartFont.setPixelSize(std::max(1, static_cast<int>(apartFont.pixelSize() * scale)));
     }
     const qreal baseline = room.height() / 2 + 0.38 * LetterPixels(nameFont);
-    const qreal left = (room.width() - advance(nameFont, name) - 0.3 * LetterPixels(apartFont) -
-                        advance(apartFont, apart)) /
-                       2;
+    const qreal left = (room.width() - total()) / 2;
     return {{name, nameFont, {left, baseline}},
-            {apart,
-             apartFont,
-             {left + advance(nameFont, name) + 0.3 * LetterPixels(apartFont), baseline}}};
+            {apart, apartFont, {left + advance(nameFont, name) + gapOf(apartFont), baseline}}};
 }
 
 }  // namespace

@@ -19,7 +19,8 @@ struct TextRun {
 
 class LabelWidget : public QWidget {
   public:
-    // Stage: board slots, one line shrunk to fit. Notice: lines wrapped at the label's width.
+    // Stage: board slots, one line shrunk to fit (a namesake's two). Notice: lines wrapped at the
+    // label's width.
     enum class Look { Plain, Stage, Notice, StageTitle };
     LabelWidget(QWidget* parent, Look look);
     void SetText(const QString& text);

@@ -5,6 +5,8 @@
 #include <QMouseEvent>
 #include <QShortcut>
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 #include "designs/Controls.h"
 #include "qt/WindowWidget.h"
@@ -79,21 +81,19 @@ void View::AddKeys(const Entry& e, const Control& c) {
         return;
     }
     const ControlRef ref = e.ref;
-    for (const std::string& key : c.backKeys) {
+    // Only while the control's own window is active: a message box, a dialog or the other
+    // window keep their keys (Enter still answers a box).
+    const auto add = [this, window](const std::string& key, std::function<void()> action) {
         auto* shortcut = new QShortcut(QKeySequence(QString::fromStdString(key)), window);
         shortcut->setContext(Qt::WindowShortcut);
         shortcut->setAutoRepeat(false);
-        connect(shortcut, &QShortcut::activated, this, [this, ref] {
-            Input({ref.window, ref.window}, Event::BackKey);
-        });
+        connect(shortcut, &QShortcut::activated, this, std::move(action));
+    };
+    for (const std::string& key : c.backKeys) {
+        add(key, [this, ref] { Input({ref.window, ref.window}, Event::BackKey); });
     }
     for (const std::string& key : c.keys) {
-        // Only while the button's own window is active: a message box, a dialog or the
-        // other window keep their keys (Enter still answers a box).
-        auto* shortcut = new QShortcut(QKeySequence(QString::fromStdString(key)), window);
-        shortcut->setContext(Qt::WindowShortcut);
-        shortcut->setAutoRepeat(false);
-        connect(shortcut, &QShortcut::activated, this, [this, ref] {
+        add(key, [this, ref] {
             Input({ref.window, ref.window}, Event::NextKey);
             Input(ref, Event::Click);
         });

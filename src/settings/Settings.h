@@ -9,7 +9,7 @@
 //
 // Settings file, section "System configuration":
 //   "Company name", "Winning the title", "Particular year": the main window's titles
-//   "People": the participant count as confirmed (written, never read)
+//   "People": the participant count, at each import and 确认 (written, never read)
 //   "Top bar opened": "1" once the operator has opened the top bar; until then the draw
 //   screen says where it is
 // Settings file, section "Prize programme" (see PrizeProgramme.h): "Count", then "Prize1" …

@@ -1132,6 +1132,9 @@ programme_remote)
     totals=(20 40 60 70 80 85 90 93 94)
     for s in 0 1 2 3 4 5 6 7 8; do
         xdotool key "${keys[$s]}"
+        # A notice that waited for room beside the last names takes a key of its own.
+        for i in $(seq 1 12); do [ "$(picks)" -gt "${totals[$((s > 0 ? s - 1 : 0))]}" ] && break; sleep 0.25; done
+        [ $s = 0 ] || [ "$(picks)" -gt "${totals[$((s - 1))]}" ] || xdotool key "${keys[$s]}"
         wait_picks "${totals[$s]}"
         nap 5
         [ "$(xdotool search --onlyvisible --class luckydraw | wc -l)" = 1 ] ||
@@ -1144,6 +1147,13 @@ programme_remote)
             # page's first place asks, and Tab and Space take "重新抽取".
             xdotool key Prior
             sleep 0.5
+            settled_screen "$work/lucky-back.png"
+            read -r _ bx by bw bh _ < <(grep "^外形框1 " <<< "$placed") || fail "no board: $placed"
+            for f in lucky-end lucky-back; do
+                convert "$work/$f.png" -crop "${bw}x${bh}+${bx}+${by}" +repage "$work/$f-board.png"
+            done
+            compare -metric AE "$work/lucky-end-board.png" "$work/lucky-back-board.png" null: \
+                2>/dev/null && fail "Page Up did not turn the board back to earlier winners"
             placed=$(fresh_layout)
             read -r _ x y w h _ < <(grep "^榜位1 " <<< "$placed") || fail "no first place: $placed"
             xdotool mousemove $((x + w / 2)) $((y + h / 2)) click --repeat 2 --delay 80 1

@@ -165,6 +165,8 @@ TEST(TonightsWinners, FromTheRecords) {
     };
     const Tonight tonight = TonightsWinners(records, "2026-12-31 20:00:00", list, "");
     EXPECT_EQ(tonight.tickets, (std::vector<int>{10, 11, 12, 13, 25}));
+    EXPECT_EQ(tonight.absent, 1u) << "11 was called and not there: kept out, won nothing";
+    EXPECT_EQ(tonight.Count(), 4u);
     EXPECT_TRUE(tonight.unmatched.empty());
     EXPECT_EQ(tonight.lastDraw, 4);
 

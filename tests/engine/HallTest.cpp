@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -134,6 +135,13 @@ TEST_P(NoNoticeOverAName, WholeEvening) {
     h.Input(MainWindowRef(), Event::NextKey);  // the evening's last words
     EXPECT_TRUE(h.model.Visible(NoticeFrame()));
     guard.Check();
+    // Every prize's end was told, at once or, where the grid left no room, at the next key.
+    for (const char* prize : {"幸运奖", "三等奖", "二等奖", "一等奖"}) {
+        const std::string told = Utf8ToGbk(std::string(prize) + "抽取完毕！");
+        EXPECT_TRUE(std::any_of(h.services.notices.begin(), h.services.notices.end(),
+                                [&](const auto& notice) { return notice.text == told; }))
+            << prize;
+    }
 
     // The second draw of the evening leaves tonight's winners out and says so on the stage
     // beside its first grid, which is as large as the first draw's.
@@ -172,7 +180,7 @@ struct RedrawCase {
     PrizeProgramme programme;  // empty: the designed board of 5/10/20
     int presses;               // before the redraw; -1 to the end
     const char* slot;          // the place redrawn (UTF-8)
-    int backKeys;              // the presenter's "back" before the double-click
+    int backKeys;              // at most so many of the presenter's "back" to bring it in view
 };
 
 class RedrawOnEveryBoard : public ::testing::TestWithParam<RedrawCase> {};
@@ -188,7 +196,8 @@ TEST_P(RedrawOnEveryBoard, ReplacesTheWinnerAndVerifies) {
     for (int press = 0; c.presses < 0 ? !session.Over() : press < c.presses; ++press) {
         ASSERT_TRUE(h.Click(StartButton()));
     }
-    for (int k = 0; k < c.backKeys; ++k) {
+    // The presenter turns the board back until the place is in view.
+    for (int k = 0; k < c.backKeys && !LabelShowing(h, c.slot); ++k) {
         h.Input(MainWindowRef(), Event::BackKey);
     }
     const std::string slot = c.slot;
@@ -243,49 +252,100 @@ INSTANTIATE_TEST_SUITE_P(
         RedrawCase{"designed board, between presses", {}, 2, "三等奖7", 0},
         RedrawCase{"designed board, after the end", {}, -1, "特等奖1", 0},
         RedrawCase{"programme, between presses", HrEvening(), 2, "幸运奖|27", 0},
-        RedrawCase{"programme, after the end, the last page", HrEvening(), -1, "幸运奖|60", 9},
-        RedrawCase{"programme, the page before the latest", HrEvening(), 4, "幸运奖|3", 1}),
+        RedrawCase{"programme, after the end, an early page", HrEvening(), -1, "幸运奖|3", 10},
+        RedrawCase{"programme, a page before the latest", HrEvening(), 4, "幸运奖|3", 10}),
     [](const auto& param) { return "Case" + std::to_string(param.index); });
 
-// The presenter's keys page the board: "back" to earlier winners, "next" towards the latest
-// page without pressing, then the press; after the draw every page can be shown for the
-// photo, and 保存 writes a picture of each.
+// A redraw on a programme's board survives a crash: the next start restores the board with
+// the replacement, the pool without either winner, and the draw goes on to an end both
+// verifiers accept.
+TEST(RedrawOnAProgrammeBoard, IsRestoredAfterACrash) {
+    auto first = std::make_unique<Harness>();
+    StartEvening(*first, 300, HrEvening(), {1920, 1080});
+    first->Click(StartButton());
+    first->Click(StartButton());
+    const std::string slot = "幸运奖|33";
+    const Winner old = *first->program->Session().WinnerAt(slot);
+    first->services.AnswerText(NumberToText(old.ticket));
+    first->services.AnswerQuestion(0);
+    first->model.Raise(RedrawItem(), Event::Selected);
+    const Winner now = *first->program->Session().WinnerAt(slot);
+    ASSERT_NE(now.ticket, old.ticket);
+
+    Harness again(first->dir);
+    again.services.AnswerAllMessages(true);
+    again.services.AnswerQuestion(0);  // restore
+    again.Start();
+    DrawSession& session = again.program->Session();
+    ASSERT_NE(session.WinnerAt(slot), nullptr);
+    EXPECT_EQ(session.WinnerAt(slot)->ticket, now.ticket);
+    EXPECT_EQ(session.board.size(), 40u);
+    for (int t : {old.ticket, now.ticket}) {
+        EXPECT_FALSE(std::binary_search(session.pool.begin(), session.pool.end(), t)) << t;
+    }
+    while (!session.Over()) {
+        ASSERT_TRUE(again.Click(StartButton()));
+    }
+    testing::ExpectVerified(again);
+}
+
+// Whether the board's page shows at least one winner.
+bool PageHasWinners(const Harness& h) {
+    for (int k = 1; k <= kBoardRows * kBoardColumns; ++k) {
+        if (h.model.Visible(BoardCellLabel(k)) &&
+            h.model.Caption(BoardCellLabel(k)) != "待抽奖"_gbk) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The presenter's keys page the board in the order it was drawn: "back" to earlier winners
+// (within a prize that runs over two pages too), "next" towards the latest page without
+// pressing, then the press; after the draw every page can be shown for the photo, and 保存
+// writes a picture of each.
 TEST(BoardPages, TheRemotePagesTheBoardDuringAndAfterTheDraw) {
     Harness h;
     StartEvening(h, 300, HrEvening(), {1920, 1080});
     DrawSession& session = h.program->Session();
     const auto page = [&] { return h.Text(BoardPageLabel()); };
     const int width = h.model.At(BoardFrame()).width;
-    const std::string before = page();
-    for (int press = 0; press < 4; ++press) {
+    for (int press = 0; press < 3; ++press) {
         h.Click(StartButton());
+        EXPECT_EQ(h.model.At(BoardFrame()).width, width) << "the board's layout kept at the press";
+        // Back and forth: earlier winners, then the latest page again, the key pressing
+        // nothing while it turns.
+        const std::string latest = page();
+        int turned = 0;
+        for (; turned < 5; ++turned) {
+            const std::string before = page();
+            h.Input(MainWindowRef(), Event::BackKey);
+            if (page() == before) {
+                break;
+            }
+            EXPECT_TRUE(PageHasWinners(h)) << "back shows earlier winners, at press " << press;
+        }
+        for (int k = 0; k < turned; ++k) {
+            h.Input(MainWindowRef(), Event::NextKey);
+            h.Click(StartButton());  // as the remote sends "next": the key, then the click
+        }
+        EXPECT_EQ(page(), latest);
+        EXPECT_EQ(session.stage, press + 1) << "the keys that turned pages pressed nothing";
     }
-    EXPECT_EQ(h.model.At(BoardFrame()).width, width) << "the board's layout kept at the press";
-    const std::string latest = page();
-    EXPECT_NE(latest, before);
-    h.Input(MainWindowRef(), Event::BackKey);
-    const std::string earlier = page();
-    EXPECT_NE(earlier, latest);
-    // "Next" as the remote sends it: the key, then the button's click.
-    h.Input(MainWindowRef(), Event::NextKey);
-    h.Click(StartButton());
-    EXPECT_EQ(page(), latest);
-    EXPECT_EQ(session.stage, 4) << "the key that turned the page pressed nothing";
-    h.Input(MainWindowRef(), Event::NextKey);
-    h.Click(StartButton());
-    EXPECT_EQ(session.stage, 5);
 
     while (!session.Over()) {
         h.Click(StartButton());
     }
+    h.Input(MainWindowRef(), Event::NextKey);  // the winner shown big goes, the last words come
     std::set<std::string> seen = {page()};
     for (int k = 0; k < 10; ++k) {
         h.Input(MainWindowRef(), Event::BackKey);
         seen.insert(page());
+        EXPECT_TRUE(PageHasWinners(h));
     }
     const std::size_t pages = seen.size();
     EXPECT_GE(pages, 2u);
-    EXPECT_EQ(page(), "第 " + std::to_string(pages) + " / " + std::to_string(pages) + " 页");
+    EXPECT_EQ(h.model.At(BoardFrame()).width, width);
     for (int k = 0; k < 10; ++k) {
         h.Input(MainWindowRef(), Event::NextKey);
     }
@@ -302,6 +362,25 @@ TEST(BoardPages, TheRemotePagesTheBoardDuringAndAfterTheDraw) {
         EXPECT_EQ(h.dir.Read("获奖名单" + std::to_string(p) + ".bmp"), h.services.screenshotBytes);
     }
     EXPECT_EQ(page(), "第 1 / " + std::to_string(pages) + " 页") << "the page shown put back";
+}
+
+// A prize too long for one page has its later places on the later pages: "back" from its
+// last places goes to its first ones, each page showing winners.
+TEST(BoardPages, BackWithinAPrizeLongerThanAPage) {
+    Harness h;
+    StartEvening(h, 300, Programme({{"阳光普照奖", 100, 20}, {"特等奖", 1, 1}}), {1920, 1080});
+    for (int press = 0; press < 5; ++press) {
+        h.Click(StartButton());
+    }
+    const auto page = [&] { return h.Text(BoardPageLabel()); };
+    std::set<std::string> seen = {page()};
+    for (int k = 0; k < 5; ++k) {
+        h.Input(MainWindowRef(), Event::BackKey);
+        EXPECT_TRUE(PageHasWinners(h)) << page();
+        seen.insert(page());
+    }
+    EXPECT_GE(seen.size(), 2u) << "the hundred places over two pages or more, all shown";
+    EXPECT_EQ(page().rfind("第 1 / ", 0), 0u) << "its first places on the first page: " << page();
 }
 
 // The certificate lists every pick the journal holds, prizes added on the night and
