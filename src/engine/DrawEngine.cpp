@@ -227,10 +227,7 @@ void DrawEngine::StageShown() {
 const std::vector<std::string>* DrawEngine::CheckedLines() {
     const ControlRef box = ParticipantBox();
     const std::vector<std::string>& lines = session_.Lines(model_.Caption(box));
-    // Names that only repeat were told to the operator at import: not to the hall now (given
-    // a place for the finding, the check asks nothing about them, and it goes nowhere).
-    std::string namesakes;
-    const ListChoice choice = AskAboutList(services_, lines, true, &namesakes);
+    const ListChoice choice = AskAboutList(services_, lines, true);
     switch (choice) {
         case ListChoice::Cancel:
             return nullptr;

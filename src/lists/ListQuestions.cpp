@@ -19,8 +19,8 @@ void ShowRosterSummary(Services& services, const std::vector<std::string>& lines
     services.MessageBox(RosterSummary(lines, word), kIconNone, "请核对信息"_gbk);
 }
 
-ListChoice AskAboutList(Services& services, const std::vector<std::string>& lines, bool beforeDraw,
-                        std::string* notice) {
+ListChoice AskAboutList(Services& services, const std::vector<std::string>& lines,
+                        bool beforeDraw) {
     const RosterProblems problems = CheckRoster(lines);
     if (!problems.Any()) {
         return ListChoice::Keep;
@@ -35,19 +35,11 @@ ListChoice AskAboutList(Services& services, const std::vector<std::string>& line
     const std::string title = "请核对名单"_gbk;
     if (!problems.Mendable()) {
         // Only repeated names: two people may share one; numbering would not change that.
-        if (beforeDraw && notice != nullptr) {
-            *notice = text + "同名的人请确认不是重复录入。"_gbk;
-            return ListChoice::Keep;
-        }
         if (!beforeDraw) {
             services.MessageBox(text + "\r\n同名的人请确认不是重复录入。"_gbk, kIconInformation,
                                 title);
-            return ListChoice::Keep;
         }
-        return services.Ask(text + "\r\n同名的人请确认不是重复录入。是否继续抽奖？"_gbk,
-                            {"继续抽奖"_gbk, "取消"_gbk}, 0, title) == 0
-                   ? ListChoice::Keep
-                   : ListChoice::Cancel;
+        return ListChoice::Keep;
     }
     text += "\r\n自动编号会删去空行，把每一行按顺序写成“1张三1”的格式，姓名不变。"_gbk;
     if (!beforeDraw) {

@@ -21,11 +21,9 @@ enum class ListChoice { Renumber, Keep, Cancel };
 
 // Tells the operator what the check found and asks what to do: number the list anew where
 // that mends it, keep it as it is, or (before a draw) not start. Asks nothing and returns
-// Keep when there is no problem. Before a draw, names that only repeat need no answer: given
-// `notice`, the finding is put there (GBK) for the caller to show on the stage, and Keep
-// returned; `notice` is left alone otherwise.
-ListChoice AskAboutList(Services& services, const std::vector<std::string>& lines, bool beforeDraw,
-                        std::string* notice = nullptr);
+// Keep when there is no problem. Before a draw, names that only repeat need no answer and
+// are not shown again: the operator was told at the import, and the hall is not.
+ListChoice AskAboutList(Services& services, const std::vector<std::string>& lines, bool beforeDraw);
 
 // At import: offers to drop the lines that repeat an earlier one exactly (RepeatedLines),
 // naming the first few. True when the operator chose to; asks nothing without repeats.
