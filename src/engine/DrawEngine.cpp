@@ -259,18 +259,6 @@ std::string EveningNotice(const Tonight& tonight, int remaining, int prizes) {
                            : std::string()) +
                "不参加这次抽奖，奖池还有 "_gbk + NumberToText(remaining) + " 人。"_gbk;
     }
-    if (!tonight.unmatched.empty()) {
-        std::string names;
-        for (std::size_t i = 0; i < tonight.unmatched.size() && i < 5; ++i) {
-            names += (i > 0 ? "、"_gbk : "") + tonight.unmatched[i];
-        }
-        if (tonight.unmatched.size() > 5) {
-            names += " 等"_gbk;
-        }
-        text += (text.empty() ? "" : "\n") + "名单换过，今晚另有 "_gbk +
-                NumberToText(static_cast<long long>(tonight.unmatched.size())) +
-                " 位中奖者在现在的名单里认不出来，仍在奖池中："_gbk + names;
-    }
     if (remaining < prizes) {
         text += (text.empty() ? "" : "\n") + "奖项共 "_gbk + NumberToText(prizes) +
                 " 个，比奖池的人数多：这次只抽出 "_gbk + NumberToText(remaining) +
@@ -285,6 +273,53 @@ std::string PlanText(const PrizePlan& plan) {
 }
 
 }  // namespace
+
+std::optional<Tonight> DrawEngine::TonightToLeaveOut() {
+    const std::vector<JournalRecord> records = journal_.Read();
+    const std::string& listText = model_.Caption(ParticipantBox());
+    Tonight tonight = TonightsWinners(records, listText, journal_.KeptList());
+    if (tonight.Count() == 0) {
+        return tonight;
+    }
+    const std::string won = NumberToText(static_cast<long long>(tonight.Count()));
+    if (const std::optional<std::string> then = EarlierEvening(records, services_.LocalTime())) {
+        // The clock alone never ends an evening: the operator does.
+        const int answer =
+            services_.Ask("上一次抽奖是在 "_gbk + *then + "，不是今晚。那以来已有 "_gbk + won +
+                              " 位中奖者。\r\n今晚是新的一场活动吗？"_gbk,
+                          {"接着那一场，这 "_gbk + won + " 位不再参加"_gbk,
+                           "新的一场，所有人重新参加"_gbk, "取消"_gbk},
+                          0, "新的一场活动？"_gbk);
+        if (answer == 1) {
+            JournalRecord again;
+            again.kind = RecordKind::Rejoin;
+            again.draw = std::max(session_.draw, tonight.lastDraw);
+            journal_.Append({again});
+            return Tonight{};
+        }
+        if (answer != 0) {
+            return std::nullopt;
+        }
+    }
+    if (!tonight.unmatched.empty()) {
+        // Never let back in silently: the operator decides, before anyone is drawn.
+        std::string names;
+        for (std::size_t i = 0; i < tonight.unmatched.size() && i < 8; ++i) {
+            names += (i > 0 ? "、"_gbk : "") + tonight.unmatched[i];
+        }
+        if (tonight.unmatched.size() > 8) {
+            names += " 等"_gbk;
+        }
+        if (services_.Ask("名单换过，今晚有 "_gbk +
+                              NumberToText(static_cast<long long>(tonight.unmatched.size())) +
+                              " 位中奖者在现在的名单里认不出来（同名或没有工号）："_gbk + names +
+                              "\r\n他们这次仍在奖池中。要先核对名单吗？"_gbk,
+                          {"先核对名单"_gbk, "照常开始"_gbk}, 0, "认不出的中奖者"_gbk) != 1) {
+            return std::nullopt;
+        }
+    }
+    return tonight;
+}
 
 void DrawEngine::Press() {
     const ControlRef button = StartButton();
@@ -312,9 +347,11 @@ void DrawEngine::Press() {
             return;
         }
         // Tonight's winners stay out, found before the list copy is replaced by this one.
-        const std::string& listText = model_.Caption(ParticipantBox());
-        const Tonight tonight =
-            TonightsWinners(journal_.Read(), services_.LocalTime(), listText, journal_.KeptList());
+        const std::optional<Tonight> found = TonightToLeaveOut();
+        if (!found) {
+            return;
+        }
+        const Tonight& tonight = *found;
         const int remaining = n - static_cast<int>(tonight.tickets.size());
         if (remaining <= 0) {
             show_.Notice("名单上的 "_gbk + NumberToText(n) +
@@ -407,6 +444,11 @@ void DrawEngine::Press() {
         picks.push_back(std::move(pick));
     }
     journal_.Append(std::move(picks));
+    std::vector<std::string> slots;
+    for (const ControlRef& slot : round.boardSlots) {
+        slots.push_back(slot.control);
+    }
+    session_.Reveal(slots, tickets, shown);
     for (int k = 1; k <= kDrums; ++k) {
         model_.SetCaption(DrumLabel(k), shown[static_cast<std::size_t>(k - 1)]);
     }
@@ -540,20 +582,22 @@ void DrawEngine::HideRollers() {
 
 void DrawEngine::Reset() {
     // Tonight's winners so far, the board's included: they are in the journal already.
-    const Tonight tonight = TonightsWinners(journal_.Read(), services_.LocalTime(),
-                                            model_.Caption(ParticipantBox()), journal_.KeptList());
+    const Tonight tonight =
+        TonightsWinners(journal_.Read(), model_.Caption(ParticipantBox()), journal_.KeptList());
     const std::size_t winners = tonight.Count();
+    // The board's winners and those the hall sees big, not on the board yet.
+    std::map<std::string, Winner> seen = session_.revealed;
+    seen.insert(session_.board.begin(), session_.board.end());
     bool rejoin = false;
     // Winners on the board, a press under way whose picks the hall may have seen, or
     // winners of earlier draws tonight, who may be let back.
-    if (!session_.board.empty() || session_.busy > 0 || winners > 0) {
-        const std::string what =
-            !session_.board.empty()
-                ? "奖池名单上已有 "_gbk +
-                      NumberToText(static_cast<long long>(session_.board.size())) +
-                      " 位中奖者。"_gbk
-            : session_.busy > 0 ? "正在抽奖中。"_gbk
-                                : std::string();
+    if (!seen.empty() || session_.busy > 0 || winners > 0) {
+        const std::string what = !seen.empty()
+                                     ? "奖池名单上已有 "_gbk +
+                                           NumberToText(static_cast<long long>(seen.size())) +
+                                           " 位中奖者。"_gbk
+                                 : session_.busy > 0 ? "正在抽奖中。"_gbk
+                                                     : std::string();
         const std::string clear =
             "确定要清空名单、开始新一次抽奖吗？\r\n"
             "清空的名单仍保存在抽奖记录中。"_gbk;
@@ -566,7 +610,7 @@ void DrawEngine::Reset() {
             // beside it, and the last one (Esc) cancels. The board's winners are tonight's too:
             // tonight's count is said when it is more.
             const std::string tonightText =
-                winners == session_.board.size()
+                winners == seen.size()
                     ? std::string()
                     : "今晚一共已有 "_gbk + NumberToText(static_cast<long long>(winners)) +
                           " 位中奖者。"_gbk;
@@ -581,11 +625,12 @@ void DrawEngine::Reset() {
         }
     }
     // A reset of a board with nothing on it and no press under way has nothing to record.
-    if (session_.draw > 0 && (!session_.board.empty() || session_.busy > 0 || session_.stage > 0)) {
+    // The winners the hall saw, on the board or big, are cleared: tonight's winners.
+    if (session_.draw > 0 && (!seen.empty() || session_.busy > 0 || session_.stage > 0)) {
         JournalRecord reset;
         reset.kind = RecordKind::Reset;
         reset.draw = session_.draw;
-        for (const auto& [slot, winner] : session_.board) {
+        for (const auto& [slot, winner] : seen) {
             reset.board.emplace_back(slot, winner.shown);
         }
         journal_.Append({reset});

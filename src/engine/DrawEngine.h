@@ -7,6 +7,7 @@
 
 #include "designs/Controls.h"
 #include "engine/DrawSession.h"
+#include "engine/Evening.h"
 #include "engine/PressRules.h"
 #include "engine/ProgrammeBoard.h"
 #include "engine/StageShow.h"
@@ -95,6 +96,10 @@ class DrawEngine : public ModelObserver {
     // The participant lines when a draw starts, after the operator has seen what the check
     // found (the session's, split once); none when the operator chose not to start.
     const std::vector<std::string>* CheckedLines();
+    // Tonight's winners the new draw leaves out, once the operator said whether a draw of
+    // another day belongs to tonight and heard of winners the list cannot tell; none when
+    // the operator chose not to start.
+    std::optional<Tonight> TonightToLeaveOut();
     void StartSound(Sound sound, bool loop);
     // Puts the round's winners (`shown`, as the drums showed them) on its slots of the
     // board once its pause is over.

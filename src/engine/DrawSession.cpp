@@ -160,7 +160,15 @@ int DrawSession::TakeAt(std::size_t position) {
     return ticket;
 }
 
+void DrawSession::Reveal(const std::vector<std::string>& slots, const std::vector<int>& tickets,
+                         const std::vector<std::string>& shown) {
+    for (std::size_t k = 0; k < slots.size() && k < tickets.size() && k < shown.size(); ++k) {
+        revealed[slots[k]] = {tickets[k], shown[k]};
+    }
+}
+
 void DrawSession::Place(const std::string& slot, int ticket, std::string shown) {
+    revealed.erase(slot);
     if (ticket > 0) {
         board[slot] = {ticket, std::move(shown)};
     } else {

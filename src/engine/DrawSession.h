@@ -137,9 +137,15 @@ class DrawSession {
     int ProgrammeDrawn() const { return static_cast<int>(board.size()) - extraWinners; }
     // What a programme's board shows: the programme, then the prizes added on the night.
     PrizeProgramme BoardProgramme() const;
+    // Winners the hall has seen big or on the drums that are not on the board yet, by slot:
+    // a reset in that moment counts them with the board's.
+    std::map<std::string, Winner> revealed;
+    void Reveal(const std::vector<std::string>& slots, const std::vector<int>& tickets,
+                const std::vector<std::string>& shown);
     // Empties the board for a new draw.
     void ClearBoard() {
         board.clear();
+        revealed.clear();
         extras.clear();
         extraWinners = 0;
     }

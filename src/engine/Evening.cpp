@@ -18,9 +18,10 @@ namespace {
 
 struct DrawWinners {
     const JournalRecord* build = nullptr;
-    std::map<std::string, Winner> board;  // slot: winner, as the records fill it
-    std::vector<Winner> won;              // taken off the board by a reset
-    std::vector<Winner> replaced;         // absent winners a redraw replaced
+    std::map<std::string, Winner> board;     // slot: winner, as the records fill it
+    std::vector<Winner> won;                 // taken off the board by a reset
+    std::vector<Winner> replaced;            // absent winners a redraw replaced
+    const JournalRecord* exclude = nullptr;  // the earlier winners it left out
     bool abandoned = false;
 };
 
@@ -58,8 +59,8 @@ long long RecordSeconds(std::string_view t) {
            minute * 60 + second;
 }
 
-Tonight TonightsWinners(const std::vector<JournalRecord>& records, std::string_view now,
-                        std::string_view list, std::string_view keptList) {
+Tonight TonightsWinners(const std::vector<JournalRecord>& records, std::string_view list,
+                        std::string_view keptList) {
     Tonight out;
     std::vector<DrawWinners> draws;
     std::map<long long, std::size_t> byNumber;
@@ -72,7 +73,7 @@ Tonight TonightsWinners(const std::vector<JournalRecord>& records, std::string_v
         }
         if (r.kind == RecordKind::Build) {
             byNumber[r.draw] = draws.size();
-            draws.push_back({&r, {}, {}, {}, false});
+            draws.push_back({&r, {}, {}, {}, nullptr, false});
             continue;
         }
         const auto at = byNumber.find(r.draw);
@@ -91,8 +92,11 @@ Tonight TonightsWinners(const std::vector<JournalRecord>& records, std::string_v
                     d.board[r.slot] = {r.ticket, r.shown};
                 }
                 break;
+            case RecordKind::Exclude:
+                d.exclude = &r;
+                break;
             case RecordKind::Reset:
-                // Only what the reset cleared: a press it cut short never reached the board.
+                // Only what the reset cleared: a press it cut short was never seen.
                 for (const auto& [slot, shown] : r.board) {
                     if (const auto held = d.board.find(slot); held != d.board.end()) {
                         d.won.push_back(held->second);
@@ -116,35 +120,85 @@ Tonight TonightsWinners(const std::vector<JournalRecord>& records, std::string_v
         })) {
         return out;
     }
-    const long long nowSeconds = RecordSeconds(now);
     const std::vector<std::string> lines = SplitLines(list);
-    // The names are needed only for winners of a list that has changed since.
-    std::optional<std::vector<std::string>> names;
-    const auto namesOnList = [&]() -> const std::vector<std::string>& {
-        if (!names) {
-            names = RosterNames(lines);
-            for (std::string& name : *names) {
-                name = Trimmed(name);
-            }
+    // People are looked up only for winners of a list that has changed since.
+    std::optional<PersonFinder> finder;
+    const auto people = [&]() -> const PersonFinder& {
+        if (!finder) {
+            finder.emplace(lines);
         }
-        return *names;
+        return *finder;
     };
     const std::string listSha = Sha256Hex(list);
-    const std::string keptSha = Sha256Hex(keptList);
-    std::optional<std::vector<std::string>> keptLines;
+    const std::string keptSha = keptList.empty() ? std::string() : Sha256Hex(keptList);
+    const std::vector<std::string> keptLines =
+        keptSha.empty() || keptSha == listSha ? std::vector<std::string>() : SplitLines(keptList);
     // Winners, and absent winners a redraw replaced, who won nothing.
     std::set<int> found;
     std::set<int> absent;
     const auto inList = [&lines](int ticket) {
         return ticket >= 1 && ticket <= static_cast<int>(lines.size());
     };
-    for (const DrawWinners& d : draws) {
-        const long long started = RecordSeconds(d.build->time);
-        // A time that cannot be read counts as tonight: leaving out too many is one answer
-        // away from mended, a second prize is not.
-        if (nowSeconds >= 0 && started >= 0 && nowSeconds - started >= kEveningHours * 3600LL) {
+    // Puts the person of ticket `ticket` of a draw's list into `into`: `shown` is what the
+    // board showed, `byName` whether that is a name.
+    const auto findWinner = [&](const std::string& sha, int ticket, const std::string& shown,
+                                bool byName, std::set<int>& into) {
+        if (sha == listSha) {
+            if (inList(ticket)) {
+                into.insert(ticket);
+            }
+            return;
+        }
+        std::vector<int> same;
+        if (sha == keptSha && ticket >= 1 && ticket <= static_cast<int>(keptLines.size())) {
+            const std::string& line = keptLines[static_cast<std::size_t>(ticket - 1)];
+            if (inList(ticket) && lines[static_cast<std::size_t>(ticket - 1)] == line) {
+                into.insert(ticket);
+                return;
+            }
+            same = people().Find(line, ticket);
+        } else if (byName && !AllDigits(shown)) {
+            same = people().FindName(Trimmed(shown));
+        } else {
+            out.unmatched.push_back(shown);
+            return;
+        }
+        if (same.size() == 1) {
+            into.insert(same.front());
+        } else if (same.size() > 1) {
+            out.unmatched.push_back(shown);
+        }
+        // Not on the list at all: nobody to leave out.
+    };
+
+    // The last draw's own list is kept: its Exclude record carries the draws before it.
+    std::size_t from = 0;
+    std::size_t carriedAbsent = 0;
+    for (std::size_t k = draws.size(); k-- > 0;) {
+        const DrawWinners& last = draws[k];
+        if (last.build->sha256 != keptSha || last.exclude == nullptr) {
             continue;
         }
+        std::set<int> carried;
+        for (int ticket : last.exclude->excluded) {
+            const bool kept = ticket >= 1 && ticket <= static_cast<int>(keptLines.size());
+            findWinner(
+                keptSha, ticket,
+                kept ? Trimmed(NameOnLine(keptLines[static_cast<std::size_t>(ticket - 1)], ticket))
+                     : NumberToText(ticket),
+                false, carried);
+        }
+        // Replaced winners are distinct people, all among those carried.
+        for (std::size_t before = 0; before < k; ++before) {
+            carriedAbsent += draws[before].abandoned ? 0 : draws[before].replaced.size();
+        }
+        carriedAbsent = std::min(carriedAbsent, carried.size());
+        found.insert(carried.begin(), carried.end());
+        from = k;
+        break;
+    }
+    for (std::size_t k = from; k < draws.size(); ++k) {
+        const DrawWinners& d = draws[k];
         std::vector<Winner> won = d.won;
         std::size_t firstReplaced = won.size();
         if (!d.abandoned) {
@@ -154,57 +208,40 @@ Tonight TonightsWinners(const std::vector<JournalRecord>& records, std::string_v
             firstReplaced = won.size();
             won.insert(won.end(), d.replaced.begin(), d.replaced.end());
         }
-        for (std::size_t k = 0; k < won.size(); ++k) {
-            const Winner& w = won[k];
-            std::set<int>& into = k < firstReplaced ? found : absent;
-            if (d.build->sha256 == listSha) {
-                if (inList(w.ticket)) {
-                    into.insert(w.ticket);
-                }
-                continue;
-            }
-            std::string line;
-            std::string name;
-            if (d.build->sha256 == keptSha) {
-                if (!keptLines) {
-                    keptLines = SplitLines(keptList);
-                }
-                if (w.ticket >= 1 && w.ticket <= static_cast<int>(keptLines->size())) {
-                    line = (*keptLines)[static_cast<std::size_t>(w.ticket - 1)];
-                    name = Trimmed(NameOnLine(line, w.ticket));
-                }
-            } else if (d.build->mode == "姓名"_gbk && !AllDigits(w.shown)) {
-                name = Trimmed(w.shown);
-            }
-            if (!line.empty() && inList(w.ticket) &&
-                lines[static_cast<std::size_t>(w.ticket - 1)] == line) {
-                into.insert(w.ticket);
-                continue;
-            }
-            if (name.empty()) {
-                out.unmatched.push_back(w.shown);
-                continue;
-            }
-            std::vector<int> same;
-            const std::vector<std::string>& onList = namesOnList();
-            for (std::size_t i = 0; i < onList.size(); ++i) {
-                if (onList[i] == name) {
-                    same.push_back(static_cast<int>(i) + 1);
-                }
-            }
-            if (same.size() == 1) {
-                into.insert(same.front());
-            } else if (same.size() > 1) {
-                out.unmatched.push_back(w.shown);
-            }
-            // Not on the list at all: nobody to leave out.
+        for (std::size_t i = 0; i < won.size(); ++i) {
+            findWinner(d.build->sha256, won[i].ticket, won[i].shown, d.build->mode == "姓名"_gbk,
+                       i < firstReplaced ? found : absent);
         }
     }
+    out.absent = carriedAbsent;
     for (int t : absent) {
         out.absent += found.insert(t).second ? 1 : 0;
     }
     out.tickets.assign(found.begin(), found.end());
     return out;
+}
+
+std::optional<std::string> EarlierEvening(const std::vector<JournalRecord>& records,
+                                          std::string_view now) {
+    const JournalRecord* last = nullptr;
+    for (const JournalRecord& r : records) {
+        if (r.kind == RecordKind::Build) {
+            last = &r;
+        } else if (r.kind == RecordKind::Rejoin) {
+            last = nullptr;
+        }
+    }
+    if (last == nullptr) {
+        return std::nullopt;
+    }
+    const long long then = RecordSeconds(last->time);
+    const long long at = RecordSeconds(now);
+    // An evening runs from 06:00 to 06:00.
+    const auto evening = [](long long seconds) { return (seconds - 6 * 3600) / 86400; };
+    if (then < 0 || at < 0 || evening(then) == evening(at)) {
+        return std::nullopt;
+    }
+    return last->time;
 }
 
 void LeaveOut(std::vector<int>& pool, const std::vector<int>& out) {

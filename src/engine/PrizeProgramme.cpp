@@ -195,4 +195,12 @@ std::string ProgrammeSlot(const ProgrammePrize& prize, int place) {
     return GbkToUtf8(prize.name) + "|" + std::to_string(place);
 }
 
+std::vector<std::string> ProgrammeSlots(const ProgrammePrize& prize, int first, int count) {
+    std::vector<std::string> slots;
+    for (int k = 0; k < count; ++k) {
+        slots.push_back(ProgrammeSlot(prize, first + k));
+    }
+    return slots;
+}
+
 }  // namespace lottery

@@ -88,5 +88,7 @@ std::string PrizePlace(const ProgrammePrize& prize, int place);
 // The key of such a place on the board, in the session and in the journal: the prize's name
 // and the place's number with "|" between, which no name holds ("幸运奖|7"). UTF-8.
 std::string ProgrammeSlot(const ProgrammePrize& prize, int place);
+// The keys of `count` places from `first`.
+std::vector<std::string> ProgrammeSlots(const ProgrammePrize& prize, int first, int count);
 
 }  // namespace lottery

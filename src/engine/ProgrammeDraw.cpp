@@ -71,6 +71,8 @@ void DrawEngine::PressProgramme() {
     }
     const std::vector<int>& tickets = drawn->tickets;
     const std::vector<std::string>& shown = drawn->shown;
+    session_.Reveal(ProgrammeSlots(prize, press->first, static_cast<int>(tickets.size())), tickets,
+                    shown);
     session_.stage = pressNumber;
     if (proofShown_) {
         HideProof();
@@ -168,6 +170,7 @@ void DrawEngine::ExtraPrize() {
         return;
     }
     session_.extras.push_back(prize);
+    session_.Reveal(ProgrammeSlots(prize, 1, prize.count), drawn->tickets, drawn->shown);
     // A grid already shows them big.
     const bool spotlight = drawn->shown.size() <= static_cast<std::size_t>(kDrums);
     if (spotlight) {

@@ -1,5 +1,6 @@
 #include "lists/RosterLines.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -164,6 +165,44 @@ std::vector<std::string> RosterNames(const std::vector<std::string>& lines) {
         names.push_back(NameOnLine(lines[i], static_cast<int>(i) + 1));
     }
     return names;
+}
+
+PersonFinder::PersonFinder(const std::vector<std::string>& lines) : lines_(lines) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const int ticket = static_cast<int>(i) + 1;
+        byName_[Trimmed(NameOnLine(lines[i], ticket))].push_back(ticket);
+        if (std::string staff = FieldValue(FieldsOnLine(lines[i]), "工号"_gbk); !staff.empty()) {
+            byStaff_[std::move(staff)].push_back(ticket);
+        }
+    }
+}
+
+std::vector<int> PersonFinder::Find(std::string_view line, int ticket) const {
+    const PersonFields fields = FieldsOnLine(line);
+    if (const std::string staff = FieldValue(fields, "工号"_gbk); !staff.empty()) {
+        if (const auto at = byStaff_.find(staff); at != byStaff_.end()) {
+            return at->second;
+        }
+    }
+    std::vector<int> found;
+    for (int candidate : FindName(Trimmed(NameOnLine(line, ticket)))) {
+        const PersonFields theirs = FieldsOnLine(lines_[static_cast<std::size_t>(candidate - 1)]);
+        const bool agree = std::all_of(fields.begin(), fields.end(), [&theirs](const auto& f) {
+            return f.first.empty() ||
+                   std::all_of(theirs.begin(), theirs.end(), [&f](const auto& t) {
+                       return t.first != f.first || t.second == f.second;
+                   });
+        });
+        if (agree) {
+            found.push_back(candidate);
+        }
+    }
+    return found;
+}
+
+std::vector<int> PersonFinder::FindName(std::string_view name) const {
+    const auto at = byName_.find(std::string(name));
+    return at == byName_.end() ? std::vector<int>() : at->second;
 }
 
 bool IsBlankLine(std::string_view line) {

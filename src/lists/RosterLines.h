@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -29,6 +30,25 @@ std::string ShownLine(std::string_view line);
 std::string NameOnLine(std::string_view line, int ticket);
 // Names by ticket (index 0 is ticket 1), one per line.
 std::vector<std::string> RosterNames(const std::vector<std::string>& lines);
+
+// Finds a person of another list (an earlier draw's) in `lines`: by the staff number (工号)
+// where both lines have one, else by the name, where every column both lines have agrees
+// (the same 部门 for namesakes told apart by it). Built once for many lookups.
+class PersonFinder {
+  public:
+    explicit PersonFinder(const std::vector<std::string>& lines);
+    // The tickets of `lines` that may be the person on `line` (ticket `ticket` of its own
+    // list): one when found, none when the person is not on the list, several when the
+    // list cannot tell them apart.
+    std::vector<int> Find(std::string_view line, int ticket) const;
+    // The same for a person known only by the name the board showed.
+    std::vector<int> FindName(std::string_view name) const;
+
+  private:
+    const std::vector<std::string>& lines_;
+    std::unordered_map<std::string, std::vector<int>> byName_;
+    std::unordered_map<std::string, std::vector<int>> byStaff_;
+};
 
 // Only blanks, tabs or full-width blanks.
 bool IsBlankLine(std::string_view line);

@@ -20,6 +20,7 @@
 #include "platform/Text.h"
 #include "support/Harness.h"
 #include "support/IniText.h"
+#include "support/Programmes.h"
 #include "support/Verified.h"
 
 namespace lottery {
@@ -105,9 +106,8 @@ TEST(TicketRanges, WriteAndReadBack) {
 }
 
 // Who counts as tonight's winner, from the records alone: a board reset or ended counts, and
-// so does a winner replaced by a redraw (called and absent, not called again tonight); a
-// draw given up does not, nor one started 16 hours ago or more, or one before "all take
-// part again".
+// so does a winner replaced by a redraw (called and absent, not called again tonight), and a
+// draw of the small hours; a draw given up does not, nor one before "all take part again".
 TEST(TonightsWinners, FromTheRecords) {
     const std::string list = testing::Roster(40);
     const std::string sha = Sha256Hex(list);
@@ -163,10 +163,10 @@ TEST(TonightsWinners, FromTheRecords) {
         build(4, "2026-12-31 19:30:00"),
         pick(4, "三等奖1", 25),
     };
-    const Tonight tonight = TonightsWinners(records, "2026-12-31 20:00:00", list, "");
-    EXPECT_EQ(tonight.tickets, (std::vector<int>{10, 11, 12, 13, 25}));
+    const Tonight tonight = TonightsWinners(records, list, "");
+    EXPECT_EQ(tonight.tickets, (std::vector<int>{1, 10, 11, 12, 13, 25}));
     EXPECT_EQ(tonight.absent, 1u) << "11 was called and not there: kept out, won nothing";
-    EXPECT_EQ(tonight.Count(), 4u);
+    EXPECT_EQ(tonight.Count(), 5u);
     EXPECT_TRUE(tonight.unmatched.empty());
     EXPECT_EQ(tonight.lastDraw, 4);
 
@@ -174,8 +174,128 @@ TEST(TonightsWinners, FromTheRecords) {
     again.push_back(kind(4, RecordKind::Rejoin));
     again.push_back(build(5, "2026-12-31 20:10:00"));
     again.push_back(pick(5, "三等奖1", 7));
-    EXPECT_EQ(TonightsWinners(again, "2026-12-31 20:20:00", list, "").tickets,
-              (std::vector<int>{7}));
+    EXPECT_EQ(TonightsWinners(again, list, "").tickets, (std::vector<int>{7}));
+}
+
+// A draw of another evening is asked about at the first press, never let go by the clock
+// alone: an evening runs from 06:00 to 06:00.
+TEST(EarlierEvening, AskedOnlyForAnotherEvening) {
+    const auto build = [](const char* time) {
+        JournalRecord r;
+        r.kind = RecordKind::Build;
+        r.draw = 1;
+        r.time = time;
+        return r;
+    };
+    struct Case {
+        const char* last;
+        const char* now;
+        bool asked;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"2026-12-31 20:00:00", "2026-12-31 23:59:00", false},
+             {"2026-12-31 23:50:00", "2027-01-01 01:30:00", false},  // past midnight
+             {"2026-12-30 15:00:00", "2026-12-31 20:00:00", true},   // the afternoon before
+             {"2026-12-31 21:00:00", "2027-01-01 14:00:00", true},   // the clock 17 h ahead
+             {"2026-12-31 21:00:00", "2026-12-30 21:00:00", true},   // and a day behind
+             {"2026-12-31 21:00:00", "not a time", false},
+         }) {
+        const auto asked = EarlierEvening({build(c.last)}, c.now);
+        EXPECT_EQ(asked.has_value(), c.asked) << c.last << " / " << c.now;
+        if (asked) {
+            EXPECT_EQ(*asked, c.last);
+        }
+    }
+    JournalRecord rejoin;
+    rejoin.kind = RecordKind::Rejoin;
+    EXPECT_FALSE(EarlierEvening({build("2026-12-30 15:00:00"), rejoin}, "2026-12-31 20:00:00"));
+}
+
+// The laptop's clock put 17 hours ahead between two draws: the first press asks whether this
+// is a new evening. The marked answer keeps tonight's winners out; a new evening lets all
+// take part and says so in the journal; cancel starts nothing.
+TEST(Evening, TheClockDoesNotEndTheEvening) {
+    struct Case {
+        int answer;
+        std::size_t out;
+        int stage;
+    };
+    for (const Case& c : {Case{0, 36, 1}, Case{1, 0, 1}, Case{2, 0, 0}}) {
+        Harness h;
+        Install(h, testing::Roster(100));
+        Start(h);
+        Press(h);
+        h.services.AnswerQuestion(1);  // keep them out
+        h.Click(ResetButton());
+        h.services.clock = "2027-01-01 14:00:00";
+        h.services.AnswerQuestion(c.answer);
+        h.Click(StartButton());
+        EXPECT_EQ(h.services.questionDefaults.back(), 0) << "keeping them out is marked";
+        EXPECT_EQ(
+            GbkToUtf8(h.services.messages.back().text).rfind("上一次抽奖是在 2026-12-31 20:", 0),
+            0u);
+        EXPECT_EQ(h.program->Session().stage, c.stage) << c.answer;
+        EXPECT_EQ(Excluded(h, 2).size(), c.out) << c.answer;
+        const auto records = Records(h);
+        EXPECT_EQ(std::count_if(records.begin(), records.end(),
+                                [](const auto& r) { return r.kind == RecordKind::Rejoin; }),
+                  c.answer == 1 ? 1 : 0);
+        if (c.stage == 1) {
+            // Asked once: the evening's next draw is of the same day as the clock.
+            Press(h);
+            h.services.AnswerQuestion(1);
+            h.Click(ResetButton());
+            const std::size_t asked = h.services.messages.size();
+            h.Click(StartButton());
+            EXPECT_EQ(h.services.messages.size(), asked);
+            EXPECT_EQ(Excluded(h, 3).size(), c.out + 36);
+            ExpectVerified(h);
+        }
+    }
+}
+
+// A reset while a press's winners are big on the stage, before they reach the board: its
+// question counts them, and they stay out with the marked answer, after a press and after a
+// prize added on the night.
+TEST(Evening, AResetWhileWinnersAreBigKeepsThemOut) {
+    for (const bool extra : {false, true}) {
+        Harness h;
+        const std::string list = h.dir.Write("名单.txt", testing::Roster(60));
+        h.dir.Write("date/pos.ini", testing::Entry("lujing", list));
+        h.dir.Write("date/系统配置.ini",
+                    testing::Section(testing::Programme({{"幸运奖", 5, 5}, {"一等奖", 5, 5}})));
+        h.services.AnswerAllMessages(true);
+        h.Start();
+        if (extra) {
+            h.Click(StartButton());
+            h.services.AnswerText("惊喜奖"_gbk);
+            h.services.AnswerText("2");
+        }
+        bool reset = false;
+        h.services.onPause = [&] {
+            if (!reset && h.model.Visible(SpotlightFrame())) {
+                reset = true;
+                h.services.AnswerQuestion(1);  // tonight's winners stay out
+                h.Click(ResetButton());
+            }
+        };
+        if (extra) {
+            h.model.Raise(ExtraPrizeItem(), Event::Selected);
+        } else {
+            h.Click(StartButton());
+        }
+        h.services.onPause = nullptr;
+        ASSERT_TRUE(reset) << extra;
+        const std::size_t big = extra ? 2 : 5;
+        const std::size_t before = extra ? 5 : 0;
+        EXPECT_EQ(GbkToUtf8(h.services.messages.back().text)
+                      .rfind("奖池名单上已有 " + std::to_string(before + big) + " 位中奖者。", 0),
+                  0u)
+            << extra;
+        h.Click(StartButton());
+        EXPECT_EQ(Excluded(h, 2).size(), before + big) << extra;
+        EXPECT_EQ(h.program->Session().pool.size(), 60 - before - big - 5) << extra;
+    }
 }
 
 // Two draws with the default answer share no winner; the question says how many stay out;
@@ -322,16 +442,98 @@ TEST(Evening, AChangedList) {
                  NumberToText(static_cast<long long>(i + 1)) + "\r\n";
     }
     h.model.SetCaption(ParticipantBox(), after);
+    h.services.AnswerQuestion(1);  // go on
     h.Click(StartButton());
+    // The operator is told before the first press, not the hall.
+    EXPECT_EQ(GbkToUtf8(h.services.messages.back().text)
+                  .rfind("名单换过，今晚有 1 位中奖者在现在的名单里认不出来（同名或没有工号）：" +
+                             GbkToUtf8(won[0]),
+                         0),
+              0u);
+    EXPECT_EQ(h.services.questionDefaults.back(), 0) << "checking the list first is marked";
+    EXPECT_FALSE(Noticed(h, "认不出来"));
     const std::vector<int> out = Excluded(h, 2);
     ASSERT_EQ(out.size(), 4u);
     for (int t : out) {
         const std::string& name = names[static_cast<std::size_t>(t - 1)];
         EXPECT_NE(std::find(won.begin() + 1, won.end(), name), won.end()) << GbkToUtf8(name);
     }
-    EXPECT_TRUE(Noticed(h, "名单换过，今晚另有 1 位中奖者在现在的名单里认不出来，仍在奖池中：" +
-                               GbkToUtf8(won[0])));
     ExpectVerified(h, 2);  // the list of the first draw is not the one kept
+}
+
+// Tonight's winners are people, not lines: through two list changes (the order turned, a
+// column added then dropped, newcomers, a namesake of each winner in another department)
+// every winner of both draws stays out of the third, found by 工号 or, without one, by the
+// name and the department; nobody is asked about.
+TEST(Evening, WinnersFoundByPersonThroughListChanges) {
+    struct Person {
+        std::string key;  // who they are, for the test
+        std::string name;
+        std::string columns;
+    };
+    const auto text = [](const std::vector<Person>& people) {
+        std::string out;
+        for (std::size_t i = 0; i < people.size(); ++i) {
+            const std::string k = NumberToText(static_cast<long long>(i + 1));
+            out += k + people[i].name + k + people[i].columns + "\r\n";
+        }
+        return out;
+    };
+    const auto keys = [](const std::vector<Person>& people, const auto& tickets) {
+        std::set<std::string> out;
+        for (int t : tickets) {
+            out.insert(people[static_cast<std::size_t>(t - 1)].key);
+        }
+        return out;
+    };
+    for (const bool staff : {true, false}) {
+        std::vector<Person> a;
+        for (int i = 1; i <= 60; ++i) {
+            const std::string n = NumberToText(i);
+            a.push_back({n, "人"_gbk + n,
+                         (staff ? "\t工号：E"_gbk + NumberToText(1000 + i) : std::string()) +
+                             "\t部门：部"_gbk + NumberToText(i % 4)});
+        }
+        Harness h;
+        Install(h, text(a));
+        Start(h);
+        h.Click(StartButton());
+        const std::set<int> first = BoardTickets(h);
+        const std::set<std::string> won1 = keys(a, first);
+        h.services.AnswerQuestion(1);
+        h.Click(ResetButton());
+
+        std::vector<Person> b;
+        for (auto p = a.rbegin(); p != a.rend(); ++p) {
+            b.push_back({p->key, p->name, p->columns + "\t类别：正式"_gbk});
+        }
+        for (int t : first) {
+            const Person& winner = a[static_cast<std::size_t>(t - 1)];
+            b.push_back({"namesake of " + winner.key, winner.name,
+                         (staff ? "\t工号：F"_gbk + NumberToText(t) : std::string()) +
+                             "\t部门：新部\t类别：正式"_gbk});
+        }
+        h.model.SetCaption(ParticipantBox(), text(b));
+        h.Click(StartButton());
+        EXPECT_EQ(keys(b, Excluded(h, 2)), won1) << staff;
+        const std::set<std::string> won2 = keys(b, BoardTickets(h));
+        h.services.AnswerQuestion(1);
+        h.Click(ResetButton());
+
+        std::vector<Person> c = {{"newcomer", "新来丙"_gbk, "\t部门：部1"_gbk}};
+        for (std::size_t i = 0; i < b.size(); ++i) {
+            Person p = b[(i * 7) % b.size()];
+            p.columns.erase(p.columns.find("\t类别"_gbk));
+            c.push_back(p);
+        }
+        const std::size_t asked = h.services.messages.size();
+        h.model.SetCaption(ParticipantBox(), text(c));
+        h.Click(StartButton());
+        EXPECT_EQ(h.services.messages.size(), asked) << staff;
+        std::set<std::string> both = won1;
+        both.insert(won2.begin(), won2.end());
+        EXPECT_EQ(keys(c, Excluded(h, 3)), both) << staff;
+    }
 }
 
 // A journal written before exclusions existed (no such records, a draw cut short) still

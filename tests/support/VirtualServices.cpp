@@ -172,6 +172,9 @@ int VirtualServices::Ask(const std::string& text, const std::vector<std::string>
 }
 
 std::string VirtualServices::LocalTime() {
+    if (!clock.empty()) {
+        return clock;
+    }
     const long long seconds = now_ / 1000;
     char text[32];
     std::snprintf(text, sizeof text, "2026-12-31 %02lld:%02lld:%02lld", 20 + seconds / 3600 % 4,

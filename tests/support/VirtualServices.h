@@ -130,6 +130,8 @@ class VirtualServices : public Services, public ModelObserver {
     // Runs wherever the real loop would paint the stage: as a pause begins and after each
     // event it runs.
     std::function<void()> onPause;
+    // What the clock says, when set ("2027-01-01 14:00:00"); else 2026-12-31 from 20:00.
+    std::string clock;
     // Runs as the screenshot is taken, to see the stage as it was then.
     std::function<void()> onScreenshot;
 
