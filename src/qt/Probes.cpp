@@ -18,6 +18,7 @@
 #include "designs/Controls.h"
 #include "platform/Model.h"
 #include "qt/FirstFrame.h"
+#include "qt/LabelWidget.h"
 #include "qt/RunLock.h"
 #include "qt/View.h"
 
@@ -162,7 +163,8 @@ class FrameTimes : public QObject {
 // For the end-to-end tests: once the main window has painted, writes where the big elements
 // of the draw screen landed on the screen and the pixel size of their letters, one line each:
 // name, left, top, width, height, letter pixels (0 for none); the notice on the stage too
-// when there is one.
+// when there is one; the board's page label with its text; last "就绪 1" while the start button
+// takes a press, "就绪 0" while not.
 class LayoutDump : public QObject {
   public:
     LayoutDump(const View& view, QString path) : view_(view), path_(std::move(path)) {}
@@ -215,8 +217,17 @@ class LayoutDump : public QObject {
             }
             const QRect r(w->mapToGlobal(QPoint(0, 0)), w->size());
             out << QString::fromStdString(ref.control) << ' ' << r.x() << ' ' << r.y() << ' '
-                << r.width() << ' ' << r.height() << ' ' << std::max(w->font().pixelSize(), 0)
-                << '\n';
+                << r.width() << ' ' << r.height() << ' ' << std::max(w->font().pixelSize(), 0);
+            // The page the board shows ("第2/4页"), so that a test can wait for it to turn.
+            if (const auto* label = dynamic_cast<const LabelWidget*>(w);
+                label != nullptr && ref == BoardPageLabel()) {
+                out << ' ' << label->Text();
+            }
+            out << '\n';
+        }
+        // Whether the start button takes a press again: a test waits for it, not for time.
+        if (const QWidget* start = view_.Widget(StartButton())) {
+            out << QStringLiteral("就绪 ") << (start->isEnabled() ? 1 : 0) << '\n';
         }
         out.flush();
         file.commit();

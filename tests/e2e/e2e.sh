@@ -56,6 +56,7 @@ pace=4
 nap() { sleep "$(awk -v s="$1" -v p="$pace" 'BEGIN { print s / p + 0.5 }')"; }
 
 start() {
+    here=$1
     LUCKYDRAW_E2E_PACE=$pace LUCKYDRAW_E2E_LAYOUT="$1/layout.txt" "$1/luckydraw" \
         > "$1/stdout" 2> "$1/stderr" &
     pid=$!
@@ -80,6 +81,95 @@ layout() {
         sleep 0.25
     done
     fail "no layout reported"
+}
+
+# The layout as it is now: the probe writes it again once the old one is gone.
+fresh_layout() {
+    rm -f "$here/layout.txt"
+    layout "$here"
+}
+
+# ready: waits until the start button takes a press again, so that a slow machine makes a
+# test slower, never red.
+ready() {
+    local i
+    for i in $(seq 1 240); do
+        [ "$(awk '$1 == "就绪" { print $2 }' <<< "$(fresh_layout)")" = 1 ] && return 0
+        sleep 0.25
+    done
+    fail "the start button never took a press again"
+}
+
+# The draw's end in the journal, waited for.
+wait_end() {
+    local i
+    for i in $(seq 1 120); do
+        grep -q $'\t结束\t' <(iconv -f GBK -t UTF-8 "$journal" 2>/dev/null) && return 0
+        sleep 0.25
+    done
+    fail "the draw did not end"
+}
+
+# shown <name>: waits until the probe reports the element on the screen.
+shown() {
+    local i
+    for i in $(seq 1 120); do
+        grep -q "^$1 " <<< "$(fresh_layout)" && return 0
+        sleep 0.25
+    done
+    fail "$1 never showed"
+}
+
+# top_bar: the mouse to the top of the screen, until the top bar has come down.
+top_bar() {
+    local i
+    xdotool mousemove 640 5
+    for i in $(seq 1 80); do
+        [ "$(awk '$1 == "外形框31" { print $3 }' <<< "$(fresh_layout)")" = 0 ] && return 0
+        sleep 0.25
+    done
+    fail "the top bar did not come down"
+}
+
+# top_bar_away: the mouse to the middle of the screen, until the top bar has gone up.
+top_bar_away() {
+    local i
+    xdotool mousemove 640 400
+    for i in $(seq 1 80); do
+        [ "$(awk '$1 == "外形框31" { print $3 }' <<< "$(fresh_layout)")" != 0 ] && return 0
+        sleep 0.25
+    done
+    fail "the top bar did not go up"
+}
+
+# gone <name>: waits until the probe no longer reports the element on the screen.
+gone() {
+    local i
+    for i in $(seq 1 120); do
+        grep -q "^$1 " <<< "$(fresh_layout)" || return 0
+        sleep 0.25
+    done
+    fail "$1 stayed"
+}
+
+# turned <page line>: waits until the board shows another page than the one given.
+turned() {
+    local i
+    for i in $(seq 1 80); do
+        [ "$(grep "^榜页 " <<< "$(fresh_layout)")" != "$1" ] && return 0
+        sleep 0.25
+    done
+    fail "the board did not turn from $1"
+}
+
+# second_window: waits until a second window of the program shows (a menu, a file dialog).
+second_window() {
+    local i
+    for i in $(seq 1 80); do
+        [ "$(xdotool search --onlyvisible --class luckydraw | wc -l)" -ge 2 ] && return 0
+        sleep 0.25
+    done
+    fail "no second window: $1"
 }
 
 # check_layout <layout> <screen WxH> <stage WxH, or "none">: the shipped places, scaled
@@ -158,10 +248,7 @@ stop() {
 exit_by_menu() {
     local i
     xdotool mousemove 1100 700 click 3
-    for i in $(seq 1 40); do  # the menu is a second window of the program's
-        [ "$(xdotool search --onlyvisible --class luckydraw | wc -l)" -ge 2 ] && break
-        sleep 0.25
-    done
+    second_window "no menu"  # the menu is a second window of the program's
     xdotool key Up Return
     wait_for_exit "still running after 退出软件"
     [ "$code" -eq 0 ] || fail "exit code $code"
@@ -206,8 +293,7 @@ wait_picks() {
 # open_config: the configuration window opened from the top bar's 设  置; sets config to its
 # id and X, Y to its place.
 open_config() {
-    xdotool mousemove 640 5
-    sleep 0.5
+    top_bar
     xdotool mousemove 46 8 click 1
     config=$(window "配置") || fail "no configuration window"
     eval "$(xdotool getwindowgeometry --shell "$config")"
@@ -220,7 +306,7 @@ press() { xdotool windowfocus --sync "$(window 翠鸮抽奖系统)" key space; }
 stage() {
     press
     wait_picks $(($1 * 5)) "${2:-}"
-    case $1 in 4 | 6 | 7 | 8) nap 6 ;; *) nap 3 ;; esac
+    if [ "$1" = 8 ]; then wait_end; else ready; fi
 }
 # restart [words]: starts the program again after a crash and takes its offer to restore,
 # which must hold each of the words when given.
@@ -358,10 +444,8 @@ first_start)
     done
     lit=$(brightness "$work/shipped.png" 300x14+490+3)
 
-    xdotool mousemove 640 2
-    sleep 0.5
-    xdotool mousemove 640 400
-    sleep 0.5
+    top_bar
+    top_bar_away
     settled_screen "$work/opened.png"
     stop
     [ "$(alike "$work/shipped.png" "$work/opened.png" "$hint")" -gt 1000 ] || fail "no hint, or it stayed"
@@ -434,8 +518,7 @@ programme_editor)
     xdotool key Tab ctrl+a type 8
     xdotool key Tab ctrl+a type 4
     xdotool key Tab space  # 添加
-    sleep 0.5
-    import -window root "$work/added.png"
+    settled_screen "$work/added.png"
     xdotool key space  # 添加 again: the name is taken
     box=$(window "信息：") || fail "no message on a name taken twice"
     said=$(box_text "$box")
@@ -464,7 +547,7 @@ programme_editor)
     for n in 5 10 15 20 25 30 34 38 43 44; do
         press
         wait_picks $n
-        nap 5
+        if [ $n = 44 ]; then wait_end; else ready; fi
     done
     settled_screen "$work/drawn.png"
     records=$(iconv -f GBK -t UTF-8 "$journal")
@@ -472,10 +555,10 @@ programme_editor)
     [ "$(grep $'\t抽中\t' <<< "$records" | sed 's/.*票号=\([0-9]*\).*/\1/' | sort -u | wc -l)" = 44 ] ||
         fail "not 44 distinct winners: $records"
     grep -q $'奖位=VIP|8\t' <<< "$records" || fail "no eighth VIP: $records"
-    xdotool mousemove 640 5
-    sleep 0.5
+    top_bar
     xdotool mousemove 250 8 click 1  # 保  存
-    sleep 1.5
+    second_window "no file dialog to save"
+    sleep 1  # until the name box has the keyboard
     xdotool type --delay 20 "$work/run/winners"
     xdotool key Return
     for i in $(seq 1 40); do [ -s "$work/run/winners.txt" ] && break; sleep 0.25; done
@@ -676,7 +759,7 @@ full_disk)
     [ "$(size)" = "$held" ] || fail "a failed append left $(($(size) - held)) bytes"
     # Still full: the fourth stage ends on the stage without a second warning.
     press
-    nap 16
+    ready
     if xdotool search --onlyvisible --name '^抽奖记录$' > /dev/null; then
         fail "a second warning that the journal cannot be written"
     fi
@@ -701,8 +784,7 @@ full_disk)
     # Reset with the top bar's 重置, everyone taking part again: the first answer, which Tab
     # reaches from the question's text, where the keyboard is when it opens (the marked one
     # keeps tonight's winners out; 取消 is the last).
-    xdotool mousemove 640 5
-    sleep 0.5
+    top_bar
     xdotool mousemove 138 8 click 1
     question=$(window 确认重置) || fail "no question before the reset"
     xdotool windowfocus --sync "$question" key Tab space
@@ -940,11 +1022,10 @@ evening)
         total=$((total + picked))
         press
         wait_picks "$total"
-        if [ "$total" -ge 15 ]; then nap 6; else nap 3; fi
+        if [ "$total" = 24 ]; then wait_end; else ready; fi
     done
     iconv -f GBK -t UTF-8 "$journal" | grep -q $'\t第1次\t结束\t' || fail "the first draw did not end"
-    xdotool mousemove 640 5
-    sleep 0.5
+    top_bar
     xdotool mousemove 138 8 click 1
     question=$(window 确认重置) || fail "no question before the reset"
     # The question as the hall sees it when it opens: nothing of its text selected.
@@ -959,8 +1040,8 @@ evening)
     blue=$(selection_blue "$work/copied.png")
     [ "$blue" -gt 5000 ] || fail "the copied text shows no selection ($blue pixels)"
     xdotool windowfocus --sync "$question" key Return
-    xdotool mousemove 640 400
-    sleep 1
+    top_bar_away
+    ready
     press
     wait_picks 5 2
     records=$(iconv -f GBK -t UTF-8 "$journal")
@@ -1023,7 +1104,7 @@ verify_draw)
         total=$((total + picked))
         press
         wait_picks "$total"
-        if [ "$total" -ge 15 ]; then nap 6; else nap 3; fi
+        if [ "$total" = 24 ]; then wait_end; else ready; fi
     done
     records=$(iconv -f GBK -t UTF-8 "$journal")
     grep -q $'\t结束\t' <<< "$records" || fail "the draw did not end: $records"
@@ -1068,19 +1149,18 @@ presenter_remote)
         only_the_stage "at stage $s"
         case $s in
         4 | 6 | 7 | 8)
-            sleep 0.4  # into the winners' three seconds, a quarter of that at this pace
+            shown 中奖框  # the winners big
             import -window root "$work/big$s.png"
-            nap 6
             ;;
-        *) nap 3 ;;
         esac
+        if [ $s = 8 ]; then wait_end; else ready; fi
     done
     grep -q $'\t结束\t' <(iconv -f GBK -t UTF-8 "$journal") || fail "the draw did not end"
     settled_screen "$work/end.png"
     only_the_stage "at the end"
     # The special prize stays big until a key of the remote; then the board shows whole.
     xdotool key Next
-    nap 1
+    gone 中奖框
     settled_screen "$work/after.png"
     convert "$work/end.png" -crop $middle +repage "$work/m1.png"
     convert "$work/after.png" -crop $middle +repage "$work/m2.png"
@@ -1109,10 +1189,6 @@ programme_remote)
     main=$(window 翠鸮抽奖系统) || fail "no main window"
     xdotool windowfocus --sync "$main"
     # fresh_layout: the layout as the stage shows it now.
-    fresh_layout() {
-        rm -f "$work/run/layout.txt"
-        layout "$work/run"
-    }
     # nothing_covered <layout>: the notice, when shown, clear of every name on the stage.
     nothing_covered() {
         awk '{ X[$1] = $2; Y[$1] = $3; W[$1] = $4; H[$1] = $5 }
@@ -1136,7 +1212,7 @@ programme_remote)
         for i in $(seq 1 12); do [ "$(picks)" -gt "${totals[$((s > 0 ? s - 1 : 0))]}" ] && break; sleep 0.25; done
         [ $s = 0 ] || [ "$(picks)" -gt "${totals[$((s - 1))]}" ] || xdotool key "${keys[$s]}"
         wait_picks "${totals[$s]}"
-        nap 5
+        if [ $s = 8 ]; then wait_end; else ready; fi
         [ "$(xdotool search --onlyvisible --class luckydraw | wc -l)" = 1 ] ||
             fail "a window over the stage at press $((s + 1))"
         placed=$(fresh_layout)
@@ -1145,8 +1221,9 @@ programme_remote)
             settled_screen "$work/lucky-end.png"  # the 幸运奖's last twenty and its notice
             # The 幸运奖 went to the board's last page: "back" shows it, a double-click on the
             # page's first place asks, and Tab and Space take "重新抽取".
+            before=$(grep "^榜页 " <<< "$(fresh_layout)")
             xdotool key Prior
-            sleep 0.5
+            turned "$before"
             settled_screen "$work/lucky-back.png"
             read -r _ bx by bw bh _ < <(grep "^外形框1 " <<< "$placed") || fail "no board: $placed"
             for f in lucky-end lucky-back; do
@@ -1165,7 +1242,7 @@ programme_remote)
                 sleep 0.25
             done
             grep -q $'\t补抽\t' <(iconv -f GBK -t UTF-8 "$journal") || fail "no redraw in the journal"
-            nap 5
+            ready  # the replacement was shown big, and the button takes a press again
             settled_screen "$work/redrawn.png"
             # No window manager runs here: the keys come back to the stage by themselves.
         fi
@@ -1173,16 +1250,17 @@ programme_remote)
     grep -q $'\t结束\t' <(iconv -f GBK -t UTF-8 "$journal") || fail "the draw did not end"
     settled_screen "$work/special.png"
     xdotool key Next  # the evening's last words
-    nap 1
+    gone 中奖框
     settled_screen "$work/end.png"
     first=$(grep "^榜页 " <<< "$(fresh_layout)") || fail "no pages on the board"
     xdotool key Prior
-    sleep 0.5
+    turned "$first"
     settled_screen "$work/page2.png"
     compare -metric AE "$work/end.png" "$work/page2.png" null: 2>/dev/null &&
         fail "Page Up did not turn the board"
+    second=$(grep "^榜页 " <<< "$(fresh_layout)")
     xdotool key Next
-    sleep 0.5
+    turned "$second"
     [ "$(grep "^榜页 " <<< "$(fresh_layout)")" = "$first" ] || fail "Page Down did not come back"
     kill "$pid"
     wait "$pid" || true
