@@ -43,7 +43,7 @@ def records(journal):  # GBK lines ended by CRLF, each checked by the SHA-256 of
         if not mark or hashlib.sha256(body).hexdigest()[:8].encode() != check:
             continue
         fields = [unescape(f) for f in body.split(b"\t")]
-        if None in fields or not 3 <= len(fields) <= 64:
+        if None in fields or not 3 <= len(fields) <= 40000:
             continue
         fields = [f.decode("gbk", "replace") for f in fields]
         kind = KIND.get(fields[2])

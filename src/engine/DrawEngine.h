@@ -75,6 +75,10 @@ class DrawEngine : public ModelObserver {
     // name, 工号 or ticket among the board's.
     void RedrawNamed();
 
+    // Before 保存: with nothing drawn since the start, offers to put back the board of a draw
+    // that ended before the restart. False when nothing is to be saved now.
+    bool ReadyToSave();
+
     // Before the first press: asks for the outside value that goes into the picks.
     void EnterOutsideValue();
 
@@ -137,7 +141,9 @@ class DrawEngine : public ModelObserver {
     // them; none when a reset came during the roll.
     std::optional<Drawn> RollAndPick(const ProgrammePrize& prize, int first, int count,
                                      RecordKind kind, int stage);
-    void Restore(const UnfinishedDraw& draw, const std::vector<std::string>& lines);
+    // Puts the draw back as the journal has it; `ended` when its end is recorded already.
+    void Restore(const UnfinishedDraw& draw, const std::vector<std::string>& lines,
+                 bool ended = false);
 
     Model& model_;
     Services& services_;

@@ -66,22 +66,20 @@ class Walk {
                 return over_ ? "抽奖已经结束或放弃，之后却还有抽中记录"_gbk : Pick(r);
             case RecordKind::Redraw: {
                 if (over_) {
-                    return {};  // the special prize redrawn after the end: nothing to restore
+                    // After the end: the board that ended changes, nothing to restore.
+                    AfterTheEnd([this, &r] { return Redraw(r); });
+                    return {};
                 }
-                const auto held = d_.board.find(r.slot);
-                if (held == d_.board.end() || held->second.first != r.oldTicket) {
-                    return "补抽记录与"_gbk + SlotText(r.slot) + "的中奖者对不上"_gbk;
-                }
-                if (std::string why = TakeTicket(r.ticket); !why.empty()) {
+                if (std::string why = Redraw(r); !why.empty()) {
                     return why;
                 }
-                held->second = {r.ticket, r.shown};
                 press_.clear();  // a winner replaced was a winner seen: that press was whole
                 return {};
             }
             case RecordKind::Reset:
                 if (over_) {
-                    return {};  // a board cleared after the end
+                    cleared_ = true;  // a board cleared after the end
+                    return {};
                 }
                 // The board is cleared; the pool goes on (a press rolling at the reset still
                 // fills the first stage from it).
@@ -90,8 +88,12 @@ class Walk {
                 press_.clear();
                 return {};
             case RecordKind::End:
+                ended_ = !over_;
+                over_ = true;
+                return {};
             case RecordKind::Abandon:
                 over_ = true;
+                ended_ = false;
                 return {};
             case RecordKind::Proof:
                 // Written with the start record, before any pick.
@@ -114,7 +116,11 @@ class Walk {
             case RecordKind::Rejoin:
                 return {};  // it concerns the next draws
             case RecordKind::Extra:
-                return over_ ? std::string() : Extra(r);
+                if (over_) {
+                    AfterTheEnd([this, &r] { return Extra(r); });
+                    return {};
+                }
+                return Extra(r);
             case RecordKind::Build:
                 break;
         }
@@ -122,6 +128,9 @@ class Walk {
     }
 
     bool Over() const { return over_; }
+    // The draw ended and its board stands as the records left it: not cleared since, and
+    // every record after the end fitting it.
+    bool EndedBoard() const { return ended_ && !cleared_ && !broken_ && !d_.board.empty(); }
 
     // The draw as it stands, a last press written only in part left out.
     UnfinishedDraw Finish() {
@@ -142,6 +151,27 @@ class Walk {
     }
 
   private:
+    // A record after the end changes the board that ended, unless cleared; one that does not
+    // fit leaves that board unknown, and the draw needs no restore either way.
+    template <typename Apply>
+    void AfterTheEnd(Apply apply) {
+        if (ended_ && !cleared_ && !broken_ && !apply().empty()) {
+            broken_ = true;
+        }
+    }
+
+    std::string Redraw(const JournalRecord& r) {
+        const auto held = d_.board.find(r.slot);
+        if (held == d_.board.end() || held->second.first != r.oldTicket) {
+            return "补抽记录与"_gbk + SlotText(r.slot) + "的中奖者对不上"_gbk;
+        }
+        if (std::string why = TakeTicket(r.ticket); !why.empty()) {
+            return why;
+        }
+        held->second = {r.ticket, r.shown};
+        return {};
+    }
+
     std::string TakeTicket(int ticket) {
         if (ticket < 1 || ticket > d_.count) {
             return TicketText(ticket) + " 不在 1 到 "_gbk + NumberToText(d_.count) + " 之间"_gbk;
@@ -285,6 +315,9 @@ class Walk {
     UnfinishedDraw d_;
     std::set<int> drawn_;
     bool over_ = false;
+    bool ended_ = false;    // by an end record, not given up
+    bool cleared_ = false;  // reset after the end
+    bool broken_ = false;   // a record after the end that does not fit
     // The picks of the last press, its stage and the stage before it.
     std::vector<const JournalRecord*> press_;
     int pressStage_ = 0;
@@ -355,6 +388,9 @@ RecoveryCheck FindUnfinished(const std::vector<JournalRecord>& records) {
         }
     }
     if (walk.Over()) {
+        if (walk.EndedBoard()) {
+            out.ended = walk.Finish();
+        }
         return out;
     }
     UnfinishedDraw d = walk.Finish();

@@ -44,6 +44,9 @@ struct RecoveryCheck {
     // The draw to offer; nothing when the last draw ended, was given up or reset, or is
     // refused.
     std::optional<UnfinishedDraw> draw;
+    // The last draw when it ended and its board was not cleared since: what 保存 can write
+    // again after a restart.
+    std::optional<UnfinishedDraw> ended;
     // Why the last draw's records cannot be restored (GBK); empty when nothing was refused.
     std::string refused;
 };

@@ -92,7 +92,47 @@ void DrawEngine::OfferRestore() {
     Restore(unfinished, session_.Lines(model_.Caption(box)));
 }
 
-void DrawEngine::Restore(const UnfinishedDraw& draw, const std::vector<std::string>& lines) {
+bool DrawEngine::ReadyToSave() {
+    // A board in hand is saved as it stands; with nothing drawn since the start, a draw that
+    // ended before a restart (a crash in the middle of its save) can be put back first.
+    if (session_.draw != 0 || !session_.board.empty() || session_.busy > 0) {
+        return true;
+    }
+    const RecoveryCheck check = FindUnfinished(journal_.Read());
+    if (!check.ended) {
+        return true;
+    }
+    const UnfinishedDraw& ended = *check.ended;
+    const int answer = services_.Ask(
+        "屏幕上还没有中奖者。上一次抽奖（第"_gbk + NumberToText(ended.draw) + "次，"_gbk +
+            NumberToText(static_cast<long long>(ended.board.size())) +
+            " 位中奖者）已经结束，它的中奖榜还在抽奖记录里。\r\n要把它放回屏幕上再保存吗？"_gbk,
+        {"放回并保存"_gbk, "只保存屏幕上的"_gbk, "取消"_gbk}, 0, "保存"_gbk);
+    if (answer != 0) {
+        return answer == 1;
+    }
+    const ControlRef box = ParticipantBox();
+    if (Sha256Hex(model_.Caption(box)) != ended.sha256) {
+        const std::string kept = journal_.KeptList();
+        if (Sha256Hex(kept) != ended.sha256) {
+            services_.MessageBox(
+                "无法放回：抽奖名单和那次抽奖时的名单不一样了（可能已重新导入或修改）。\r\n"
+                "请导入当时的名单后再保存；什么都没有改动。"_gbk,
+                kIconError, "保存"_gbk);
+            return false;
+        }
+        model_.SetCaption(box, kept);
+        services_.MessageBox(
+            "现在的名单和那次抽奖时的不一样，已换回那次抽奖时的名单，它保存在 "_gbk +
+                journal_.ListPath() + "。"_gbk,
+            kIconInformation, "保存"_gbk);
+    }
+    Restore(ended, session_.Lines(model_.Caption(box)), true);
+    return true;
+}
+
+void DrawEngine::Restore(const UnfinishedDraw& draw, const std::vector<std::string>& lines,
+                         bool ended) {
     TakeRoster(lines);
     session_.pool = RestoredPool(draw);
     // The generator goes on where the journal's picks left it.
@@ -132,10 +172,12 @@ void DrawEngine::Restore(const UnfinishedDraw& draw, const std::vector<std::stri
         }
         model_.SetCaption(button, "抽奖结束"_gbk);
         model_.SetDisabled(button, true);
-        JournalRecord end;
-        end.kind = RecordKind::End;
-        end.draw = draw.draw;
-        journal_.Append({end});
+        if (!ended) {
+            JournalRecord end;
+            end.kind = RecordKind::End;
+            end.draw = draw.draw;
+            journal_.Append({end});
+        }
     } else {
         model_.SetCaption(button, "继续抽奖"_gbk);
         model_.SetDisabled(button, false);

@@ -240,6 +240,14 @@ std::vector<std::string> WinnersExport::PageShots() {
     return shots;
 }
 
+std::string WinnersExport::PlanPath(Services& services) {
+    return JoinPath(JoinPath(services.RunDirectory(), "date"), "保存中.dat"_gbk);
+}
+
+void WinnersExport::FinishSaving(Services& services) {
+    FinishTogether(PlanPath(services));
+}
+
 void WinnersExport::Save() {
     // The board is taken before the dialog opens: a press may go on filling it meanwhile.
     const std::string text = BoardText();
@@ -256,13 +264,18 @@ void WinnersExport::Save() {
     model_.SetCurrentPage(BoardTabs(), 0);
     const std::string name = model_.At(dialog).fileName;
     const std::string textFile = name + ".txt";
+    // Every file is written beside its place first and all are put in place together: a
+    // crash leaves the old files or the new ones, never some of each.
     int error = 0;
-    if (!WriteWholeFile(textFile, text, &error)) {
+    std::vector<PendingFile> written;
+    const std::optional<PendingFile> textWritten = WritePending(textFile, text, &error);
+    if (!textWritten) {
         services_.MessageBox("写出数据失败：无法写入 "_gbk + textFile + "（"_gbk +
                                  WriteFailureReason(error) + "）。\r\n原有的文件都没有改动。"_gbk,
                              kIconError);
         return;
     }
+    written.push_back(*textWritten);
     // Each file that could not be written is named, and so is an older file of its name
     // left beside the new text file: nobody may take it for this save's.
     std::string failures;
@@ -273,24 +286,43 @@ void WinnersExport::Save() {
             failures += "（同名的旧文件还在，那是以前保存的，不是这次的结果）"_gbk;
         }
     };
+    const auto add = [&](const char* what, const std::string& path,
+                         const std::optional<PendingFile>& file) {
+        if (file) {
+            written.push_back(*file);
+        } else {
+            failed(what, path, WriteFailureReason(error));
+        }
+    };
     for (std::size_t page = 0; page < pictures.size(); ++page) {
         const std::string pictureFile = name + std::to_string(page + 1) + ".bmp";
         // A failed screenshot must not replace an earlier picture with an empty file.
         if (pictures[page].empty()) {
             failed("截图", pictureFile, "无法截取屏幕"_gbk);
-        } else if (!WriteWholeFile(pictureFile, pictures[page], &error)) {
-            failed("截图", pictureFile, WriteFailureReason(error));
+        } else {
+            add("截图", pictureFile, WritePending(pictureFile, pictures[page], &error));
         }
+    }
+    // Pictures of pages an earlier save of this name had beyond this board's go with it.
+    std::vector<std::string> stale;
+    for (std::size_t page = pictures.size() + 1;
+         page <= kMaxStalePages && FileExists(name + std::to_string(page) + ".bmp"); ++page) {
+        stale.push_back(name + std::to_string(page) + ".bmp");
     }
     const std::string title = model_.Caption(WinnersTitle());
     const std::string workbookFile = name + ".xlsx";
-    if (!WriteWinnersWorkbook(workbookFile, winners, title, services_.LocalTime(), &error)) {
-        failed("表格", workbookFile, WriteFailureReason(error));
-    }
+    add("表格", workbookFile,
+        PendingWinnersWorkbook(workbookFile, winners, title, services_.LocalTime(), &error));
     // What lets a guest check the draw, beside the winners.
     const std::string certificateFile = name + "-核验证书.txt"_gbk;
-    if (!certificate.empty() && !WriteWholeFile(certificateFile, certificate, &error)) {
-        failed("核验证书", certificateFile, WriteFailureReason(error));
+    if (!certificate.empty()) {
+        add("核验证书", certificateFile, WritePending(certificateFile, certificate, &error));
+    }
+    if (!CommitTogether(written, stale, PlanPath(services_), &error)) {
+        services_.MessageBox("写出数据失败：无法写入 "_gbk + PlanPath(services_) + "（"_gbk +
+                                 WriteFailureReason(error) + "）。\r\n原有的文件都没有改动。"_gbk,
+                             kIconError);
+        return;
     }
     if (!failures.empty()) {
         services_.MessageBox(

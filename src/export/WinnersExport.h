@@ -24,8 +24,15 @@ class WinnersExport {
           journal_(services) {}
     // Asks for a file name in the main window's save dialog; cancelling does nothing.
     void Save();
+    // A save the program did not live to finish: its files put in place at the next start,
+    // before anything else writes.
+    static void FinishSaving(Services& services);
 
   private:
+    // Where the files of a save are listed while they are put in place together.
+    static std::string PlanPath(Services& services);
+    // Old pictures of further pages removed at most.
+    static constexpr std::size_t kMaxStalePages = 100;
     // A prize as the files list it: its name (GBK), how many win it, and the board key of
     // each of its places.
     struct FilePrize {

@@ -177,4 +177,16 @@ bool WriteWinnersWorkbook(std::string_view gbkPath, const std::vector<WinnerRow>
         error);
 }
 
+std::optional<PendingFile> PendingWinnersWorkbook(std::string_view gbkPath,
+                                                  const std::vector<WinnerRow>& rows,
+                                                  std::string_view title, std::string_view savedAt,
+                                                  int* error) {
+    return WritePending(
+        gbkPath,
+        [&](const std::string& nativeTempPath) {
+            return Write(nativeTempPath, rows, title, savedAt);
+        },
+        error);
+}
+
 }  // namespace lottery

@@ -1,10 +1,13 @@
 #pragma once
 // The winners as a spreadsheet for whoever hands out the prizes: one sheet, one row a
 // winner. No widgets.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "platform/Files.h"
 
 namespace lottery {
 
@@ -26,5 +29,10 @@ struct WinnerRow {
 // ("2026-12-31 21:05:09", local time) its creation time.
 bool WriteWinnersWorkbook(std::string_view gbkPath, const std::vector<WinnerRow>& rows,
                           std::string_view title, std::string_view savedAt, int* error = nullptr);
+// The same, written beside the file and not yet in its place, for files saved together.
+std::optional<PendingFile> PendingWinnersWorkbook(std::string_view gbkPath,
+                                                  const std::vector<WinnerRow>& rows,
+                                                  std::string_view title, std::string_view savedAt,
+                                                  int* error = nullptr);
 
 }  // namespace lottery

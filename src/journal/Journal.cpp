@@ -115,8 +115,9 @@ const std::vector<std::pair<RecordKind, std::string>>& GbkKinds() {
     return kinds;
 }
 
-// More than a reset of the whole board has (a field a slot): a longer line is not ours.
-constexpr std::size_t kMaxFields = 64;
+// More than a reset of the largest board has (a field a place: 50 prizes of 500 and the
+// prizes added on the night): a longer line is not ours.
+constexpr std::size_t kMaxFields = 40'000;
 
 std::string Check(std::string_view body) {
     return Sha256Hex(body).substr(0, 8);

@@ -27,12 +27,18 @@ Commands::Commands(Model& model, Services& services, Settings& settings, MainSta
       winners_(winners),
       settings_(settings) {}
 
+void Commands::Save() {
+    if (!beforeSave || beforeSave()) {
+        winners_.Save();
+    }
+}
+
 void Commands::Connect() {
     auto on = [this](const ControlRef& control, Event event, std::function<void()> action) {
         model_.On(control, event, std::move(action));
     };
     on(SettingsButton(), Event::Click, [this] { ShowConfigWindow(); });
-    on(SaveButton(), Event::Click, [this] { winners_.Save(); });
+    on(SaveButton(), Event::Click, [this] { Save(); });
     on(SoundButton(), Event::Click, [this] { ToggleSound(); });
     on(MinimiseButton(), Event::Click, [this] { MinimiseAndSilence(); });
     on(AboutButton(), Event::Click, [this] { About(); });
@@ -57,7 +63,7 @@ void Commands::Connect() {
     on(BoardTabs(), Event::TabChanged, [this] { TabChanged(); });
 
     on(BasicSettingsItem(), Event::Selected, [this] { ShowConfigWindow(); });
-    on(SaveWinnersItem(), Event::Selected, [this] { winners_.Save(); });
+    on(SaveWinnersItem(), Event::Selected, [this] { Save(); });
     on(BackgroundMusicItem(), Event::Selected, [this] { ChooseBackgroundMusic(); });
     on(BackgroundPictureItem(), Event::Selected, [this] { ChooseBackgroundPicture(); });
     on(MinimiseItem(), Event::Selected, [this] {

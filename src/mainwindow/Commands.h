@@ -1,5 +1,6 @@
 #pragma once
 // The main window's top-bar buttons, its popup menu and its minor events.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,8 +20,11 @@ class Commands {
              const DrawSession& draw, WinnersExport& winners);
     // The reset button belongs to the draw engine and is connected there.
     void Connect();
+    // Asked before 保存 writes the board: false when there is nothing to save now.
+    std::function<bool()> beforeSave;
 
   private:
+    void Save();
     void ShowConfigWindow();
     // Driven by its own caption: "关闭音效" while the music is meant to play.
     void ToggleSound();

@@ -27,6 +27,7 @@ Program::Program(Model& model, Services& services)
     engine_.Connect();
     config_.Connect();
     config_.onPrizesChanged = [this] { engine_.ShowBoard(); };
+    commands_.beforeSave = [this] { return engine_.ReadyToSave(); };
     commands_.Connect();
     dragging_.Connect();
     startUp_.Connect();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "designs/Controls.h"
+#include "export/WinnersExport.h"
 #include "mainwindow/ScreenChoice.h"
 #include "platform/Files.h"
 #include "platform/Gbk.h"
@@ -29,7 +30,9 @@ void StartUp::Create() {
     const ControlRef topBar = TopBar();
     model_.SetPeriod(TopBarTimer(), 10);
 
-    // A settings write cut short by a kill or a power cut left its temporary file here.
+    // A save of the winners cut short once its files were written goes in place first; then
+    // a settings write cut short by a kill or a power cut left its temporary file here.
+    WinnersExport::FinishSaving(services_);
     RemoveLeftoverTempFiles(settings_.Folder());
     config_.Create();
     main_.dragFollowEnabled = true;

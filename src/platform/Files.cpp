@@ -10,7 +10,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <functional>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -143,6 +145,24 @@ bool ProcessIsGone(long pid) {
     return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
 
+// Temporary files written for a save of several files and not yet in place: ours, and in use.
+std::mutex pendingLock;
+std::set<std::string> pendingTemps;
+
+bool Pending(const std::string& path) {
+    const std::lock_guard<std::mutex> lock(pendingLock);
+    return pendingTemps.count(path) > 0;
+}
+
+void SetPending(const std::string& path, bool pending) {
+    const std::lock_guard<std::mutex> lock(pendingLock);
+    if (pending) {
+        pendingTemps.insert(path);
+    } else {
+        pendingTemps.erase(path);
+    }
+}
+
 void RemoveLeftovers(const std::string& folder) {
     DIR* dir = ::opendir(folder.c_str());
     if (dir == nullptr) {
@@ -151,7 +171,8 @@ void RemoveLeftovers(const std::string& folder) {
     const std::string host = HostTag();
     while (const dirent* entry = ::readdir(dir)) {
         const auto owner = TempFileOwner(entry->d_name);
-        if (!owner || owner->second != host || !ProcessIsGone(owner->first)) {
+        if (!owner || owner->second != host || !ProcessIsGone(owner->first) ||
+            Pending(folder + (folder.ends_with('/') ? "" : "/") + entry->d_name)) {
             continue;
         }
         struct stat st {};
@@ -345,14 +366,26 @@ void RemoveLeftoverTempFiles(std::string_view gbkFolder) {
 
 namespace {
 
-// Writes a temporary file beside the target through `fill` (given its descriptor and name),
-// flushes it and renames it over the target. Where no temporary file can be made in the
-// folder, `inPlace`, when given, writes the existing file where it is instead.
-bool Replace(std::string_view gbkPath,
-             const std::function<bool(int fd, const std::string& tempPath)>& fill,
-             const std::function<bool(const std::string& path, int* error)>& inPlace, int* error) {
+void SyncFolder(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() >= 0) {
+        ::fsync(dir.get());
+    }
+}
+
+// Writes a temporary file beside the target through `fill` (given its descriptor and name)
+// and flushes it; the target is left alone. Where no temporary file can be made in the
+// folder, `inPlace`, when given, writes the existing file where it is instead (and nothing is
+// pending then).
+std::optional<PendingFile> WriteTemp(
+    std::string_view gbkPath, const std::function<bool(int fd, const std::string& tempPath)>& fill,
+    const std::function<bool(const std::string& path, int* error)>& inPlace, int* error,
+    bool* wroteInPlace = nullptr) {
     if (gbkPath.empty()) {
-        return Fail(error, ENOENT);
+        Fail(error, ENOENT);
+        return std::nullopt;
     }
     std::string path = NativePath(gbkPath);
     // Write through a symbolic link to the file it names, so that the link stays.
@@ -365,11 +398,13 @@ bool Replace(std::string_view gbkPath,
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode)) {
-            return Fail(error, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+            Fail(error, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+            return std::nullopt;
         }
         // A file without write permission stays as it is, even for root.
         if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
-            return Fail(error, EACCES);
+            Fail(error, EACCES);
+            return std::nullopt;
         }
         mode = st.st_mode & 07777;
         exists = true;
@@ -385,10 +420,16 @@ bool Replace(std::string_view gbkPath,
     Fd fd(::mkostemps(name.data(), static_cast<int>(kTempSuffix.size()), O_CLOEXEC));
     if (fd.get() < 0) {
         const int failed = errno;
-        if (exists && inPlace) {
-            return inPlace(path, error);
+        if (exists && inPlace && inPlace(path, error)) {
+            if (wroteInPlace != nullptr) {
+                *wroteInPlace = true;
+            }
+            return PendingFile{};
         }
-        return Fail(error, failed);
+        if (!(exists && inPlace)) {
+            Fail(error, failed);
+        }
+        return std::nullopt;
     }
     errno = 0;
     bool ok = fill(fd.get(), std::string(name.data())) && ::fchmod(fd.get(), mode) == 0 &&
@@ -398,20 +439,62 @@ bool Replace(std::string_view gbkPath,
         ok = false;
         failed = errno;
     }
-    if (ok && ::rename(name.data(), path.c_str()) != 0) {
-        ok = false;
-        failed = errno;
-    }
     if (!ok) {
         ::unlink(name.data());
+        Fail(error, failed);
+        return std::nullopt;
+    }
+    return PendingFile{std::string(name.data()), path};
+}
+
+// Writes the target through a temporary file renamed over it.
+bool Replace(std::string_view gbkPath,
+             const std::function<bool(int fd, const std::string& tempPath)>& fill,
+             const std::function<bool(const std::string& path, int* error)>& inPlace, int* error) {
+    bool inPlaceDone = false;
+    const std::optional<PendingFile> pending =
+        WriteTemp(gbkPath, fill, inPlace, error, &inPlaceDone);
+    if (!pending) {
+        return false;
+    }
+    if (inPlaceDone) {
+        return true;
+    }
+    if (::rename(pending->temp.c_str(), pending->target.c_str()) != 0) {
+        const int failed = errno;
+        ::unlink(pending->temp.c_str());
         return Fail(error, failed);
     }
     // The rename itself reaches the disk with the folder.
-    Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() >= 0) {
-        ::fsync(dir.get());
-    }
+    SyncFolder(pending->target);
     return true;
+}
+
+// The plan's entries: a rename ("R", temporary file, target) or a removal ("D", path), each
+// field ended by a NUL, which no path holds.
+void CarryOut(std::string_view plan) {
+    std::vector<std::string> fields;
+    for (std::size_t at = 0, end; (end = plan.find('\0', at)) != std::string_view::npos;
+         at = end + 1) {
+        fields.emplace_back(plan.substr(at, end - at));
+    }
+    for (std::size_t i = 0; i < fields.size();) {
+        if (fields[i] == "R" && i + 2 < fields.size()) {
+            // Done before the crash when the temporary file is gone.
+            if (::access(fields[i + 1].c_str(), F_OK) == 0) {
+                ::rename(fields[i + 1].c_str(), fields[i + 2].c_str());
+            }
+            SetPending(fields[i + 1], false);
+            SyncFolder(fields[i + 2]);
+            i += 3;
+        } else if (fields[i] == "D" && i + 1 < fields.size()) {
+            ::unlink(fields[i + 1].c_str());
+            SyncFolder(fields[i + 1]);
+            i += 2;
+        } else {
+            break;  // not ours
+        }
+    }
 }
 
 }  // namespace
@@ -429,6 +512,68 @@ bool ReplaceFile(std::string_view gbkPath,
     return Replace(
         gbkPath, [&write](int, const std::string& tempPath) { return write(tempPath); }, nullptr,
         error);
+}
+
+namespace {
+
+std::optional<PendingFile> Register(std::optional<PendingFile> file) {
+    if (file) {
+        SetPending(file->temp, true);
+    }
+    return file;
+}
+
+}  // namespace
+
+std::optional<PendingFile> WritePending(std::string_view gbkPath, std::string_view bytes,
+                                        int* error) {
+    return Register(WriteTemp(
+        gbkPath, [bytes](int fd, const std::string&) { return WriteAll(fd, bytes); }, nullptr,
+        error));
+}
+
+std::optional<PendingFile> WritePending(
+    std::string_view gbkPath, const std::function<bool(const std::string& nativeTempPath)>& write,
+    int* error) {
+    return Register(WriteTemp(
+        gbkPath, [&write](int, const std::string& tempPath) { return write(tempPath); }, nullptr,
+        error));
+}
+
+void DropPending(const std::vector<PendingFile>& files) {
+    for (const PendingFile& f : files) {
+        ::unlink(f.temp.c_str());
+        SetPending(f.temp, false);
+    }
+}
+
+bool CommitTogether(const std::vector<PendingFile>& files, const std::vector<std::string>& stale,
+                    std::string_view gbkPlan, int* error) {
+    std::string plan;
+    for (const PendingFile& f : files) {
+        plan += std::string("R") + '\0' + f.temp + '\0' + f.target + '\0';
+    }
+    for (const std::string& path : stale) {
+        plan += std::string("D") + '\0' + NativePath(path) + '\0';
+    }
+    if (!WriteWholeFile(gbkPlan, plan, error)) {
+        DropPending(files);
+        return false;
+    }
+    CarryOut(plan);
+    ::unlink(NativePath(gbkPlan).c_str());
+    SyncFolder(NativePath(gbkPlan));
+    return true;
+}
+
+void FinishTogether(std::string_view gbkPlan) {
+    const FileContent plan = ReadWholeFile(gbkPlan, 1u << 20);
+    if (plan.status == ReadStatus::Missing) {
+        return;
+    }
+    CarryOut(plan.bytes);
+    ::unlink(NativePath(gbkPlan).c_str());
+    SyncFolder(NativePath(gbkPlan));
 }
 
 bool AppendToFile(std::string_view gbkPath, std::string_view bytes, int* error) {

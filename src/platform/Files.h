@@ -2,8 +2,10 @@
 // Whole-file reads and atomic writes. Paths are GBK texts; names on disk are UTF-8.
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lottery {
 
@@ -47,6 +49,27 @@ bool WriteWholeFile(std::string_view gbkPath, std::string_view bytes, int* error
 bool ReplaceFile(std::string_view gbkPath,
                  const std::function<bool(const std::string& nativeTempPath)>& write,
                  int* error = nullptr);
+
+// Several files replaced together, so that a crash leaves all the old ones or all the new
+// ones. Each new file is first written beside its target as a temporary file (WritePending:
+// same refusals as above, never in place); CommitTogether then writes a plan of the renames
+// (and of the stale files to remove) to `gbkPlan`, carries it out and removes it. After a
+// crash FinishTogether(gbkPlan), called before anything else writes, carries out a plan that
+// was written whole; without one, the temporary files are leftovers and the old files stand.
+struct PendingFile {
+    std::string temp;  // native paths
+    std::string target;
+};
+std::optional<PendingFile> WritePending(std::string_view gbkPath, std::string_view bytes,
+                                        int* error = nullptr);
+std::optional<PendingFile> WritePending(
+    std::string_view gbkPath, const std::function<bool(const std::string& nativeTempPath)>& write,
+    int* error = nullptr);
+// False, with every pending file removed, when the plan could not be written.
+bool CommitTogether(const std::vector<PendingFile>& files, const std::vector<std::string>& stale,
+                    std::string_view gbkPlan, int* error = nullptr);
+void DropPending(const std::vector<PendingFile>& files);
+void FinishTogether(std::string_view gbkPlan);
 
 // Temporary files of writes that never finished (the program was killed, the power went)
 // are ours when their name has our pattern, the file is the user's own and the process

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -287,6 +288,61 @@ TEST(RedrawOnAProgrammeBoard, IsRestoredAfterACrash) {
         ASSERT_TRUE(again.Click(StartButton()));
     }
     testing::ExpectVerified(again);
+}
+
+// A draw that ended before a restart (the program died in the middle of 保存) is put back by
+// 保存 from the journal, a redraw after the end included, and saved whole; the draw on the
+// designed board too. Once its board was cleared, 保存 writes the stage as it is.
+TEST(SaveAfterACrash, PutsTheEndedBoardBack) {
+    for (const bool programme : {true, false}) {
+        SCOPED_TRACE(programme);
+        auto first = std::make_unique<Harness>();
+        StartEvening(*first, 300, programme ? HrEvening() : PrizeProgramme{}, {1920, 1080});
+        DrawSession& ended = first->program->Session();
+        while (!ended.Over()) {
+            ASSERT_TRUE(first->Click(StartButton()));
+        }
+        const std::string slot = ended.board.begin()->first;
+        first->services.AnswerText(NumberToText(ended.board.begin()->second.ticket));
+        first->services.AnswerQuestion(0);
+        first->model.Raise(RedrawItem(), Event::Selected);
+        const std::map<std::string, Winner> board = ended.board;
+
+        Harness again(first->dir);
+        again.services.AnswerAllMessages(true);
+        again.Start();
+        EXPECT_TRUE(again.program->Session().board.empty()) << "nothing offered at the start";
+        again.services.AnswerQuestion(0);
+        again.services.AnswerDialog(Utf8ToGbk(again.dir.path() + "/获奖名单"));
+        again.Click(SaveButton());
+        EXPECT_EQ(GbkToUtf8(again.services.messages.at(0).text).rfind("屏幕上还没有中奖者。", 0),
+                  0u);
+        std::map<std::string, Winner> back = again.program->Session().board;
+        ASSERT_EQ(back.size(), board.size());
+        for (const auto& [key, winner] : board) {
+            EXPECT_EQ(back[key].ticket, winner.ticket) << key;
+        }
+        const std::string text = GbkToUtf8(again.dir.Read("获奖名单.txt"));
+        EXPECT_NE(text.find(GbkToUtf8(board.at(slot).shown)), std::string::npos)
+            << "the redraw's winner is in the file";
+        EXPECT_FALSE(again.dir.Read("获奖名单-核验证书.txt").empty());
+        const auto records = ParseJournal(again.dir.Read("date/抽奖记录.txt"));
+        EXPECT_EQ(std::count_if(records.begin(), records.end(),
+                                [](const auto& r) { return r.kind == RecordKind::End; }),
+                  1);
+
+        // Cleared: nothing to put back.
+        again.services.AnswerQuestion(1);
+        again.Click(ResetButton());
+        Harness third(first->dir);
+        third.services.AnswerAllMessages(true);
+        third.Start();
+        third.services.AnswerDialog(Utf8ToGbk(third.dir.path() + "/空白"));
+        const std::size_t asked = third.services.questionButtons.size();
+        third.Click(SaveButton());
+        EXPECT_EQ(third.services.questionButtons.size(), asked);
+        EXPECT_FALSE(third.dir.Read("空白.txt").empty());
+    }
 }
 
 // Whether the board's page shows at least one winner.

@@ -53,6 +53,12 @@ TEST(Journal, RecordsReadBackExactlyAndATornOneIsIgnored) {
     reset.kind = RecordKind::Reset;
     reset.draw = 3;
     reset.board = {{"三等奖1", "a=b"}, {"特等奖1", ""}};
+    // A reset of a programme's whole board: hundreds of places, one field each.
+    JournalRecord bigReset = reset;
+    bigReset.board.clear();
+    for (int k = 1; k <= 600; ++k) {
+        bigReset.board.emplace_back("幸运奖|" + std::to_string(k), "名字"_gbk);
+    }
     JournalRecord end;
     end.kind = RecordKind::End;
     end.draw = 3;
@@ -66,7 +72,7 @@ TEST(Journal, RecordsReadBackExactlyAndATornOneIsIgnored) {
     proof.seed = std::string(64, 'f');
 
     std::string bytes;
-    const std::vector<JournalRecord> all = {build, proof, odd, redraw, reset, end};
+    const std::vector<JournalRecord> all = {build, proof, odd, redraw, reset, bigReset, end};
     for (const auto& r : all) {
         bytes += FormatRecord(r);
     }
@@ -85,7 +91,7 @@ TEST(Journal, RecordsReadBackExactlyAndATornOneIsIgnored) {
     for (std::size_t cut = 0; cut < lastLine.size(); ++cut) {
         const std::string torn = bytes.substr(0, bytes.size() - lastLine.size() + cut);
         const auto read = ParseJournal(torn);
-        ASSERT_EQ(read.size(), 5u) << cut;
+        ASSERT_EQ(read.size(), all.size() - 1) << cut;
     }
     // A changed byte fails the check.
     std::string altered = FormatRecord(odd);

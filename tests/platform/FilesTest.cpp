@@ -281,5 +281,54 @@ TEST(Files, WriteFailuresSayWhy) {
     EXPECT_EQ(dir.Read("readonly.txt"), "r");
 }
 
+// Files saved together: a program killed while writing them leaves every old file; killed
+// once the plan of the renames is on the disk, the next start puts every new file in place;
+// a page the new save does not have goes too. Temporary files in flight survive another
+// write in their folder.
+TEST(Files, SavedTogetherAllOldOrAllNew) {
+    for (const int killedAt : {0, 1, 2}) {  // after the new files, after the plan, never
+        SCOPED_TRACE(killedAt);
+        TempDir dir;
+        const std::string plan = dir.path() + "/plan.dat";
+        for (const char* name : {"a.txt", "a1.bmp", "a2.bmp"}) {
+            dir.Write(name, std::string("old ") + name);
+        }
+        const pid_t child = ::fork();
+        if (child == 0) {
+            std::vector<PendingFile> files;
+            for (const char* name : {"a.txt", "a1.bmp"}) {
+                files.push_back(*WritePending(dir.path() + "/" + name, std::string("new ") + name));
+                // Another write in the folder meanwhile leaves them alone.
+                WriteWholeFile(dir.path() + "/other.ini", "x");
+            }
+            if (killedAt == 0) {
+                ::_exit(0);
+            }
+            if (killedAt == 1) {
+                std::string entries;
+                for (const PendingFile& f : files) {
+                    entries += std::string("R") + '\0' + f.temp + '\0' + f.target + '\0';
+                }
+                entries += std::string("D") + '\0' + dir.path() + "/a2.bmp" + '\0';
+                ::_exit(WriteWholeFile(plan, entries) ? 0 : 1);
+            }
+            ::_exit(CommitTogether(files, {dir.path() + "/a2.bmp"}, plan) ? 0 : 1);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        FinishTogether(plan);
+        RemoveLeftoverTempFiles(dir.path());
+        const bool fresh = killedAt > 0;
+        EXPECT_EQ(dir.Read("a.txt"), fresh ? "new a.txt" : "old a.txt");
+        EXPECT_EQ(dir.Read("a1.bmp"), fresh ? "new a1.bmp" : "old a1.bmp");
+        EXPECT_EQ(std::filesystem::exists(dir.path() + "/a2.bmp"), !fresh);
+        EXPECT_FALSE(std::filesystem::exists(plan));
+        EXPECT_EQ(Names(dir.path()),
+                  (fresh ? std::set<std::string>{"a.txt", "a1.bmp", "other.ini"}
+                         : std::set<std::string>{"a.txt", "a1.bmp", "a2.bmp", "other.ini"}));
+    }
+}
+
 }  // namespace
 }  // namespace lottery
