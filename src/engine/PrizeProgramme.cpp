@@ -27,7 +27,7 @@ PrizeProgramme ClassicProgramme(const PrizePlan& plan) {
             {"特等奖"_gbk, 1, 1}};
 }
 
-std::string ProgrammeFault(const PrizeProgramme& programme) {
+std::string ProgrammeFault(const PrizeProgramme& programme, bool drawnAlready) {
     if (programme.empty()) {
         return "奖项列表是空的，至少要有一个奖项。"_gbk;
     }
@@ -40,8 +40,16 @@ std::string ProgrammeFault(const PrizeProgramme& programme) {
         if (Trimmed(p.name).empty()) {
             return which + "没有名称。"_gbk;
         }
-        if (p.name.find_first_of("|\r\n") != std::string::npos) {
+        if (!drawnAlready && !IsWholeGbk(p.name)) {
+            // Two such names could read as one: each winner is filed under its prize's name.
+            return which + "的名称里有认不出的文字（设置文件要用 GBK 编码保存）。"_gbk;
+        }
+        if (FindGbkChar(p.name, '|') != std::string::npos ||
+            p.name.find_first_of("\r\n") != std::string::npos) {
             return which + "的名称里不能有“|”或换行。"_gbk;
+        }
+        if (!drawnAlready && p.name.size() > kMaxPrizeNameBytes) {
+            return which + "“"_gbk + p.name + "”的名称太长：最多 10 个中文字符或 20 个字母。"_gbk;
         }
         if (p.count < 1 || p.count > kMaxPrizeCount) {
             return which + "“"_gbk + p.name + "”的人数要在 1 到 "_gbk +
@@ -65,14 +73,24 @@ ProgrammeRead ReadProgramme(
     const std::function<std::optional<std::string>(std::string_view key)>& lookup) {
     ProgrammeRead read;
     const std::optional<std::string> countText = lookup("Count");
-    if (!countText) {
-        return read;  // no programme stored: the classic plan keys hold
-    }
     const std::string section = "设置文件 [Prize programme] 中"_gbk;
+    if (!countText) {
+        // No programme stored: the classic plan keys hold. Prize lines alone are not dropped
+        // unsaid.
+        if (lookup("Prize1")) {
+            read.error = section + "有“Prize1=”等奖项，却缺少“Count=”一行（奖项的个数）。"_gbk;
+        }
+        return read;
+    }
     const std::optional<int> count = SmallNumber(Trimmed(*countText));
     if (!count || *count < 1 || *count > kMaxPrizes) {
         read.error = section + "“Count="_gbk + *countText + "”一行有误：奖项数要在 1 到 "_gbk +
                      NumberToText(kMaxPrizes) + " 之间。"_gbk;
+        return read;
+    }
+    if (const std::string next = "Prize" + std::to_string(*count + 1); lookup(next)) {
+        read.error = section + "“Count="_gbk + *countText + "”，却还有“"_gbk + next +
+                     "=”一行：请把 Count 改成奖项的个数。"_gbk;
         return read;
     }
     PrizeProgramme programme;
@@ -85,9 +103,9 @@ ProgrammeRead ReadProgramme(
             return read;
         }
         const std::string bad = section + "“"_gbk + key + "="_gbk + *line + "”一行有误："_gbk;
-        const std::size_t a = line->find('|');
-        const std::size_t b = a == std::string::npos ? a : line->find('|', a + 1);
-        if (b == std::string::npos || line->find('|', b + 1) != std::string::npos) {
+        const std::size_t a = FindGbkChar(*line, '|');
+        const std::size_t b = a == std::string::npos ? a : FindGbkChar(*line, '|', a + 1);
+        if (b == std::string::npos || FindGbkChar(*line, '|', b + 1) != std::string::npos) {
             read.error = bad + "应写成“名称|人数|每次抽取人数”。"_gbk;
             return read;
         }
@@ -133,7 +151,7 @@ std::string ProgrammeRecord(const PrizeProgramme& programme) {
 }
 
 std::optional<PrizeProgramme> ParseProgrammeRecord(std::string_view text) {
-    const std::vector<std::string> fields = Split(text, "|");
+    const std::vector<std::string> fields = SplitGbk(text, '|');
     if (fields.empty() || fields.size() % 3 != 0) {
         return std::nullopt;
     }
@@ -146,7 +164,7 @@ std::optional<PrizeProgramme> ParseProgrammeRecord(std::string_view text) {
         }
         programme.push_back({fields[i], *count, *perPress});
     }
-    if (!ProgrammeFault(programme).empty()) {
+    if (!ProgrammeFault(programme, true).empty()) {
         return std::nullopt;
     }
     return programme;

@@ -22,6 +22,8 @@ struct PrizePlan {
 inline constexpr int kMaxPrizes = 50;
 inline constexpr int kMaxPrizeCount = 500;
 inline constexpr int kMaxPerPress = 50;
+// What a heading shows of a prize's name: ten Chinese characters.
+inline constexpr std::size_t kMaxPrizeNameBytes = 20;
 // Up to this many winners a press rolls on the drums; more fill a grid on the stage.
 inline constexpr int kMaxOnDrums = 5;
 
@@ -55,8 +57,10 @@ ProgrammeRead ReadProgramme(
     const std::function<std::optional<std::string>(std::string_view key)>& lookup);
 // The keys and values that store a programme, in file order.
 std::vector<std::pair<std::string, std::string>> ProgrammeKeys(const PrizeProgramme& programme);
-// Why a programme cannot be drawn (GBK), or empty when it can.
-std::string ProgrammeFault(const PrizeProgramme& programme);
+// Why a programme cannot be drawn (GBK), or empty when it can. A programme `drawnAlready`
+// (the journal's) is not held to the rules for names that came later: whole GBK, and short
+// enough for a heading.
+std::string ProgrammeFault(const PrizeProgramme& programme, bool drawnAlready = false);
 
 // A programme in the journal's start of a draw: each prize's name, count and per-press count,
 // all apart by "|" ("幸运奖|20|5|一等奖|3|3"; GBK); and read back, none when it is not one.

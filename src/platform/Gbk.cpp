@@ -103,6 +103,39 @@ bool IsGbkBoundary(std::string_view s, std::size_t pos, std::size_t known) {
     return i == pos;
 }
 
+std::size_t FindGbkChar(std::string_view s, char c, std::size_t from) {
+    for (std::size_t i = 0; i < s.size();) {
+        const std::size_t n = GbkCharLength(s, i);
+        if (n == 1 && i >= from && s[i] == c) {
+            return i;
+        }
+        i += n;
+    }
+    return std::string_view::npos;
+}
+
+std::vector<std::string> SplitGbk(std::string_view s, char c) {
+    std::vector<std::string> pieces;
+    std::size_t begin = 0;
+    for (std::size_t at; (at = FindGbkChar(s, c, begin)) != std::string_view::npos;
+         begin = at + 1) {
+        pieces.emplace_back(s.substr(begin, at - begin));
+    }
+    pieces.emplace_back(s.substr(begin));
+    return pieces;
+}
+
+bool IsWholeGbk(std::string_view s) {
+    for (std::size_t i = 0; i < s.size();) {
+        const std::size_t n = GbkCharLength(s, i);
+        if (n == 1 && static_cast<unsigned char>(s[i]) >= 0x80) {
+            return false;
+        }
+        i += n;
+    }
+    return true;
+}
+
 std::size_t GbkCutLength(std::string_view s, std::size_t limit) {
     if (limit >= s.size()) {
         return s.size();

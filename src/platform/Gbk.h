@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lottery {
 
@@ -31,6 +32,14 @@ bool IsGbkBoundary(std::string_view s, std::size_t pos, std::size_t known = 0);
 
 // Largest n <= limit such that the first n bytes end on a character boundary.
 std::size_t GbkCutLength(std::string_view s, std::size_t limit);
+
+// The first ASCII byte `c` at or after `from` that is a character of its own: the "|" that
+// is the second byte of 東 is no separator. npos when there is none.
+std::size_t FindGbkChar(std::string_view s, char c, std::size_t from = 0);
+// The pieces of `s` between such bytes `c`.
+std::vector<std::string> SplitGbk(std::string_view s, char c);
+// Whether every byte is ASCII or one of a GBK double-byte character.
+bool IsWholeGbk(std::string_view s);
 
 // Characters GBK cannot hold become '?'; use Utf8ToGbkStrict to refuse them instead.
 std::string Utf8ToGbk(std::string_view utf8);

@@ -63,14 +63,15 @@ TEST(PrizeProgramme, PressesFollowTheProgrammeInOrder) {
     }
 }
 
-// The section as a map of keys, looked up as the settings file would be.
+// The section as a map of keys, looked up as the settings file would be; a value after
+// "raw:" is the file's bytes as they are.
 ProgrammeRead Read(const std::map<std::string, std::string>& utf8Keys) {
     return ReadProgramme([&](std::string_view key) -> std::optional<std::string> {
         const auto it = utf8Keys.find(std::string(key));
         if (it == utf8Keys.end()) {
             return std::nullopt;
         }
-        return Utf8ToGbk(it->second);
+        return it->second.starts_with("raw:") ? it->second.substr(4) : Utf8ToGbk(it->second);
     });
 }
 
@@ -95,6 +96,15 @@ TEST(PrizeProgramme, TheSectionIsReadOrRefusedNamingItsLine) {
          "每次抽取的人数要在 1 到 50"},
         {"no name", {{"Count", "1"}, {"Prize1", " |1|1"}}, "没有名称"},
         {"two of one name", {{"Count", "2"}, {"Prize1", "a|1|1"}, {"Prize2", "a|2|1"}}, "同名"},
+        // A file saved as UTF-8: its names are no GBK, and two of them could read as one.
+        {"a name not in GBK", {{"Count", "1"}, {"Prize1", "raw:一等奖|3|3"}}, "认不出的文字"},
+        {"a name longer than a heading",
+         {{"Count", "1"}, {"Prize1", "特别特别特别特别特别奖|1|1"}},
+         "名称太长"},
+        {"prizes past the count",
+         {{"Count", "1"}, {"Prize1", "a|1|1"}, {"Prize2", "b|1|1"}},
+         "却还有“Prize2=”"},
+        {"prizes without a count", {{"Prize1", "a|1|1"}}, "缺少“Count=”"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -110,6 +120,11 @@ TEST(PrizeProgramme, TheSectionIsReadOrRefusedNamingItsLine) {
             EXPECT_NE(error.find("[Prize programme]"), std::string::npos) << error;
         }
     }
+    // A "|" inside a character (東 is 0x96 0x7C) separates nothing.
+    const ProgrammeRead east = Read({{"Count", "1"}, {"Prize1", "東方奖|3|1"}});
+    ASSERT_TRUE(east.programme) << GbkToUtf8(east.error);
+    EXPECT_EQ(*east.programme, Programme({{"東方奖", 3, 1}}));
+    EXPECT_EQ(ParseProgrammeRecord(ProgrammeRecord(*east.programme)), east.programme);
     // Without the section the classic plan's keys hold: nothing to read, nothing to say.
     const ProgrammeRead none = Read({});
     EXPECT_FALSE(none.programme);
