@@ -76,7 +76,7 @@ ImportedList Nobody(std::string_view why) {
 }
 
 const char* const kTooLarge =
-    "这个表格太大（超过两百万个单元格），不像是一份名单，没有导入。名单没有改动。";
+    "这个表格太大（超过三千万个单元格），不像是一份名单，没有导入。名单没有改动。";
 
 // The list of a spreadsheet's name column, what was taken from where; or why not. Only a
 // workbook has other sheets the list may stand on.
@@ -95,7 +95,7 @@ ImportedList FromSheet(SheetNames sheet, const std::string& what, bool workbook)
                 "或把名单另存为 CSV 或文本文件。名单没有改动。");
         case SheetProblem::PartTooLarge:
             return Refused("这个 Excel 文件里的 " + sheet.part + " 解压后超过 " +
-                           NumberToText(static_cast<long long>(kMaxPartBytes >> 20)) +
+                           NumberToText(static_cast<long long>(sheet.partLimit >> 20)) +
                            "MB，只读一部分会漏掉名单里的人，没有导入。名单没有改动。");
         case SheetProblem::RelationLoop:
             return Refused(

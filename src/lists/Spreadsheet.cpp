@@ -26,9 +26,14 @@ namespace {
 // Cells beyond this column are not read: names stand in the first columns, and a stray
 // cell at column XFD must not make every row sixteen thousand cells long.
 constexpr int kMaxColumns = 256;
-// Cells a table may hold, empty places included: far beyond any list of people, far below
-// what a small crafted file could otherwise make the program allocate.
+// Cells a table held whole may have, empty places included: far beyond any list of people,
+// far below what a small crafted file could otherwise make the program allocate.
 constexpr std::size_t kMaxCells = 2u * 1024u * 1024u;
+// Cells read on the way to the list, which keeps only its lines: an HR export of a hundred
+// thousand people with twenty columns is two million; this is a bound on time.
+constexpr std::size_t kMaxStreamedCells = kMaxListCells;
+// Text of every cell a sheet shows, shared texts counted at each use: a bound on time.
+constexpr std::size_t kMaxShownBytes = 256u * 1024u * 1024u;
 // Workbook parts and CSV texts go to their parsers in pieces of this size.
 constexpr std::size_t kPieceBytes = 64u * 1024u;
 
@@ -428,25 +433,27 @@ std::optional<int> UnclosedQuoteLine(std::string_view text, char separator) {
 
 struct CsvReading {
     CellSink* sink;
+    std::size_t maxCells;
     int column = 0;
     std::size_t cells = 0;
     bool tooLarge = false;
 
     void Count() {
-        tooLarge = tooLarge || ++cells > kMaxCells;
+        tooLarge = tooLarge || ++cells > maxCells;
         sink->stopped = sink->stopped || tooLarge;
     }
 };
 
-// Every field to the sink, empty ones too; false when there are more than kMaxCells.
-bool ScanCsv(std::string_view text, char separator, CellSink& sink) {
+// Every field to the sink, empty ones too; false when there are more than `maxCells`.
+bool ScanCsv(std::string_view text, char separator, CellSink& sink,
+             std::size_t maxCells = kMaxCells) {
     csv_parser parser;
     if (csv_init(&parser, 0) != 0) {
         throw std::bad_alloc();
     }
     csv_set_delim(&parser, static_cast<unsigned char>(separator));
     csv_set_space_func(&parser, OnlyBlankIsSpace);
-    CsvReading reading{&sink};
+    CsvReading reading{&sink, maxCells};
     auto onField = [](void* field, std::size_t size, void* data) {
         auto* r = static_cast<CsvReading*>(data);
         if (r->column < kMaxColumns && !r->sink->stopped) {
@@ -545,16 +552,31 @@ enum class PartRead { Ok, Missing, TooLarge, Broken, Stopped };
 // never whole in memory, and its size is what it inflates to, not what the archive claims.
 // Broken on malformed XML. Workbook parts need no document type, so one is refused
 // outright (no entity expansion at all). Stopped when the handler set its `stopped`.
+// What a part may inflate to: kMaxInflation times what it takes in the archive, at least
+// kMaxPartBytes and never more than kMaxInflatedBytes. A sheet of a real list deflates about
+// ten to one; a bomb, thousands to one.
+std::size_t PartLimit(const zip_stat_t& st) {
+    if ((st.valid & ZIP_STAT_COMP_SIZE) == 0) {
+        return kMaxPartBytes;
+    }
+    return std::clamp(static_cast<std::size_t>(st.comp_size) * kMaxInflation, kMaxPartBytes,
+                      kMaxInflatedBytes);
+}
+
 template <typename Handler>
 PartRead ParsePart(zip_t* zip, const std::string& part, Handler& handler,
-                   std::size_t* inflated = nullptr) {
+                   std::size_t* inflated = nullptr, std::size_t* limitOut = nullptr) {
     const ZipLibrary& z = *Libzip();  // the archive is open
     zip_stat_t st;
     z.statInit(&st);
     if (z.stat(zip, part.c_str(), 0, &st) != 0) {
         return PartRead::Missing;
     }
-    if ((st.valid & ZIP_STAT_SIZE) != 0 && st.size > kMaxPartBytes) {
+    const std::size_t limit = PartLimit(st);
+    if (limitOut != nullptr) {
+        *limitOut = limit;
+    }
+    if ((st.valid & ZIP_STAT_SIZE) != 0 && st.size > limit) {
         return PartRead::TooLarge;
     }
     const std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> file(z.fopen(zip, part.c_str(), 0),
@@ -610,7 +632,7 @@ PartRead ParsePart(zip_t* zip, const std::string& part, Handler& handler,
             break;
         }
         total += static_cast<std::size_t>(n);
-        if (total > kMaxPartBytes) {
+        if (total > limit || handler.tooLarge) {
             result = PartRead::TooLarge;
             break;
         }
@@ -634,6 +656,7 @@ struct WorkbookHandler {
     std::string firstSheetId;
     bool sheet = false;
     bool stopped = false;
+    bool tooLarge = false;
     void Start(std::string_view name, const XML_Char** attributes) {
         if (name == "sheet") {
             sheet = true;
@@ -652,6 +675,7 @@ struct RelationsHandler {
     std::string wanted;
     std::optional<std::string> target;
     bool stopped = false;
+    bool tooLarge = false;
     void Start(std::string_view name, const XML_Char** attributes) {
         const XML_Char* id = Attribute(attributes, "Id");
         const XML_Char* to = Attribute(attributes, "Target");
@@ -674,13 +698,14 @@ class SharedStrings {
         return std::string_view(pool_).substr(begin, ends_[i] - begin);
     }
     void Append(std::string_view s) { pool_.append(s); }
+    std::size_t Bytes() const { return pool_.size(); }
     // A deque grows without copying what it holds.
     void EndText() { ends_.push_back(static_cast<std::uint32_t>(pool_.size())); }
     void Done() { pool_.shrink_to_fit(); }
 
   private:
     std::string pool_;
-    std::deque<std::uint32_t> ends_;  // a part is at most kMaxPartBytes
+    std::deque<std::uint32_t> ends_;  // the texts are at most kMaxPartBytes
 };
 
 // Each <si>, its runs joined, phonetic hints left out.
@@ -690,6 +715,7 @@ struct SharedStringsHandler {
     bool inText = false;
     int phonetic = 0;
     bool stopped = false;
+    bool tooLarge = false;  // the texts, kept whole, would pass kMaxPartBytes
     void Start(std::string_view name, const XML_Char**) {
         if (name == "si") {
             inItem = true;
@@ -712,6 +738,7 @@ struct SharedStringsHandler {
     void Text(std::string_view s) {
         if (inItem && inText && phonetic == 0) {
             strings->Append(s);
+            tooLarge = strings->Bytes() > kMaxPartBytes;
         }
     }
 };
@@ -776,9 +803,11 @@ struct SheetHandler {
     bool inCell = false;
     bool inValue = false;
     std::size_t cells = 0;
+    std::size_t maxCells = kMaxCells;
     std::size_t shownBytes = 0;
     SheetProblem problem = SheetProblem::None;
     bool stopped = false;
+    bool tooLarge = false;
 
     void Fail(SheetProblem why) {
         problem = why;
@@ -793,7 +822,7 @@ struct SheetHandler {
             return;
         }
         if (name == "row" || name == "c") {
-            if (++cells > kMaxCells) {
+            if (++cells > maxCells) {
                 Fail(SheetProblem::TooManyCells);
                 return;
             }
@@ -834,7 +863,7 @@ struct SheetHandler {
             // A shared text counts every time it is used: a few long ones used over and over
             // would otherwise cost a pass over gigabytes.
             shownBytes += text->size();
-            if (shownBytes > kMaxPartBytes) {
+            if (shownBytes > kMaxShownBytes) {
                 Fail(SheetProblem::Inflated);
                 return;
             }
@@ -944,7 +973,7 @@ class Workbook {
         // first sheet must lead to it.
         sheetPart_ = "xl/worksheets/sheet1.xml";
         WorkbookHandler wb;
-        const PartRead workbook = ParsePart(zip_.get(), kWorkbookPart, wb, &inflated_);
+        const PartRead workbook = ParsePart(zip_.get(), kWorkbookPart, wb, &inflated_, &limit_);
         if (workbook != PartRead::Missing) {
             if (workbook != PartRead::Ok && workbook != PartRead::Stopped) {
                 return failed(workbook, kWorkbookPart);
@@ -954,7 +983,8 @@ class Workbook {
             }
             RelationsHandler rels;
             rels.wanted = wb.firstSheetId;
-            const PartRead relations = ParsePart(zip_.get(), kRelationsPart, rels, &inflated_);
+            const PartRead relations =
+                ParsePart(zip_.get(), kRelationsPart, rels, &inflated_, &limit_);
             if (relations != PartRead::Ok && relations != PartRead::Stopped) {
                 return failed(relations, kRelationsPart);
             }
@@ -970,7 +1000,11 @@ class Workbook {
         }
 
         SharedStringsHandler handler{&shared_};
-        const PartRead strings = ParsePart(zip_.get(), kSharedStringsPart, handler, &inflated_);
+        const PartRead strings =
+            ParsePart(zip_.get(), kSharedStringsPart, handler, &inflated_, &limit_);
+        if (handler.tooLarge) {
+            limit_ = kMaxPartBytes;
+        }
         if (strings != PartRead::Ok && strings != PartRead::Missing) {
             return failed(strings, kSharedStringsPart);
         }
@@ -981,20 +1015,23 @@ class Workbook {
         if (z->stat(zip_.get(), sheetPart_.c_str(), 0, &st) != 0) {
             return SheetProblem::Unreadable;
         }
-        if ((st.valid & ZIP_STAT_SIZE) != 0 && st.size > kMaxPartBytes) {
+        if ((st.valid & ZIP_STAT_SIZE) != 0 && st.size > PartLimit(st)) {
             part = sheetPart_;
+            limit_ = PartLimit(st);
             return SheetProblem::PartTooLarge;
         }
         return SheetProblem::None;
     }
 
     // The sheet's cells to the sink, once for each call.
-    SheetProblem Scan(CellSink& sink, std::string& part, int& line) {
+    SheetProblem Scan(CellSink& sink, std::string& part, int& line,
+                      std::size_t maxCells = kMaxCells) {
         SheetHandler handler;
         handler.shared = &shared_;
         handler.sink = &sink;
+        handler.maxCells = maxCells;
         std::size_t inflated = 0;
-        const PartRead read = ParsePart(zip_.get(), sheetPart_, handler, &inflated);
+        const PartRead read = ParsePart(zip_.get(), sheetPart_, handler, &inflated, &limit_);
         if (sheetBytes_ == 0) {
             sheetBytes_ = inflated;
         }
@@ -1019,6 +1056,8 @@ class Workbook {
 
     // Every byte of text the workbook's parts inflated to, the sheet read once.
     std::size_t TextBytes() const { return inflated_ + sheetBytes_; }
+    // What the part last read, or refused, might inflate to.
+    std::size_t Limit() const { return limit_; }
 
   private:
     Zip zip_;
@@ -1026,6 +1065,7 @@ class Workbook {
     SharedStrings shared_;
     std::size_t inflated_ = 0;
     std::size_t sheetBytes_ = 0;
+    std::size_t limit_ = kMaxPartBytes;
 };
 
 // A workbook's UTF-8 cells as GBK to another sink; the first few characters GBK cannot
@@ -1144,13 +1184,13 @@ SheetNames NamesFromCsv(std::string_view gbk) {
         return out;
     }
     ColumnPicker picker;
-    if (!ScanCsv(gbk, out.separator, picker)) {
+    if (!ScanCsv(gbk, out.separator, picker, kMaxStreamedCells)) {
         out.problem = SheetProblem::TooManyCells;
         return out;
     }
     out.column = picker.Result();
     NameCollector names(out.column, std::numeric_limits<std::size_t>::max());
-    ScanCsv(gbk, out.separator, names);
+    ScanCsv(gbk, out.separator, names, kMaxStreamedCells);
     if (names.overflow) {
         out.problem = SheetProblem::Inflated;
         return out;
@@ -1165,6 +1205,7 @@ SheetNames NamesFromXlsx(std::string_view bytes) {
     SheetNames out;
     Workbook book;
     out.problem = book.Open(bytes, out.part);
+    out.partLimit = book.Limit();
     if (out.problem != SheetProblem::None) {
         return out;
     }
@@ -1173,7 +1214,8 @@ SheetNames NamesFromXlsx(std::string_view bytes) {
         // wherever it stands, as in a text file. (The pass's last cell goes with it.)
         ColumnPicker picker;
         GbkCells all(picker, out.foreign);
-        out.problem = book.Scan(all, out.part, out.line);
+        out.problem = book.Scan(all, out.part, out.line, kMaxStreamedCells);
+        out.partLimit = book.Limit();
         if (out.problem == SheetProblem::None && !out.foreign.empty()) {
             out.problem = SheetProblem::Foreign;
         }
@@ -1185,7 +1227,7 @@ SheetNames NamesFromXlsx(std::string_view bytes) {
     // A list longer than the workbook's own text comes from texts used over and over.
     NameCollector names(out.column, book.TextBytes());
     GbkCells cells(names, out.foreign);
-    out.problem = book.Scan(cells, out.part, out.line);
+    out.problem = book.Scan(cells, out.part, out.line, kMaxStreamedCells);
     if (out.problem == SheetProblem::None && names.overflow) {
         out.problem = SheetProblem::Inflated;
     }

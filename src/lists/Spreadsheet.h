@@ -14,8 +14,15 @@ namespace lottery {
 // Rows of cells; short rows are not padded.
 using Table = std::vector<std::vector<std::string>>;
 
-// A workbook part that inflates past this is refused rather than read in part.
+// A workbook part that inflates past this is refused rather than read in part, unless it
+// takes more than a kMaxInflation-th of that in the archive: a large real list may inflate
+// to kMaxInflation times its size, never past kMaxInflatedBytes. The shared texts, kept
+// whole, never pass kMaxPartBytes.
 inline constexpr std::size_t kMaxPartBytes = 64u * 1024u * 1024u;
+inline constexpr std::size_t kMaxInflation = 100;
+inline constexpr std::size_t kMaxInflatedBytes = 1024u * 1024u * 1024u;
+// Cells a spreadsheet may have on the way to a list (empty places included).
+inline constexpr std::size_t kMaxListCells = 30'000'000;
 
 // Cells of a CSV text. The separator is the one of comma, semicolon and tab that the first
 // line uses most; `separator` tells which. GBK text works as well as UTF-8: the separators
@@ -46,7 +53,7 @@ enum class SheetProblem {
     PartTooLarge,   // `part` inflates past kMaxPartBytes
     RelationLoop,   // the first sheet's relationship leads back to the workbook itself
     NotAWorksheet,  // the first sheet is a chart or another part that holds no cells
-    TooManyCells,   // more than two million
+    TooManyCells,   // more than kMaxListCells
     MissingText,    // a cell on `line` refers to a shared text the workbook lacks
     Foreign,        // characters GBK cannot hold, in `foreign`
     UnclosedQuote,  // a CSV quote opened on `line` never closes
@@ -61,6 +68,7 @@ struct SheetNames {
     SheetProblem problem = SheetProblem::None;
     int line = 0;      // 1-based: a workbook's own row number, a CSV text's line
     std::string part;  // the workbook part that is too large
+    std::size_t partLimit = kMaxPartBytes;  // what it might have inflated to
     std::vector<ForeignCharacter> foreign;
     NameColumn column;  // which column, and its header; the names are in `text`
     // GBK, one person a line, CRLF between: the name, then each other column the row fills

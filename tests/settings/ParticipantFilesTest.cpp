@@ -5,13 +5,17 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <utility>
+#include <vector>
 
 #include "designs/Controls.h"
+#include "lists/ListImport.h"
 #include "lists/Spreadsheet.h"
 #include "platform/Files.h"
 #include "platform/Gbk.h"
 #include "platform/Ini.h"
+#include "platform/Text.h"
 #include "support/Harness.h"
 #include "support/IniText.h"
 
@@ -414,6 +418,96 @@ std::string Rows(int first, int count, const std::string& cell = "") {
                 "</c></row>";
     }
     return rows;
+}
+
+// A real HR export: a hundred thousand people, twenty columns (two million cells), as a
+// workbook of shared texts and as a CSV file. Both are lists, not bombs: every person comes
+// in with the columns kept.
+TEST(ParticipantFiles, AHundredThousandPeopleWithTwentyColumns) {
+    constexpr int kPeople = 100'000;
+    const std::vector<std::string> headers = {"工号", "姓名",     "部门",       "职级",     "手机",
+                                              "邮箱", "入职日期", "城市",       "岗位",     "组别",
+                                              "类别", "性别",     "年龄",       "学历",     "籍贯",
+                                              "工位", "邮编",     "紧急联系人", "联系电话", "备注"};
+    const std::vector<std::string> surnames = {"王", "李", "张", "刘", "陈", "杨", "黄", "赵"};
+    const std::vector<std::string> given = {"伟", "芳", "娜", "敏", "静", "丽", "强", "磊",
+                                            "军", "洋", "勇", "艳", "杰", "娟", "涛", "明"};
+    std::uint64_t state = 12345;
+    const auto next = [&state](std::uint64_t n) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return (state >> 33) % n;
+    };
+    // Row r's cells as texts, the header row first.
+    std::vector<std::vector<std::string>> rows = {headers};
+    rows.reserve(kPeople + 1);
+    for (int i = 1; i <= kPeople; ++i) {
+        const std::string name =
+            surnames[next(surnames.size())] + given[next(given.size())] + given[next(given.size())];
+        rows.push_back({"E" + std::to_string(100000 + i),
+                        name,
+                        "部门" + std::to_string(next(40)),
+                        "P" + std::to_string(next(9)),
+                        "1" + std::to_string(3000000000 + next(999999999)),
+                        "u" + std::to_string(i) + "@example.com",
+                        "20" + std::to_string(10 + next(15)) + "-0" + std::to_string(1 + next(9)),
+                        "城市" + std::to_string(next(60)),
+                        "岗位" + std::to_string(next(200)),
+                        "组" + std::to_string(next(500)),
+                        next(2) ? "正式" : "外包",
+                        next(2) ? "男" : "女",
+                        std::to_string(22 + next(40)),
+                        next(3) ? "本科" : "硕士",
+                        "籍贯" + std::to_string(next(34)),
+                        "F" + std::to_string(next(30)) + "-" + std::to_string(next(400)),
+                        std::to_string(100000 + next(899999)),
+                        "联系人" + std::to_string(next(9999)),
+                        "1" + std::to_string(5000000000 + next(999999999)),
+                        ""});
+    }
+    // The workbook: texts shared, as a spreadsheet program writes them.
+    std::string shared;
+    std::string sheet;
+    std::map<std::string, int> index;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const std::string n = std::to_string(r + 1);
+        sheet += "<row r=\"" + n + "\">";
+        for (std::size_t c = 0; c < rows[r].size(); ++c) {
+            if (rows[r][c].empty()) {
+                continue;
+            }
+            const auto [at, added] = index.try_emplace(rows[r][c], static_cast<int>(index.size()));
+            if (added) {
+                shared += "<si><t>" + rows[r][c] + "</t></si>";
+            }
+            sheet += "<c r=\"" + std::string(1, static_cast<char>('A' + c)) + n + "\" t=\"s\"><v>" +
+                     std::to_string(at->second) + "</v></c>";
+        }
+        sheet += "</row>";
+    }
+    testing::TempDir dir;
+    const std::string workbook = Xlsx(dir, sheet, shared);
+    std::string().swap(sheet);
+    std::string csv;
+    for (const auto& row : rows) {
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            csv += (c > 0 ? "," : "") + row[c];
+        }
+        csv += "\r\n";
+    }
+    for (const auto& [file, bytes] : {std::pair<const char*, std::string>{"名单.xlsx", workbook},
+                                      {"名单.csv", Utf8ToGbk(csv)}}) {
+        SCOPED_TRACE(file);
+        const ImportedList list = ImportList(bytes, Utf8ToGbk(file));
+        ASSERT_TRUE(list.ok) << GbkToUtf8(list.refusal);
+        const std::vector<std::string> lines = SplitLines(list.text);
+        ASSERT_EQ(lines.size(), static_cast<std::size_t>(kPeople));
+        for (const int i : {1, kPeople / 2, kPeople}) {
+            const std::string line = GbkToUtf8(lines[static_cast<std::size_t>(i - 1)]);
+            EXPECT_NE(line.find(rows[static_cast<std::size_t>(i)][1]), std::string::npos) << line;
+            EXPECT_NE(line.find("工号：E" + std::to_string(100000 + i)), std::string::npos) << line;
+            EXPECT_NE(line.find("联系电话：1"), std::string::npos) << line;
+        }
+    }
 }
 
 // Files that would lose people if read as far as they go. Each is refused with its reason,
