@@ -138,6 +138,7 @@ ImportedList FromSheet(SheetNames sheet, const std::string& what, bool workbook)
     ImportedList out;
     out.ok = true;
     out.text = std::move(sheet.text);
+    out.rows = std::move(sheet.rows);
     std::string from = what + "的第 " + std::to_string(column.column + 1) + " 列";
     out.changes = Utf8ToGbk(from) +
                   (column.headerDropped ? "“"_gbk + column.header + "”"_gbk : std::string()) +

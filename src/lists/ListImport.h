@@ -4,6 +4,7 @@
 // end, CSV and .xlsx spreadsheets. No widgets.
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lottery {
 
@@ -15,6 +16,8 @@ struct ImportedList {
     std::string changes;
     std::string refusal;  // GBK, when refused: why, naming lines and characters
     bool nobody = false;  // refused because the file names no one at all
+    // For a spreadsheet, the row of each line as the spreadsheet program numbers it.
+    std::vector<int> rows;
 };
 
 // `fileName` (GBK) tells a CSV file by its ending; a workbook is known by its content.

@@ -19,8 +19,8 @@ void ShowRosterSummary(Services& services, const std::vector<std::string>& lines
     services.MessageBox(RosterSummary(lines, word), kIconNone, "请核对信息"_gbk);
 }
 
-ListChoice AskAboutList(Services& services, const std::vector<std::string>& lines,
-                        bool beforeDraw) {
+ListChoice AskAboutList(Services& services, const std::vector<std::string>& lines, bool beforeDraw,
+                        const std::vector<int>& rows) {
     const RosterProblems problems = CheckRoster(lines);
     if (!problems.Any()) {
         return ListChoice::Keep;
@@ -31,7 +31,7 @@ ListChoice AskAboutList(Services& services, const std::vector<std::string>& line
                   NumberToText(static_cast<long long>(lines.size() - problems.blank.size())) +
                   "人），是否自动编号？\r\n"_gbk
             : "名单有以下问题：\r\n"_gbk;
-    text += DescribeProblems(problems, lines);
+    text += DescribeProblems(problems, lines, rows);
     const std::string title = "请核对名单"_gbk;
     if (!problems.Mendable()) {
         // Only repeated names: two people may share one; numbering would not change that.
@@ -57,7 +57,8 @@ ListChoice AskAboutList(Services& services, const std::vector<std::string>& line
     }
 }
 
-bool AskAboutRepeats(Services& services, const std::vector<std::string>& lines) {
+bool AskAboutRepeats(Services& services, const std::vector<std::string>& lines,
+                     const std::vector<int>& rows) {
     const auto repeats = RepeatedLines(lines);
     if (repeats.empty()) {
         return false;
@@ -68,8 +69,8 @@ bool AskAboutRepeats(Services& services, const std::vector<std::string>& lines) 
     for (std::size_t i = 0; i < repeats.size() && i < kNamed; ++i) {
         const auto [line, earlier] = repeats[i];
         const std::string name = NameOnLine(lines[static_cast<std::size_t>(line - 1)], line);
-        which += (i > 0 ? "、"_gbk : std::string()) + "第"_gbk + NumberToText(line) + "行与第"_gbk +
-                 NumberToText(earlier) + "行“"_gbk +
+        which += (i > 0 ? "、"_gbk : std::string()) + LineText(line, rows) + "与"_gbk +
+                 LineText(earlier, rows) + "“"_gbk +
                  name.substr(0, GbkCutLength(name, kNameBytes)) + "”"_gbk;
     }
     if (repeats.size() > kNamed) {

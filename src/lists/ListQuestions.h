@@ -23,10 +23,13 @@ enum class ListChoice { Renumber, Keep, Cancel };
 // that mends it, keep it as it is, or (before a draw) not start. Asks nothing and returns
 // Keep when there is no problem. Before a draw, names that only repeat need no answer and
 // are not shown again: the operator was told at the import, and the hall is not.
-ListChoice AskAboutList(Services& services, const std::vector<std::string>& lines, bool beforeDraw);
+// `rows`, for a list from a spreadsheet, is each line's row there.
+ListChoice AskAboutList(Services& services, const std::vector<std::string>& lines, bool beforeDraw,
+                        const std::vector<int>& rows = {});
 
 // At import: offers to drop the lines that repeat an earlier one exactly (RepeatedLines),
 // naming the first few. True when the operator chose to; asks nothing without repeats.
-bool AskAboutRepeats(Services& services, const std::vector<std::string>& lines);
+bool AskAboutRepeats(Services& services, const std::vector<std::string>& lines,
+                     const std::vector<int>& rows = {});
 
 }  // namespace lottery

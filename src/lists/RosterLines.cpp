@@ -100,11 +100,16 @@ std::string Listed(const std::vector<T>& items, Item item) {
     return out;
 }
 
-std::string LineNumber(int line) {
+}  // namespace
+
+std::string LineText(int line, const std::vector<int>& rows) {
+    if (line >= 1 && static_cast<std::size_t>(line) <= rows.size()) {
+        return "表格第"_gbk + NumberToText(rows[static_cast<std::size_t>(line - 1)]) + "行"_gbk;
+    }
     return "第"_gbk + NumberToText(line) + "行"_gbk;
 }
 
-}  // namespace
+namespace {}  // namespace
 
 std::string_view NamePart(std::string_view line) {
     // TAB is below every byte of a double-byte character: the first one is a real one.
@@ -242,10 +247,12 @@ RosterProblems CheckRoster(const std::vector<std::string>& lines) {
     return p;
 }
 
-std::string DescribeProblems(const RosterProblems& p, const std::vector<std::string>& lines) {
+std::string DescribeProblems(const RosterProblems& p, const std::vector<std::string>& lines,
+                             const std::vector<int>& rows) {
     auto text = [&](int line) -> const std::string& {
         return lines[static_cast<std::size_t>(line - 1)];
     };
+    const auto LineNumber = [&rows](int line) { return LineText(line, rows); };
     std::string out;
     if (!p.blank.empty()) {
         out += "·空行 "_gbk + NumberToText(static_cast<long long>(p.blank.size())) + " 处："_gbk +
@@ -261,7 +268,7 @@ std::string DescribeProblems(const RosterProblems& p, const std::vector<std::str
         out += "·编号与行号不符（有跳号或顺序不对）的 "_gbk +
                NumberToText(static_cast<long long>(p.misnumbered.size())) + " 行："_gbk +
                Listed(p.misnumbered,
-                      [](const std::pair<int, int>& m) {
+                      [&](const std::pair<int, int>& m) {
                           return LineNumber(m.first) + "编号为"_gbk + NumberToText(m.second);
                       }) +
                "\r\n";

@@ -72,8 +72,12 @@ struct RosterProblems {
 };
 RosterProblems CheckRoster(const std::vector<std::string>& lines);
 
-// The problems as the operator reads them, naming the first few lines; GBK.
-std::string DescribeProblems(const RosterProblems& problems, const std::vector<std::string>& lines);
+// The problems as the operator reads them, naming the first few lines; GBK. `rows`, when
+// given, is the spreadsheet's own row number of each line, the one the operator sees there.
+std::string DescribeProblems(const RosterProblems& problems, const std::vector<std::string>& lines,
+                             const std::vector<int>& rows = {});
+// "第3行", or with rows "表格第4行" (GBK).
+std::string LineText(int line, const std::vector<int>& rows = {});
 
 // "1name1", "2name2", … with CRLF: blank lines dropped, names kept (a line already in the
 // format keeps its name, any other line is the name), blanks around them trimmed; the

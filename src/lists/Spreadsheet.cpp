@@ -233,10 +233,11 @@ class NameCollector final : public CellSink {
         }
     }
 
-    void Cell(int, int column, std::string_view cell) override {
+    void Cell(int line, int column, std::string_view cell) override {
         if (row_ < skip_) {
             return;
         }
+        line_ = line;
         const std::string_view value = TrimmedView(cell);
         counted_ += value.size();
         if (counted_ > limit_) {
@@ -287,6 +288,8 @@ class NameCollector final : public CellSink {
         }
         text += line;
         ++count;
+        // A workbook numbers its rows; a CSV file's records are its rows.
+        rows.push_back(line_ > 0 ? line_ : static_cast<int>(row_));
     }
 
     // The labels of the columns kept after the names, in the sheet's order.
@@ -302,6 +305,7 @@ class NameCollector final : public CellSink {
 
     std::string text;
     std::size_t count = 0;
+    std::vector<int> rows;
     bool overflow = false;
 
   private:
@@ -333,6 +337,7 @@ class NameCollector final : public CellSink {
     std::size_t skip_;
     std::size_t limit_;
     std::size_t row_ = 0;
+    int line_ = 0;  // the workbook's number of the row being read
     std::size_t counted_ = 0;
     std::string current_;
     std::vector<std::pair<int, std::string>> fields_;
@@ -1198,6 +1203,7 @@ SheetNames NamesFromCsv(std::string_view gbk) {
     out.text = std::move(names.text);
     out.count = names.count;
     out.kept = names.Kept();
+    out.rows = std::move(names.rows);
     return out;
 }
 
@@ -1235,6 +1241,7 @@ SheetNames NamesFromXlsx(std::string_view bytes) {
         out.text = std::move(names.text);
         out.count = names.count;
         out.kept = names.Kept();
+        out.rows = std::move(names.rows);
     }
     return out;
 }

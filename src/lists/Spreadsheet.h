@@ -77,6 +77,7 @@ struct SheetNames {
     // blank.
     std::string text;
     std::vector<std::string> kept;  // the headers of the other columns kept, in order
+    std::vector<int> rows;          // each person's row in the sheet, from 1
     std::size_t count = 0;
     char separator = ',';  // of a CSV text
 };

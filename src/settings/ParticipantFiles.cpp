@@ -73,8 +73,22 @@ void ParticipantFiles::Import() {
     }
     std::string changes = std::move(list.changes);
     std::vector<std::string> lines = SplitLines(list.text);
-    if (AskAboutRepeats(services_, lines)) {
+    if (AskAboutRepeats(services_, lines, list.rows)) {
         const std::size_t before = lines.size();
+        if (!list.rows.empty()) {
+            // The rows of the lines that stay.
+            std::vector<bool> repeat(lines.size(), false);
+            for (const auto& [line, earlier] : RepeatedLines(lines)) {
+                repeat[static_cast<std::size_t>(line - 1)] = true;
+            }
+            std::vector<int> rows;
+            for (std::size_t i = 0; i < lines.size() && i < list.rows.size(); ++i) {
+                if (!repeat[i]) {
+                    rows.push_back(list.rows[i]);
+                }
+            }
+            list.rows = std::move(rows);
+        }
         lines = WithoutRepeats(lines);
         list.text.clear();
         for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -83,7 +97,7 @@ void ParticipantFiles::Import() {
         changes += "已删去完全重复的 "_gbk +
                    NumberToText(static_cast<long long>(before - lines.size())) + " 行。\r\n"_gbk;
     }
-    const bool renumber = AskAboutList(services_, lines, false) == ListChoice::Renumber;
+    const bool renumber = AskAboutList(services_, lines, false, list.rows) == ListChoice::Renumber;
     if (renumber) {
         list.text = Renumber(lines);
         changes += "已自动编号。\r\n"_gbk;

@@ -220,7 +220,9 @@ TEST(PersonColumns, RepeatsAreOfferedAtImport) {
         EXPECT_EQ(h.Text(ParticipantBox()), c.box);
         ASSERT_FALSE(h.services.messages.empty());
         EXPECT_EQ(GbkToUtf8(h.services.messages[0].text)
-                      .rfind("名单中有 1 行完全重复（第3行与第1行“李娜”），是否删去重复的行？", 0),
+                      .rfind("名单中有 1 行完全重复（表格第4行与表格第2行“李娜”），是否删去重复的"
+                             "行？",
+                             0),
                   0u)
             << GbkToUtf8(h.services.messages[0].text);
         EXPECT_EQ(h.services.questionButtons.at(0),
@@ -228,6 +230,28 @@ TEST(PersonColumns, RepeatsAreOfferedAtImport) {
         const std::string last = GbkToUtf8(h.services.messages.back().text);
         EXPECT_EQ(last.find("已删去完全重复的 1 行") != std::string::npos, c.answer == 0) << last;
     }
+}
+
+// A list from a spreadsheet names its lines by the spreadsheet's own rows, the header row
+// and the skipped empty rows counted, also after repeats were taken out.
+TEST(PersonColumns, SpreadsheetLinesAreNamedByTheirRows) {
+    const std::string file = "工号,姓名\r\nE1,李娜\r\n,\r\nE2,王五\r\nE1,李娜\r\nE3,李娜\r\n";
+    Harness h;
+    h.Start();
+    h.model.SetVisible(ConfigWindowRef(), true);
+    const std::string path = h.dir.Write("hr.csv", file);
+    h.services.AnswerQuestion(0);  // drop the repeat
+    h.services.AnswerQuestion(1);  // keep the list as it is
+    h.services.AnswerAllMessages(true);
+    h.services.AnswerDialog(Utf8ToGbk(path));
+    h.Click(ImportButton());
+    ASSERT_GE(h.services.messages.size(), 2u);
+    EXPECT_NE(GbkToUtf8(h.services.messages[0].text).find("表格第5行与表格第2行“李娜”"),
+              std::string::npos)
+        << GbkToUtf8(h.services.messages[0].text);
+    EXPECT_NE(GbkToUtf8(h.services.messages[1].text).find("表格第6行与表格第2行"),
+              std::string::npos)
+        << GbkToUtf8(h.services.messages[1].text);
 }
 
 // Enter removes repeats only where a staff number shows they are one person; a line with a
