@@ -40,7 +40,7 @@ Control Combo(const char* name, int left, std::initializer_list<const char*> ite
 }
 
 Control Radio(const char* name, int top, int width, const char* caption) {
-    Control c = Make(name, Kind::RadioBox, 323, top, width, 32, caption);
+    Control c = Make(name, Kind::RadioBox, 323, top, width, 20, caption);
     c.group = "显示";
     return c;
 }
@@ -71,8 +71,9 @@ std::vector<Control> ConfigWindowDesign() {
     d.push_back(Make("标签1", Kind::Label, 9, 104, 52, 16, "参加抽奖"));
     d.push_back(Edit("编辑人数", 64, 102, 69, 20, "52", 6));
     d.push_back(Make("标签8", Kind::Label, 141, 104, 19, 16, "人"));
-    d.push_back(Radio("单选框2", 95, 71, "显示序号"));
-    d.push_back(Radio("单选框3", 122, 70, "显示姓名"));
+    // Both above the buttons' row, whatever the letters' height.
+    d.push_back(Radio("单选框2", 92, 71, "显示序号"));
+    d.push_back(Radio("单选框3", 114, 70, "显示姓名"));
     d.push_back(Make("按钮1", Kind::Button, 8, 136, 96, 48, "确认"));
     d.push_back(Make("按钮2", Kind::Button, 105, 136, 96, 48, "重新配置"));
     // Says that it leaves the program for web pages; the hint names them. Broken by hand:

@@ -167,6 +167,8 @@ void DressForStage(QDialog& box, const QString& heading, QPushButton* defaultBut
     for (QPushButton* button : box.findChildren<QPushButton*>()) {
         button->setAutoDefault(false);
         button->setDefault(button == defaultButton);
+        // Measured in the stage's letters, not the ones it had before the style reached it.
+        button->ensurePolished();
         button->setMinimumWidth(std::max(button->sizeHint().width(), qRound(150 * scale)));
     }
 }

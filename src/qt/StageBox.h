@@ -4,6 +4,8 @@
 // box centred on the draw screen, and a default button that stands out from the back of the
 // hall and is what Enter chooses wherever the keyboard focus is.
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QLayout>
 #include <QPointer>
 #include <QRect>
 #include <QScreen>
@@ -47,13 +49,43 @@ class CentredBox : public Dialog {
     void showEvent(QShowEvent* event) override {
         // After the dialog's own: a message box takes its final size in there.
         Dialog::showEvent(event);
+        Widen();
         if (screen_ != nullptr && !event->spontaneous()) {
             this->move(CentredOn(screen_->geometry(), this->size()));
         }
     }
 
+    bool event(QEvent* event) override {
+        const bool done = Dialog::event(event);
+        // A message box takes a width of its own choosing (at most 1000 pixels) at each
+        // layout request: after it, buttons in the stage's letters get what they need.
+        if (event->type() == QEvent::LayoutRequest) {
+            Widen();
+        }
+        return done;
+    }
+
   private:
+    void Widen() {
+        auto* buttons = this->template findChild<QDialogButtonBox*>();
+        if (buttons == nullptr || widening_) {
+            return;
+        }
+        widening_ = true;
+        if (QLayout* layout = this->layout()) {
+            layout->activate();
+        }
+        if (const int missing = buttons->sizeHint().width() - buttons->width(); missing > 0) {
+            this->setFixedWidth(this->width() + missing);
+            if (screen_ != nullptr && this->isVisible()) {
+                this->move(CentredOn(screen_->geometry(), this->size()));
+            }
+        }
+        widening_ = false;
+    }
+
     QPointer<QScreen> screen_;
+    bool widening_ = false;
 };
 
 }  // namespace lottery::qt

@@ -113,6 +113,13 @@ TEST_F(StageBoxTest, ABoxOverTheDrawScreenIsFramelessCentredAndShowsItsTitleInsi
                    {"自动编号后开始"_gbk, "按原样开始"_gbk, "取消"_gbk}, 0, "请核对名单"_gbk);
          },
          QStringLiteral("请核对名单")},
+        {"a question of long answers, the marked one in the middle",
+         [](Services& s) {
+             s.Ask("奖池名单上已有 5 位中奖者。确定要清空名单、开始新一次抽奖吗？"_gbk,
+                   {"清空，所有人重新参加"_gbk, "清空，今晚的中奖者不再参加"_gbk, "取消"_gbk}, 1,
+                   "确认重置"_gbk);
+         },
+         QStringLiteral("确认重置")},
         {"text", [](Services& s) { s.AskText("输入外部值"_gbk, "", 20, "补抽"_gbk); },
          QStringLiteral("补抽")},
     };
@@ -139,9 +146,17 @@ TEST_F(StageBoxTest, ABoxOverTheDrawScreenIsFramelessCentredAndShowsItsTitleInsi
                         << other->metaObject()->className();
                 }
             }
-            for (QPushButton* b : Buttons(box)) {
+            const std::vector<QPushButton*> buttons = Buttons(box);
+            for (QPushButton* b : buttons) {
                 EXPECT_GE(b->width(), b->sizeHint().width())
                     << "the whole caption shows: " << b->text().toStdString();
+                const QRect r(b->mapTo(&box, QPoint(0, 0)), b->size());
+                EXPECT_TRUE(box.rect().contains(r)) << b->text().toStdString();
+                for (QPushButton* other : buttons) {
+                    const QRect o(other->mapTo(&box, QPoint(0, 0)), other->size());
+                    EXPECT_TRUE(other == b || !r.intersects(o))
+                        << b->text().toStdString() << " runs under " << other->text().toStdString();
+                }
             }
             box.reject();
         });
