@@ -292,6 +292,28 @@ LabelWidget::Picture LabelWidget::ComposeStage(qreal dpr) const {
         }
     }
     QFont f = Fitted(font(), lines, width() - 2, 0.6);
+    // A name of words ("Emily Chen") too long for one line goes on two at the words when that
+    // gives larger letters than one shrunk line, rather than wrapping in letters at the floor.
+    if (lines.size() == 1 && !split && lines[0].contains(QLatin1Char(' ')) &&
+        QFontMetricsF(font()).horizontalAdvance(lines[0]) > width() - 2) {
+        const QString& line = lines[0];
+        qsizetype at = -1;
+        for (qsizetype i = line.indexOf(QLatin1Char(' ')); i >= 0;
+             i = line.indexOf(QLatin1Char(' '), i + 1)) {
+            if (at < 0 || std::abs(line.size() / 2 - i) < std::abs(line.size() / 2 - at)) {
+                at = i;
+            }
+        }
+        const QStringList two = {line.left(at).trimmed(), line.mid(at + 1).trimmed()};
+        QFont twoLines = Fitted(font(), two, width() - 2, 0.0);
+        while (twoLines.pixelSize() > 6 && QFontMetricsF(twoLines).lineSpacing() * 2 > height()) {
+            twoLines.setPixelSize(twoLines.pixelSize() - 1);
+        }
+        if (twoLines.pixelSize() > f.pixelSize()) {
+            lines = two;
+            f = twoLines;
+        }
+    }
     // Both lines whole in the slot's height.
     while (split && f.pixelSize() > 6 && QFontMetricsF(f).lineSpacing() * 2 > height()) {
         f.setPixelSize(f.pixelSize() - 1);

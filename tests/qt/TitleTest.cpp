@@ -204,6 +204,26 @@ TEST(TitleTest, LongNamesInABoardSlotShrinkToOneLineAndStayWhole) {
     }
 }
 
+// A name of words too long for its slot goes on two lines at its words, as large as the slot
+// allows: "Emily Chen" no longer wraps in letters shrunk to the floor.
+TEST(TitleTest, ANameOfWordsTakesTwoLinesAtItsWords) {
+    QWidget top;
+    LabelWidget label(&top, LabelWidget::Look::Stage);
+    QFont font(FamilyOf("宋体"));
+    font.setPixelSize(14);
+    font.setBold(true);
+    label.setFont(font);
+    label.setGeometry(0, 0, 54, 30);
+    label.SetText(QStringLiteral("Emily Chen"));
+    const QRect ink = Inked(Painted(label));
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_GT(ink.top(), 0);
+    EXPECT_LT(ink.bottom(), 29);
+    EXPECT_GT(ink.left(), 0);
+    // Two lines filling most of the slot's height, not two of the floor's 8 pixels.
+    EXPECT_GE(ink.height(), 20);
+}
+
 // The board's slots as shipped, 58 x 30 with letters of 18 pixels: the designed " 待抽奖 "
 // stays on one line, centred like its neighbours, its blanks not counted.
 TEST(TitleTest, ASlotsBlanksNeitherWrapNorShiftIt) {
