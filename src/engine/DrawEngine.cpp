@@ -274,6 +274,13 @@ std::string PlanText(const PrizePlan& plan) {
 
 }  // namespace
 
+void DrawEngine::AllTakePartAgain(long long lastDraw) {
+    JournalRecord again;
+    again.kind = RecordKind::Rejoin;
+    again.draw = std::max(session_.draw, lastDraw);
+    journal_.Append({again});
+}
+
 std::optional<Tonight> DrawEngine::TonightToLeaveOut() {
     const std::vector<JournalRecord> records = journal_.Read();
     const std::string& listText = model_.Caption(ParticipantBox());
@@ -291,10 +298,7 @@ std::optional<Tonight> DrawEngine::TonightToLeaveOut() {
                            "新的一场，所有人重新参加"_gbk, "取消"_gbk},
                           0, "新的一场活动？"_gbk);
         if (answer == 1) {
-            JournalRecord again;
-            again.kind = RecordKind::Rejoin;
-            again.draw = std::max(session_.draw, tonight.lastDraw);
-            journal_.Append({again});
+            AllTakePartAgain(tonight.lastDraw);
             return Tonight{};
         }
         if (answer != 0) {
@@ -636,10 +640,7 @@ void DrawEngine::Reset() {
         journal_.Append({reset});
     }
     if (rejoin) {
-        JournalRecord again;
-        again.kind = RecordKind::Rejoin;
-        again.draw = std::max(session_.draw, tonight.lastDraw);
-        journal_.Append({again});
+        AllTakePartAgain(tonight.lastDraw);
     }
     session_.ClearBoard();
     session_.stage = 0;

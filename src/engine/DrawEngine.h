@@ -78,6 +78,12 @@ class DrawEngine : public ModelObserver {
     // Before 保存: with nothing drawn since the start, offers to put back the board of a draw
     // that ended before the restart. False when nothing is to be saved now.
     bool ReadyToSave();
+    // Puts the list a draw was built from (its fingerprint `sha256`) in the box: the box's
+    // own, or the journal's copy, the operator told; false, and told why, when neither is it.
+    // `restoring` at start, else for 保存.
+    bool PutBackItsList(const std::string& sha256, bool restoring);
+    // Lets tonight's winners take part again from the next draw on.
+    void AllTakePartAgain(long long lastDraw);
 
     // Before the first press: asks for the outside value that goes into the picks.
     void EnterOutsideValue();

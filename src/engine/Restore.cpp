@@ -61,22 +61,7 @@ void DrawEngine::OfferRestore() {
         journal_.Append({abandon});
         return;
     }
-    if (Sha256Hex(model_.Caption(box)) != unfinished.sha256) {
-        // Renumbered or edited in the box and not saved: the draw's own copy of its list.
-        if (Sha256Hex(kept) == unfinished.sha256) {
-            model_.SetCaption(box, kept);
-            services_.MessageBox(
-                "现在的名单和那次抽奖时的不一样（可能抽奖时自动编号或修改过而没有保存）。\r\n"
-                "已换回那次抽奖时的名单，它保存在 "_gbk +
-                    journal_.ListPath() + "。"_gbk,
-                kIconInformation, "恢复抽奖"_gbk);
-        }
-    }
-    if (Sha256Hex(model_.Caption(box)) != unfinished.sha256) {
-        services_.MessageBox(
-            "无法恢复：抽奖名单和那次抽奖时的名单不一样了（可能已重新导入或修改）。\r\n"
-            "请导入当时的名单后重新启动程序再恢复；什么都没有改动。"_gbk,
-            kIconError, "恢复抽奖"_gbk);
+    if (!PutBackItsList(unfinished.sha256, true)) {
         return;
     }
     // Picks of a press cut short go from the file too: the press is drawn again.
@@ -111,23 +96,36 @@ bool DrawEngine::ReadyToSave() {
     if (answer != 0) {
         return answer == 1;
     }
-    const ControlRef box = ParticipantBox();
-    if (Sha256Hex(model_.Caption(box)) != ended.sha256) {
-        const std::string kept = journal_.KeptList();
-        if (Sha256Hex(kept) != ended.sha256) {
-            services_.MessageBox(
-                "无法放回：抽奖名单和那次抽奖时的名单不一样了（可能已重新导入或修改）。\r\n"
-                "请导入当时的名单后再保存；什么都没有改动。"_gbk,
-                kIconError, "保存"_gbk);
-            return false;
-        }
-        model_.SetCaption(box, kept);
-        services_.MessageBox(
-            "现在的名单和那次抽奖时的不一样，已换回那次抽奖时的名单，它保存在 "_gbk +
-                journal_.ListPath() + "。"_gbk,
-            kIconInformation, "保存"_gbk);
+    if (!PutBackItsList(ended.sha256, false)) {
+        return false;
     }
-    Restore(ended, session_.Lines(model_.Caption(box)), true);
+    Restore(ended, session_.Lines(model_.Caption(ParticipantBox())), true);
+    return true;
+}
+
+bool DrawEngine::PutBackItsList(const std::string& sha256, bool restoring) {
+    const ControlRef box = ParticipantBox();
+    const std::string title = restoring ? "恢复抽奖"_gbk : "保存"_gbk;
+    if (Sha256Hex(model_.Caption(box)) != sha256) {
+        // Renumbered or edited in the box and not saved: the draw's own copy of its list.
+        if (const std::string kept = journal_.KeptList(); Sha256Hex(kept) == sha256) {
+            model_.SetCaption(box, kept);
+            services_.MessageBox(
+                "现在的名单和那次抽奖时的不一样（可能抽奖时自动编号或修改过而没有保存）。\r\n"
+                "已换回那次抽奖时的名单，它保存在 "_gbk +
+                    journal_.ListPath() + "。"_gbk,
+                kIconInformation, title);
+        }
+    }
+    if (Sha256Hex(model_.Caption(box)) != sha256) {
+        services_.MessageBox((restoring ? "无法恢复"_gbk : "无法放回"_gbk) +
+                                 "：抽奖名单和那次抽奖时的名单不一样了（可能已重新导入或修改）。"
+                                 "\r\n请导入当时的名单后"_gbk +
+                                 (restoring ? "重新启动程序再恢复"_gbk : "再保存"_gbk) +
+                                 "；什么都没有改动。"_gbk,
+                             kIconError, title);
+        return false;
+    }
     return true;
 }
 

@@ -109,8 +109,6 @@ std::string LineText(int line, const std::vector<int>& rows) {
     return "第"_gbk + NumberToText(line) + "行"_gbk;
 }
 
-namespace {}  // namespace
-
 std::string_view NamePart(std::string_view line) {
     // TAB is below every byte of a double-byte character: the first one is a real one.
     return line.substr(0, line.find('\t'));

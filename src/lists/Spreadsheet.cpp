@@ -29,9 +29,6 @@ constexpr int kMaxColumns = 256;
 // Cells a table held whole may have, empty places included: far beyond any list of people,
 // far below what a small crafted file could otherwise make the program allocate.
 constexpr std::size_t kMaxCells = 2u * 1024u * 1024u;
-// Cells read on the way to the list, which keeps only its lines: an HR export of a hundred
-// thousand people with twenty columns is two million; this is a bound on time.
-constexpr std::size_t kMaxStreamedCells = kMaxListCells;
 // Text of every cell a sheet shows, shared texts counted at each use: a bound on time.
 constexpr std::size_t kMaxShownBytes = 256u * 1024u * 1024u;
 // Workbook parts and CSV texts go to their parsers in pieces of this size.
@@ -1189,13 +1186,13 @@ SheetNames NamesFromCsv(std::string_view gbk) {
         return out;
     }
     ColumnPicker picker;
-    if (!ScanCsv(gbk, out.separator, picker, kMaxStreamedCells)) {
+    if (!ScanCsv(gbk, out.separator, picker, kMaxListCells)) {
         out.problem = SheetProblem::TooManyCells;
         return out;
     }
     out.column = picker.Result();
     NameCollector names(out.column, std::numeric_limits<std::size_t>::max());
-    ScanCsv(gbk, out.separator, names, kMaxStreamedCells);
+    ScanCsv(gbk, out.separator, names, kMaxListCells);
     if (names.overflow) {
         out.problem = SheetProblem::Inflated;
         return out;
@@ -1220,7 +1217,7 @@ SheetNames NamesFromXlsx(std::string_view bytes) {
         // wherever it stands, as in a text file. (The pass's last cell goes with it.)
         ColumnPicker picker;
         GbkCells all(picker, out.foreign);
-        out.problem = book.Scan(all, out.part, out.line, kMaxStreamedCells);
+        out.problem = book.Scan(all, out.part, out.line, kMaxListCells);
         out.partLimit = book.Limit();
         if (out.problem == SheetProblem::None && !out.foreign.empty()) {
             out.problem = SheetProblem::Foreign;
@@ -1233,7 +1230,7 @@ SheetNames NamesFromXlsx(std::string_view bytes) {
     // A list longer than the workbook's own text comes from texts used over and over.
     NameCollector names(out.column, book.TextBytes());
     GbkCells cells(names, out.foreign);
-    out.problem = book.Scan(cells, out.part, out.line, kMaxStreamedCells);
+    out.problem = book.Scan(cells, out.part, out.line, kMaxListCells);
     if (out.problem == SheetProblem::None && names.overflow) {
         out.problem = SheetProblem::Inflated;
     }

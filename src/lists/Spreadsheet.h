@@ -21,7 +21,9 @@ using Table = std::vector<std::vector<std::string>>;
 inline constexpr std::size_t kMaxPartBytes = 64u * 1024u * 1024u;
 inline constexpr std::size_t kMaxInflation = 100;
 inline constexpr std::size_t kMaxInflatedBytes = 1024u * 1024u * 1024u;
-// Cells a spreadsheet may have on the way to a list (empty places included).
+// Cells a spreadsheet may have on the way to a list, empty places included: the list keeps
+// only its lines, so this bounds time, not memory. An HR export of a hundred thousand people
+// with twenty columns is two million.
 inline constexpr std::size_t kMaxListCells = 30'000'000;
 
 // Cells of a CSV text. The separator is the one of comma, semicolon and tab that the first

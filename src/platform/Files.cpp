@@ -377,12 +377,11 @@ void SyncFolder(const std::string& path) {
 
 // Writes a temporary file beside the target through `fill` (given its descriptor and name)
 // and flushes it; the target is left alone. Where no temporary file can be made in the
-// folder, `inPlace`, when given, writes the existing file where it is instead (and nothing is
-// pending then).
+// folder, `inPlace`, when given, writes the existing file where it is instead: the result
+// then has no temporary file.
 std::optional<PendingFile> WriteTemp(
     std::string_view gbkPath, const std::function<bool(int fd, const std::string& tempPath)>& fill,
-    const std::function<bool(const std::string& path, int* error)>& inPlace, int* error,
-    bool* wroteInPlace = nullptr) {
+    const std::function<bool(const std::string& path, int* error)>& inPlace, int* error) {
     if (gbkPath.empty()) {
         Fail(error, ENOENT);
         return std::nullopt;
@@ -421,10 +420,7 @@ std::optional<PendingFile> WriteTemp(
     if (fd.get() < 0) {
         const int failed = errno;
         if (exists && inPlace && inPlace(path, error)) {
-            if (wroteInPlace != nullptr) {
-                *wroteInPlace = true;
-            }
-            return PendingFile{};
+            return PendingFile{std::string(), path};
         }
         if (!(exists && inPlace)) {
             Fail(error, failed);
@@ -451,14 +447,9 @@ std::optional<PendingFile> WriteTemp(
 bool Replace(std::string_view gbkPath,
              const std::function<bool(int fd, const std::string& tempPath)>& fill,
              const std::function<bool(const std::string& path, int* error)>& inPlace, int* error) {
-    bool inPlaceDone = false;
-    const std::optional<PendingFile> pending =
-        WriteTemp(gbkPath, fill, inPlace, error, &inPlaceDone);
-    if (!pending) {
-        return false;
-    }
-    if (inPlaceDone) {
-        return true;
+    const std::optional<PendingFile> pending = WriteTemp(gbkPath, fill, inPlace, error);
+    if (!pending || pending->temp.empty()) {
+        return pending.has_value();
     }
     if (::rename(pending->temp.c_str(), pending->target.c_str()) != 0) {
         const int failed = errno;
@@ -495,6 +486,14 @@ void CarryOut(std::string_view plan) {
             break;  // not ours
         }
     }
+}
+
+// Carries out the plan in the file `gbkPlan`, then removes the file.
+void CarryOutAndForget(std::string_view plan, std::string_view gbkPlan) {
+    CarryOut(plan);
+    const std::string path = NativePath(gbkPlan);
+    ::unlink(path.c_str());
+    SyncFolder(path);
 }
 
 }  // namespace
@@ -560,9 +559,7 @@ bool CommitTogether(const std::vector<PendingFile>& files, const std::vector<std
         DropPending(files);
         return false;
     }
-    CarryOut(plan);
-    ::unlink(NativePath(gbkPlan).c_str());
-    SyncFolder(NativePath(gbkPlan));
+    CarryOutAndForget(plan, gbkPlan);
     return true;
 }
 
@@ -571,9 +568,7 @@ void FinishTogether(std::string_view gbkPlan) {
     if (plan.status == ReadStatus::Missing) {
         return;
     }
-    CarryOut(plan.bytes);
-    ::unlink(NativePath(gbkPlan).c_str());
-    SyncFolder(NativePath(gbkPlan));
+    CarryOutAndForget(plan.bytes, gbkPlan);
 }
 
 bool AppendToFile(std::string_view gbkPath, std::string_view bytes, int* error) {

@@ -149,6 +149,14 @@ QFont Fitted(QFont f, const QStringList& lines, qreal room, qreal floor) {
     return f;
 }
 
+// The letters made smaller until two lines of them stand whole in `height`.
+QFont TwoLinesHigh(QFont f, int height) {
+    while (f.pixelSize() > 6 && QFontMetricsF(f).lineSpacing() * 2 > height) {
+        f.setPixelSize(f.pixelSize() - 1);
+    }
+    return f;
+}
+
 // A namesake's text as its name and what tells it apart ("李娜（销售部）"); none for others.
 std::optional<std::pair<QString, QString>> NamesakeParts(const QString& text) {
     const qsizetype open = text.indexOf(QChar(0xFF08));  // （
@@ -305,18 +313,14 @@ LabelWidget::Picture LabelWidget::ComposeStage(qreal dpr) const {
             }
         }
         const QStringList two = {line.left(at).trimmed(), line.mid(at + 1).trimmed()};
-        QFont twoLines = Fitted(font(), two, width() - 2, 0.0);
-        while (twoLines.pixelSize() > 6 && QFontMetricsF(twoLines).lineSpacing() * 2 > height()) {
-            twoLines.setPixelSize(twoLines.pixelSize() - 1);
-        }
+        const QFont twoLines = TwoLinesHigh(Fitted(font(), two, width() - 2, 0.0), height());
         if (twoLines.pixelSize() > f.pixelSize()) {
             lines = two;
             f = twoLines;
         }
     }
-    // Both lines whole in the slot's height.
-    while (split && f.pixelSize() > 6 && QFontMetricsF(f).lineSpacing() * 2 > height()) {
-        f.setPixelSize(f.pixelSize() - 1);
+    if (split) {
+        f = TwoLinesHigh(f, height());
     }
     // Drawn as fitted: blanks at the ends would push a name that just fits onto two lines.
     const QString shown = lines.join(QLatin1Char('\n'));
