@@ -100,6 +100,9 @@ bool DrawEngine::ReadyToSave() {
         return false;
     }
     Restore(ended, session_.Lines(model_.Caption(ParticipantBox())), true);
+    // The start's words for the hall ("本次抽奖共 N 人参加。") do not belong beside an ended
+    // board, nor in its pictures.
+    show_.ClearNotice();
     return true;
 }
 

@@ -317,6 +317,7 @@ TEST(SaveAfterACrash, PutsTheEndedBoardBack) {
         again.Click(SaveButton());
         EXPECT_EQ(GbkToUtf8(again.services.messages.at(0).text).rfind("屏幕上还没有中奖者。", 0),
                   0u);
+        EXPECT_FALSE(again.model.Visible(NoticeFrame())) << "no start words beside the board";
         std::map<std::string, Winner> back = again.program->Session().board;
         ASSERT_EQ(back.size(), board.size());
         for (const auto& [key, winner] : board) {
